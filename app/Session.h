@@ -1,0 +1,83 @@
+// One run of the tool, from the showing of its window to its closing, without the window:
+// the settings file, the start-up read of the exchange file, the spacing-zeroing pass and
+// the write-back. The Win32 window, the batch command and the tests all drive this code.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "common/MyFunc.h"
+#include "exchange/JwwGaibu.h"
+
+namespace k207 {
+
+// What the settings file keeps: the window's outer top-left corner and the option.
+struct WindowSettings {
+    int32_t left = 50;
+    int32_t top = 50;
+    bool negativeOnly = false; // "文字間隔の値がマイナス値のものだけをゼロ化する"
+};
+
+// Reads the settings file: defaults first, then line 1 left, line 2 top, line 3 the
+// option; a missing line keeps its default, an unparsable one gives 0 / unticked.
+// Returns the settings; never fails.
+WindowSettings OpenDatFile(TextView datFile);
+// Writes the three lines in UTF-8 with BOM and CR LF, atomically; when that fails, a file
+// at `datFile` is deleted. True only when the new file is in place.
+bool SaveDatFile(TextView datFile, const WindowSettings& settings);
+
+// The status texts of the pass.
+inline constexpr char16_t kStatusZeroing[] = u"文字間隔ゼロ化を行います";
+inline constexpr char16_t kStatusWriting[] = u"ファイル生成中です";
+
+// Corrects every text record of the model in place: free-size texts (cn = 0) get a usable
+// width and height from character kind 1 and a zero spacing (with `negativeOnly`, only
+// where the spacing is not positive); any text of exactly 255 units is cut to at most 255
+// display columns without splitting a surrogate pair.
+void ZeroTextSpacing(TJGdata& jg, bool negativeOnly);
+
+// Repaints the status line at once; may be empty.
+using StatusSink = std::function<void(TextView)>;
+
+// Queues the whole write-back on `jg` after the pass: "hd", every stored entity again
+// (S_EntAll, or S_EntAllp with `groupPolylines`), then the host's layer group and layer.
+// `status` receives the texts of the close sequence.
+void QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines,
+                    const StatusSink& status);
+
+// The tool's session: what the window holds between its show and close handlers.
+class ToolSession {
+  public:
+    // `exePath`: the full path of the running executable.
+    explicit ToolSession(TextView exePath);
+
+    // The show sequence: settings loaded, a fresh model read from ToolDir + JWC_TEMP.TXT,
+    // the writer reset. Returns the status line to show at start-up: empty, or a neutral
+    // warning (unreadable exchange file; block references that are not written back).
+    Text Show();
+
+    // The settings loaded by Show(); the window places itself and ticks the option.
+    const WindowSettings& Settings() const { return settings_; }
+    // True when Show() found and read the exchange file.
+    bool ExchangeFileLoaded() const { return loaded_; }
+    // The model while the window is open (null before Show and after Close).
+    TJGdata* Model() { return JG.get(); }
+
+    // The close sequence. `ok`: the window was closed with OK. `current`: the window's
+    // position and option at this moment. On OK with a loaded exchange file the pass runs
+    // and the command file is written over the exchange file; on OK the settings are
+    // saved in every case. The model is freed in every case and `status` is emptied.
+    void Close(bool ok, const WindowSettings& current, const StatusSink& status);
+
+    Text ToolDir; // folder of the executable, trailing separator included
+    Text DatFile; // the executable's path with ".dat" in place of its extension
+    Text TempFile; // ToolDir + "JWC_TEMP.TXT"
+
+  private:
+    std::unique_ptr<TJGdata> JG;
+    WindowSettings settings_;
+    bool loaded_ = false;
+};
+
+} // namespace k207

@@ -1,0 +1,25 @@
+# Compiler settings shared by every target of the project.
+
+function(k207_configure_target target)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${target} PRIVATE -Wall -Wextra)
+        if(K207_WERROR)
+            target_compile_options(${target} PRIVATE -Werror)
+        endif()
+    endif()
+    if(WIN32)
+        # Wide Win32 APIs only; keep <windows.h> lean.
+        target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+    endif()
+endfunction()
+
+if(K207_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(MINGW)
+    # One self-contained .exe: no libstdc++/libgcc/winpthread DLLs beside it.
+    add_link_options(-static -static-libgcc -static-libstdc++)
+endif()

@@ -1,0 +1,138 @@
+// The command list: lines stored back to back as generalized UTF-8, each ended by CR LF.
+#include "exchange/CommandList.h"
+
+namespace k207 {
+
+bool AppendWtf8(std::u16string_view text, std::string& out) {
+    bool lone = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            lone = true;
+        }
+        if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return lone;
+}
+
+void AppendFromWtf8(std::string_view bytes, std::u16string& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+        } else if (b < 0xE0 && i + 1 < n) {
+            out.push_back(static_cast<char16_t>(((b & 0x1F) << 6) | (p[i + 1] & 0x3F)));
+            i += 2;
+        } else if (b < 0xF0 && i + 2 < n) {
+            out.push_back(static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) |
+                                                (p[i + 2] & 0x3F)));
+            i += 3;
+        } else if (i + 3 < n) {
+            const uint32_t c = (((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) |
+                                ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F)) -
+                               0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+            i += 4;
+        } else {
+            // Only our own writer fills the buffer, so a cut sequence cannot occur.
+            out.push_back(0xFFFD);
+            break;
+        }
+    }
+}
+
+std::u16string CommandList::operator[](int32_t i) const {
+    std::u16string out;
+    if (i < 0 || i >= Count()) {
+        return out;
+    }
+    const std::size_t idx = static_cast<std::size_t>(i);
+    const std::size_t begin = idx == 0 ? 0 : ends_[idx - 1] + 2;
+    AppendFromWtf8(std::string_view(bytes_).substr(begin, ends_[idx] - begin), out);
+    return out;
+}
+
+void CommandList::Prepare(int32_t index) {
+    if (index < 0) {
+        index = 0;
+    }
+    const std::size_t idx = static_cast<std::size_t>(index);
+    if (idx < ends_.size()) {
+        bytes_.resize(idx == 0 ? 0 : ends_[idx - 1] + 2);
+        ends_.resize(idx);
+    }
+    while (ends_.size() < idx) {
+        ends_.push_back(bytes_.size());
+        bytes_.append("\r\n");
+    }
+}
+
+void CommandList::Finish(int32_t index) {
+    ends_.push_back(bytes_.size());
+    bytes_.append("\r\n");
+    const int32_t count = index + 1;
+    if (count % 1000 == 1 || length_ < count) {
+        const int32_t target = static_cast<int32_t>((static_cast<int64_t>(count) + 999) / 1000 * 1000);
+        if (length_ < target) {
+            length_ = target;
+        }
+    }
+}
+
+void CommandList::Store(int32_t index, std::u16string_view line) {
+    Prepare(index);
+    if (AppendWtf8(line, bytes_)) {
+        loneSurrogates_ = true;
+    }
+    Finish(index < 0 ? 0 : index);
+}
+
+void CommandList::StoreBytes(int32_t index, std::string_view bytes, bool loneSurrogates) {
+    Prepare(index);
+    bytes_.append(bytes);
+    loneSurrogates_ = loneSurrogates_ || loneSurrogates;
+    Finish(index < 0 ? 0 : index);
+}
+
+void CommandList::Release() {
+    std::string().swap(bytes_);
+    std::vector<std::size_t>().swap(ends_);
+    length_ = 0;
+    loneSurrogates_ = false;
+}
+
+std::string_view CommandList::Bytes(int32_t count) const {
+    if (count <= 0) {
+        return {};
+    }
+    if (count > Count()) {
+        count = Count();
+    }
+    return std::string_view(bytes_).substr(0, ends_[static_cast<std::size_t>(count) - 1] + 2);
+}
+
+} // namespace k207

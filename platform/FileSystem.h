@@ -1,0 +1,34 @@
+// File-system services on UTF-16 names: whole-file reading, existence, deletion and
+// atomic replacement. Wide Win32 APIs on Windows, UTF-8 paths on POSIX.
+// A fault-injection seam lets tests make any step of a write or delete fail.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace k207::platform {
+
+// Reads the whole file into `bytes`; false when it cannot be opened or read.
+bool ReadFileBytes(std::u16string_view path, std::string& bytes);
+
+// True when `path` names an existing file (not a folder); links are followed.
+bool FileExists(std::u16string_view path);
+
+// Deletes the file; false on any failure (missing, in use, access denied, bad path).
+bool RemoveFile(std::u16string_view path);
+
+// Replaces `path` atomically with the concatenation of `parts`: the bytes go to a new
+// file in the same folder, are flushed to disk, and the new file is renamed over `path`.
+// On any failure the temporary file is removed and `path` is left as it was; true only
+// when the new file is in place.
+bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string_view> parts);
+
+// The steps that a test can make fail.
+enum class FsStep { Create, Write, Flush, Rename, Delete };
+// Called before each step; returning true makes that step fail as the OS would.
+using FsFaultHook = bool (*)(FsStep step, void* context);
+// Installs the hook (nullptr removes it). For tests only; not thread-safe.
+void SetFsFaultHook(FsFaultHook hook, void* context);
+
+} // namespace k207::platform

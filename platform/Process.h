@@ -1,0 +1,18 @@
+// The running executable's own path and the user's locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace k207::platform {
+
+// Full path of the running executable (empty when it cannot be found).
+std::u16string ExecutablePath();
+
+// The separator that ends a folder path here ('\\' on Windows, '/' elsewhere).
+char16_t PathSeparator();
+
+// Upper-cases `text` by the user's locale (at least the Latin letters).
+std::u16string UpperCase(std::u16string_view text);
+
+} // namespace k207::platform
