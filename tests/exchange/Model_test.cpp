@@ -12,7 +12,7 @@ namespace {
 
 using P = TJGdataPeek;
 
-void ExpectEmptyEntities(const TJGdata& g) {
+void ExpectEmptyEntities(const TJGdata &g) {
     EXPECT_EQ(g.EntN, 0);
     EXPECT_TRUE(g.EntNo.empty());
     const int32_t counts[] = {g.EntLineN, g.EntCircN, g.EntArcN,  g.EntTextN, g.EntPntN,
@@ -21,10 +21,9 @@ void ExpectEmptyEntities(const TJGdata& g) {
     for (int32_t n : counts) {
         EXPECT_EQ(n, 0);
     }
-    EXPECT_TRUE(g.EntLine.empty() && g.EntCirc.empty() && g.EntArc.empty() &&
-                g.EntText.empty() && g.EntPnt.empty() && g.EntMark.empty() &&
-                g.EntDim.empty() && g.EntBlk.empty() && g.EntSld2.empty() &&
-                g.EntSld3.empty() && g.EntSld4.empty() && g.EntSldC.empty() &&
+    EXPECT_TRUE(g.EntLine.empty() && g.EntCirc.empty() && g.EntArc.empty() && g.EntText.empty() &&
+                g.EntPnt.empty() && g.EntMark.empty() && g.EntDim.empty() && g.EntBlk.empty() &&
+                g.EntSld2.empty() && g.EntSld3.empty() && g.EntSld4.empty() && g.EntSldC.empty() &&
                 g.EntSldE.empty() && g.EntSldO.empty() && g.EntSldG.empty());
     EXPECT_EQ(g.t_MemN, 0);
     EXPECT_EQ(g.t_PLineN, 0);
@@ -34,7 +33,7 @@ TEST(Model, NewObjectHoldsTheDefaults) {
     TJGdata g;
     ExpectEmptyEntities(g);
     ASSERT_EQ(g.IPoints.size(), 100u);
-    for (const TJwwIndPoint& p : g.IPoints) {
+    for (const TJwwIndPoint &p : g.IPoints) {
         EXPECT_FALSE(p.flg);
     }
     EXPECT_EQ(g.IPointN, 0);
@@ -58,7 +57,7 @@ TEST(Model, NewObjectHoldsTheDefaults) {
         EXPECT_EQ(s, 1.0);
     }
     for (int k = 1; k <= 10; ++k) {
-        const TMojisyu& m = g.Mojisyu[static_cast<std::size_t>(k)];
+        const TMojisyu &m = g.Mojisyu[static_cast<std::size_t>(k)];
         EXPECT_TRUE(m.mw == 3.0 && m.mh == 3.0 && m.md == 0.0 && m.mc == 2) << k;
     }
     for (int32_t v : g.RGB) {
@@ -68,7 +67,7 @@ TEST(Model, NewObjectHoldsTheDefaults) {
     EXPECT_EQ(g.CurLtp, 1);
     EXPECT_EQ(g.CurMjs, 1);
     EXPECT_TRUE(g.CurFont.empty());
-    const TJwwEntLine& s = g.EntSunLine;
+    const TJwwEntLine &s = g.EntSunLine;
     EXPECT_TRUE(s.att.Col == 1 && s.att.Ltp == 1 && s.att.LGrp == 0 && s.att.Wid == 0);
     EXPECT_TRUE(s.x1 == 0.0 && s.y1 == 0.0 && s.x2 == 1.0 && s.y2 == 0.0 && s.CrvNo == 0);
     EXPECT_FALSE(g.MojiCode);
@@ -105,7 +104,7 @@ TEST(Model, GrowsInBlocksOfAThousand) {
 
 TEST(Model, AMillionAppendsReallocateLogarithmically) {
     TJGdata g;
-    const TJwwEntNo* data = g.EntNo.data();
+    const TJwwEntNo *data = g.EntNo.data();
     int reallocations = 0;
     for (int32_t i = 0; i < 1000000; ++i) {
         g.SetEntNo(kYnLine, i);

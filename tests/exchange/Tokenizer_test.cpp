@@ -13,7 +13,7 @@ namespace {
 using detail::Tokenizer;
 
 struct Case {
-    const char* name;
+    const char *name;
     TextView line;
     int32_t count;
     std::vector<TextView> tokens; // the first `count` slots
@@ -35,23 +35,31 @@ TEST(Tokenizer, SplitsByTheLineSyntax) {
          u"ch 1 2 3 4 \"a  b\"c",
          6,
          {u"ch", u"1", u"2", u"3", u"4", u"a  b\"c"}},
-        {"tab after the quote is dropped", u"ch 1 2 3 4 \"a\tb", 6,
+        {"tab after the quote is dropped",
+         u"ch 1 2 3 4 \"a\tb",
+         6,
          {u"ch", u"1", u"2", u"3", u"4", u"ab"}},
         {"quote inside a token", u"cn\"$<\uFF2D\uFF33 \u30B4>", 1, {u"cn$<\uFF2D\uFF33 \u30B4>"}},
         {"blank then quote only", u"a \"", 2, {u"a", u""}},
-        {"equals sign stays and ends the open part", u"file=C:\\a b\\x.jww", 1,
+        {"equals sign stays and ends the open part",
+         u"file=C:\\a b\\x.jww",
+         1,
          {u"file=C:\\a b\\x.jww"}},
         {"equals sign then quote", u"a=\"b c", 1, {u"a=\"b c"}},
         {"quote before equals sign", u"x \"a=b c", 2, {u"x", u"a=b c"}},
         // Control characters are dropped where they stand, so they never open a slot.
-        {"control characters dropped", u"a\x01" u"b \x1F c\x7F", 2, {u"ab", u"c\x7F"}},
+        {"control characters dropped",
+         u"a\x01"
+         u"b \x1F c\x7F",
+         2,
+         {u"ab", u"c\x7F"}},
         {"control character between blanks", u"a \x02 b", 2, {u"a", u"b"}},
         {"surrogate pair kept together", u"x \"\xD842\xDFB7 y", 2, {u"x", u"\xD842\xDFB7 y"}},
         {"lone surrogates kept", u"\xDC00 \xD800", 2, {u"\xDC00", u"\xD800"}},
         {"half-width katakana", u"\uFF71 \uFF72", 2, {u"\uFF71", u"\uFF72"}},
     };
     Tokenizer t;
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         t.Split(c.line);
         ASSERT_EQ(t.Count(), c.count);
@@ -78,7 +86,7 @@ Text NumberedTokens(int n, TextView tail) {
 
 TEST(Tokenizer, StopsAtFourHundredSlots) {
     struct Limit {
-        const char* name;
+        const char *name;
         int tokens;
         TextView tail;
         int32_t count;
@@ -95,7 +103,7 @@ TEST(Tokenizer, StopsAtFourHundredSlots) {
         {"quoted text after the limit", 450, u" \"a b", 400, u"400"},
     };
     Tokenizer t;
-    for (const Limit& c : cases) {
+    for (const Limit &c : cases) {
         SCOPED_TRACE(c.name);
         t.Split(NumberedTokens(c.tokens, c.tail));
         EXPECT_EQ(t.Count(), c.count);
