@@ -27,7 +27,11 @@ void Tokenizer::Split(TextView line) {
     std::size_t i = 0;
     for (; i < len; ++i) {
         const char16_t c = in[i];
-        if (c == u' ' || c == u'\t') {
+        // Digits, letters, signs and all non-ASCII units lie above the quote: one test
+        // settles the common case.
+        if (c > u'"' && c != u'=') {
+            out[n++] = c;
+        } else if (c == u' ' || c == u'\t') {
             if (n != begin) {
                 ends_[static_cast<std::size_t>(slot)] = n;
                 if (slot + 1 == kMaxTokens) {
