@@ -195,13 +195,17 @@ void TJGdata::LineRules::Read(TJGdata &g, TextView line) {
     const Bucket &bucket = index[BucketOf(key[0])];
     for (std::size_t i = 0; i < bucket.n; ++i) {
         const Rule &rule = kRules[bucket.rules[i]];
-        const bool keyOk = rule.match == Match::Is       ? key == rule.key
-                           : rule.match == Match::Begins ? key.starts_with(rule.key)
-                                                         : key.find(rule.key) != TextView::npos;
+        // The count is the cheaper test, so it goes first.
         const bool countOk = rule.bound == Bound::Any       ? true
                              : rule.bound == Bound::Exactly ? count == rule.count
                                                             : count >= rule.count;
-        if (keyOk && countOk) {
+        if (!countOk) {
+            continue;
+        }
+        const bool keyOk = rule.match == Match::Is       ? key == rule.key
+                           : rule.match == Match::Begins ? key.starts_with(rule.key)
+                                                         : key.find(rule.key) != TextView::npos;
+        if (keyOk) {
             rule.handler(g, t, rule.arg);
             return;
         }
