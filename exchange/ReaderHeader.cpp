@@ -45,8 +45,11 @@ int32_t PosOf(TextView sought, TextView s) {
 
 } // namespace
 
+// The name is what follows "file=". The host writes the key at the start of the line; where
+// it stands further in, the units before it are not part of the name either.
 void TJGdata::LineRules::File(TJGdata &g, const Tokens &t, int32_t) {
-    g.ZumenFile = KeyFrom(t, 5);
+    const TextView key = t.Token(0);
+    g.ZumenFile = key.substr(key.find(u"file=") + 5);
 }
 
 void TJGdata::LineRules::Hk(TJGdata &g, const Tokens &t, int32_t) {
