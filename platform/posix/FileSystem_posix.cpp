@@ -15,7 +15,9 @@ namespace {
 FsFaultHook gHook = nullptr;
 void* gHookContext = nullptr;
 
-bool Faulted(FsStep step) { return gHook != nullptr && gHook(step, gHookContext); }
+bool Faulted(FsStep step) {
+    return gHook != nullptr && gHook(step, gHookContext);
+}
 
 std::string NativePath(std::u16string_view path) {
     std::string out;
@@ -86,8 +88,8 @@ bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".k207-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) +
-               ".tmp";
+        temp =
+            target + ".k207-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
         if (Faulted(FsStep::Create)) {
             return false;
         }

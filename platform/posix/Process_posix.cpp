@@ -16,11 +16,14 @@ std::u16string ExecutablePath() {
         return {};
     }
     std::u16string out;
-    DecodeAppend(std::string_view(buf.data(), static_cast<std::size_t>(n)), TextEncoding::Utf8, out);
+    DecodeAppend(std::string_view(buf.data(), static_cast<std::size_t>(n)), TextEncoding::Utf8,
+                 out);
     return out;
 }
 
-char16_t PathSeparator() { return u'/'; }
+char16_t PathSeparator() {
+    return u'/';
+}
 
 std::u16string UpperCase(std::u16string_view text) {
     std::u16string out(text);

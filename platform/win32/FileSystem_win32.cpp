@@ -11,9 +11,13 @@ namespace {
 FsFaultHook gHook = nullptr;
 void* gHookContext = nullptr;
 
-bool Faulted(FsStep step) { return gHook != nullptr && gHook(step, gHookContext); }
+bool Faulted(FsStep step) {
+    return gHook != nullptr && gHook(step, gHookContext);
+}
 
-std::wstring Wide(std::u16string_view path) { return std::wstring(path.begin(), path.end()); }
+std::wstring Wide(std::u16string_view path) {
+    return std::wstring(path.begin(), path.end());
+}
 
 } // namespace
 
@@ -77,8 +81,8 @@ bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string
         if (Faulted(FsStep::Create)) {
             return false;
         }
-        h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
         if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
             return false;
         }
@@ -91,7 +95,8 @@ bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string
         std::size_t done = 0;
         while (ok && done < part.size()) {
             DWORD w = 0;
-            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(part.size() - done, 1u << 30));
+            const DWORD want =
+                static_cast<DWORD>(std::min<std::size_t>(part.size() - done, 1u << 30));
             if (Faulted(FsStep::Write) || !WriteFile(h, part.data() + done, want, &w, nullptr) ||
                 w == 0) {
                 ok = false;

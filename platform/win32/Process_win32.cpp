@@ -24,7 +24,9 @@ std::u16string ExecutablePath() {
     }
 }
 
-char16_t PathSeparator() { return u'\\'; }
+char16_t PathSeparator() {
+    return u'\\';
+}
 
 std::u16string UpperCase(std::u16string_view text) {
     std::u16string out(text);
