@@ -237,5 +237,78 @@ TEST(DbcsCodec, MatchesWindowsCodePage932Everywhere) {
     }
 }
 
+TEST(DbcsCodec, EncodesCodePage932AsWindowsDoes) {
+    if (!AnsiIs932()) {
+        GTEST_SKIP() << "the ANSI code page is not 932 here";
+    }
+    struct Case {
+        std::u16string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {u"hq 0 -1.5\\~", "hq 0 -1.5\\~"},
+        {u"あア", "\x82\xA0\x83\x41"},
+        {u"漢字", "\x8A\xBF\x8E\x9A"},
+        {u"ｱﾟ｡", "\xB1\xDF\xA1"},              // half-width katakana are single bytes
+        {u"　", "\x81\x40"},                   // U+3000
+        {u"¥‾", "??"},                         // no look-alike backslash or tilde
+        {u"～〜", "\x81\x60?"},                // FF5E is Windows' wave dash, 301C is not
+        {u"①Ⅰ", "\x87\x40\x87\x54"},           // NEC row 13 (Ⅰ also has FA4A)
+        {u"≒∵", "\x81\xE0\x81\xE6"},           // JIS codes win over their NEC doubles
+        {u"ⅰ纊", "\xFA\x40\xFA\x5C"},          // IBM codes win over NEC-selected EEEF, ED40
+        {u"￢¬", "\x81\xCA?"},                 // the full-width sign only
+        {u"\uE000\uE757", "\xF0\x40\xF9\xFC"}, // user-defined area, first and last
+        {u"\u0080", "\x80"},                   //
+        {u"a\U00020BB7b", "a?b"},              // a surrogate pair is one character
+        {u"a\xD842"
+         "b\xDFB7",
+         "a?b?"}, // lone surrogates
+        {u"é€", "??"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Hex(c.text));
+        std::string got = ">";
+        EncodeAnsiAppend(c.text, got);
+        EXPECT_EQ(Hex(got), Hex(">" + c.bytes));
+    }
+}
+
+TEST(DbcsCodec, DecodesCodePage932AndReplacesBadBytes) {
+    if (!AnsiIs932()) {
+        GTEST_SKIP() << "the ANSI code page is not 932 here";
+    }
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"ch 0 0 \"\\~", u"ch 0 0 \"\\~"},
+        {"\x82\xA0\x83\x41\x8A\xBF\xB1", u"あア漢ｱ"},
+        {"\x87\x40\x87\x90\xED\x40\xFA\x40\xEE\xEF", u"①≒纊ⅰⅰ"}, // NEC and IBM codes
+        {"\xF0\x40", u"\uE000"},                                 // user-defined area
+        {"\x80", u"\u0080"},
+        {"\xA0\xFD\xFE\xFF", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // not characters in 932
+        {"\x82", u"\uFFFD"},                               // lead at the very end
+        {"\x81\x20\x82\xA0", u"\uFFFD \u3042"},            // blank cannot be a trail
+        {"\x82\x7F", u"\uFFFD\u007F"},                     // nor can 7F
+        {"\x82\xFD"
+         "a",
+         u"\uFFFD\uFFFDa"}, // nor FD, itself invalid
+        {"\x85\x40"
+         "a",
+         u"\uFFFDa"},                 // unmapped pair: one U+FFFD
+        {"\x81\x81\x40", u"\uFF1D@"}, // a lead byte as a trail
+        {"0123456789abcdef\x8A\xBF"
+         "0123456789",
+         u"0123456789abcdef漢0123456789"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Hex(c.bytes));
+        std::u16string got = u">";
+        DecodeAppend(c.bytes, TextEncoding::Ansi, got);
+        EXPECT_EQ(Hex(got), Hex(u">" + c.text));
+    }
+}
+
 } // namespace
 } // namespace k207::platform
