@@ -180,6 +180,12 @@ bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string
     if (!Wide(path, target)) {
         return false;
     }
+    // Windows refuses to replace a read-only file; say so before any temporary file exists
+    // (and where an emulation of Windows would replace it anyway).
+    const DWORD a = GetFileAttributesW(target.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0) {
+        return false;
+    }
     std::wstring temp;
     Handle h(CreateTemp(target, temp));
     if (!h.Valid()) {
