@@ -8,7 +8,7 @@ DbcsTables::DbcsTables() : pair(65536, u'\uFFFD'), encode(65536, kNoCode) {
     single.fill(u'\uFFFD');
 }
 
-void FinishDbcsTables(DbcsTables& tables) {
+void FinishDbcsTables(DbcsTables &tables) {
     tables.trail.fill(false);
     for (unsigned l = 0; l < 256; ++l) {
         if (!tables.lead[l]) {
@@ -28,12 +28,12 @@ void FinishDbcsTables(DbcsTables& tables) {
     }
 }
 
-void DbcsDecodeAppend(const DbcsTables& tables, std::string_view bytes, std::u16string& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, std::u16string &out) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     const std::size_t start = out.size();
     out.resize(start + n); // every byte gives at most one unit
-    char16_t* d = out.data() + start;
+    char16_t *d = out.data() + start;
     std::size_t i = 0;
     while (i < n) {
         if (tables.asciiIdentity) {
@@ -62,11 +62,11 @@ void DbcsDecodeAppend(const DbcsTables& tables, std::string_view bytes, std::u16
     out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
-void DbcsEncodeAppend(const DbcsTables& tables, std::u16string_view text, std::string& out) {
+void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::string &out) {
     const std::size_t n = text.size();
     const std::size_t start = out.size();
     out.resize(start + 2 * n); // every unit gives at most two bytes
-    char* d = out.data() + start;
+    char *d = out.data() + start;
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
         if (c < 0x80 && tables.asciiIdentity) {

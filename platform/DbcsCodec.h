@@ -27,19 +27,19 @@ struct DbcsTables {
 };
 
 // Derives `trail` and `asciiIdentity` once `lead`, `single`, `pair` and `encode` are filled.
-void FinishDbcsTables(DbcsTables& tables);
+void FinishDbcsTables(DbcsTables &tables);
 
 // Decodes `bytes`, appending to `out`. A lead byte followed by a byte that cannot be a trail
 // byte (or by nothing) gives U+FFFD for the lead alone, and the next byte is decoded on its
 // own; a well-formed but unmapped pair gives one U+FFFD for both bytes.
-void DbcsDecodeAppend(const DbcsTables& tables, std::string_view bytes, std::u16string& out);
+void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, std::u16string &out);
 
 // Encodes `text`, appending to `out`. A character the tables cannot represent becomes one
 // "?": a lone surrogate, and a whole surrogate pair as one character.
-void DbcsEncodeAppend(const DbcsTables& tables, std::u16string_view text, std::string& out);
+void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::string &out);
 
 // Number of leading bytes below 0x80, tested eight at a time (the ASCII fast path).
-inline std::size_t AsciiRun(const unsigned char* p, std::size_t n) {
+inline std::size_t AsciiRun(const unsigned char *p, std::size_t n) {
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
@@ -56,6 +56,6 @@ inline std::size_t AsciiRun(const unsigned char* p, std::size_t n) {
 
 // The tables of the system's ANSI code page, built on first use (thread-safe) by the OS part.
 // Not used where the ANSI code page is UTF-8.
-const DbcsTables& AnsiTables();
+const DbcsTables &AnsiTables();
 
 } // namespace k207::platform::detail

@@ -10,7 +10,7 @@
 namespace k207::platform {
 
 // Reads the whole file into `bytes`; false when it cannot be opened or read.
-bool ReadFileBytes(std::u16string_view path, std::string& bytes);
+bool ReadFileBytes(std::u16string_view path, std::string &bytes);
 
 // True when `path` names an existing file (not a folder); links are followed.
 bool FileExists(std::u16string_view path);
@@ -27,8 +27,8 @@ bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string
 // The steps that a test can make fail.
 enum class FsStep { Create, Write, Flush, Rename, Delete };
 // Called before each step; returning true makes that step fail as the OS would.
-using FsFaultHook = bool (*)(FsStep step, void* context);
+using FsFaultHook = bool (*)(FsStep step, void *context);
 // Installs the hook (nullptr removes it). For tests only; not thread-safe.
-void SetFsFaultHook(FsFaultHook hook, void* context);
+void SetFsFaultHook(FsFaultHook hook, void *context);
 
 } // namespace k207::platform

@@ -9,7 +9,7 @@
 
 namespace k207::platform {
 
-TextEncoding DetectEncoding(std::string_view bytes, std::size_t& bomLength) {
+TextEncoding DetectEncoding(std::string_view bytes, std::size_t &bomLength) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     if (bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
         bomLength = 3;
@@ -33,19 +33,19 @@ bool IsWide(TextEncoding encoding) {
     return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
 }
 
-char16_t UnitAt(const unsigned char* p, bool le) {
+char16_t UnitAt(const unsigned char *p, bool le) {
     return static_cast<char16_t>(le ? (p[0] | p[1] << 8) : (p[0] << 8 | p[1]));
 }
 
 // One U+FFFD per maximal invalid subsequence: a byte that cannot start a sequence, or the
 // longest start of a well-formed sequence that breaks off (overlong forms, surrogates and
 // values beyond U+10FFFF break off at the second byte).
-void DecodeUtf8Append(std::string_view bytes, std::u16string& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+void DecodeUtf8Append(std::string_view bytes, std::u16string &out) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     const std::size_t start = out.size();
     out.resize(start + n); // no sequence gives more units than it has bytes
-    char16_t* d = out.data() + start;
+    char16_t *d = out.data() + start;
     std::size_t i = 0;
     while (i < n) {
         const std::size_t run = detail::AsciiRun(p + i, n - i);
@@ -103,13 +103,13 @@ void DecodeUtf8Append(std::string_view bytes, std::u16string& out) {
     out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
-void DecodeUtf16Append(std::string_view bytes, bool le, std::u16string& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+void DecodeUtf16Append(std::string_view bytes, bool le, std::u16string &out) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t units = bytes.size() / 2;
     const bool odd = bytes.size() % 2 != 0;
     const std::size_t start = out.size();
     out.resize(start + units + (odd ? 1 : 0));
-    char16_t* d = out.data() + start;
+    char16_t *d = out.data() + start;
     for (std::size_t k = 0; k < units; ++k) {
         d[k] = UnitAt(p + 2 * k, le);
     }
@@ -118,7 +118,7 @@ void DecodeUtf16Append(std::string_view bytes, bool le, std::u16string& out) {
     }
 }
 
-void DecodeAnsiAppend(std::string_view bytes, std::u16string& out) {
+void DecodeAnsiAppend(std::string_view bytes, std::u16string &out) {
     if (AnsiCodePageIsUtf8()) {
         DecodeUtf8Append(bytes, out);
     } else {
@@ -131,13 +131,13 @@ void DecodeAnsiAppend(std::string_view bytes, std::u16string& out) {
 TextLines::TextLines(std::string_view bytes, TextEncoding encoding)
     : bytes_(bytes), encoding_(encoding) {}
 
-bool TextLines::Next(std::u16string& line) {
+bool TextLines::Next(std::u16string &line) {
     line.clear();
     const std::size_t n = bytes_.size();
     if (pos_ >= n) {
         return false;
     }
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes_.data());
     if (!IsWide(encoding_)) {
         // CR and LF never occur inside a multi-byte character of UTF-8 or a DBCS code page.
         std::size_t end = pos_;
@@ -174,7 +174,7 @@ bool TextLines::Next(std::u16string& line) {
     return true;
 }
 
-void DecodeAppend(std::string_view bytes, TextEncoding encoding, std::u16string& out) {
+void DecodeAppend(std::string_view bytes, TextEncoding encoding, std::u16string &out) {
     switch (encoding) {
     case TextEncoding::Utf8:
         DecodeUtf8Append(bytes, out);
@@ -191,11 +191,11 @@ void DecodeAppend(std::string_view bytes, TextEncoding encoding, std::u16string&
     }
 }
 
-void EncodeUtf8Append(std::u16string_view text, std::string& out) {
+void EncodeUtf8Append(std::u16string_view text, std::string &out) {
     const std::size_t n = text.size();
     const std::size_t start = out.size();
     out.resize(start + 3 * n); // a unit gives at most three bytes, a pair four
-    char* d = out.data() + start;
+    char *d = out.data() + start;
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t c = text[i];
         if (c < 0x80) {
@@ -226,7 +226,7 @@ void EncodeUtf8Append(std::u16string_view text, std::string& out) {
     out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
-void EncodeAnsiAppend(std::u16string_view text, std::string& out) {
+void EncodeAnsiAppend(std::u16string_view text, std::string &out) {
     if (AnsiCodePageIsUtf8()) {
         EncodeUtf8Append(text, out);
     } else {

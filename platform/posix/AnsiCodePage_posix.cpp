@@ -11,12 +11,12 @@ namespace detail {
 namespace {
 
 // Decodes one complete code; U+FFFD when iconv rejects it or gives more than one unit.
-char16_t DecodeOne(iconv_t cd, const unsigned char* code, std::size_t length) {
+char16_t DecodeOne(iconv_t cd, const unsigned char *code, std::size_t length) {
     char in[2] = {static_cast<char>(code[0]), length > 1 ? static_cast<char>(code[1]) : '\0'};
     unsigned char buf[8];
-    char* inPtr = in;
+    char *inPtr = in;
     std::size_t inLeft = length;
-    char* outPtr = reinterpret_cast<char*>(buf);
+    char *outPtr = reinterpret_cast<char *>(buf);
     std::size_t outLeft = sizeof buf;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
@@ -36,7 +36,7 @@ bool IsNecSelectedIbm(unsigned code) {
 // mappings (U+00A5 to a backslash, U+2014 to 815C ...) that Windows leaves out. Where a
 // character has several codes, Windows writes the lowest one that is not a NEC-selected IBM
 // extension.
-void InvertDecoding(DbcsTables& t) {
+void InvertDecoding(DbcsTables &t) {
     for (unsigned b = 0; b < 256; ++b) {
         if (!t.lead[b] && t.single[b] != u'\uFFFD') {
             t.encode[t.single[b]] = static_cast<std::uint16_t>(b);
@@ -91,7 +91,7 @@ DbcsTables BuildTables() {
 
 } // namespace
 
-const DbcsTables& AnsiTables() {
+const DbcsTables &AnsiTables() {
     static const DbcsTables tables = BuildTables();
     return tables;
 }

@@ -16,14 +16,14 @@ namespace k207::platform {
 namespace {
 
 FsFaultHook gHook = nullptr;
-void* gHookContext = nullptr;
+void *gHookContext = nullptr;
 
 bool Faulted(FsStep step) {
     return gHook != nullptr && gHook(step, gHookContext);
 }
 
 // The UTF-8 path; false for an empty name or one with a NUL, which would name another file.
-bool NativePath(std::u16string_view path, std::string& out) {
+bool NativePath(std::u16string_view path, std::string &out) {
     out.clear();
     if (path.empty() || path.find(u'\0') != std::u16string_view::npos) {
         return false;
@@ -35,8 +35,8 @@ bool NativePath(std::u16string_view path, std::string& out) {
 class Fd {
   public:
     explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
     ~Fd() { Close(); }
     int Get() const { return fd_; }
     bool Close() {
@@ -50,7 +50,7 @@ class Fd {
 };
 
 // Reads until `size` bytes are in or the file ends; the number read, or -1 on an error.
-ssize_t ReadFully(int fd, char* at, std::size_t size) {
+ssize_t ReadFully(int fd, char *at, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {
         const ssize_t r = ::read(fd, at + got, size - got);
@@ -68,7 +68,7 @@ ssize_t ReadFully(int fd, char* at, std::size_t size) {
     return static_cast<ssize_t>(got);
 }
 
-bool ReadOpenFile(int fd, std::size_t size, std::string& bytes) {
+bool ReadOpenFile(int fd, std::size_t size, std::string &bytes) {
     bytes.resize(size); // exactly the size the file has; growth is read in small pieces
     const ssize_t got = ReadFully(fd, bytes.data(), size);
     if (got < 0) {
@@ -107,7 +107,7 @@ bool WriteAll(int fd, std::string_view part) {
 }
 
 // A new, uniquely named file beside `target` (exclusive create: never an existing file).
-int CreateTemp(const std::string& target, std::string& temp) {
+int CreateTemp(const std::string &target, std::string &temp) {
     static std::atomic<unsigned> counter{0};
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
@@ -127,7 +127,7 @@ int CreateTemp(const std::string& target, std::string& temp) {
 }
 
 // Makes the rename itself durable; a folder that cannot be synced does not undo the write.
-void SyncFolderOf(const std::string& target) {
+void SyncFolderOf(const std::string &target) {
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -139,12 +139,12 @@ void SyncFolderOf(const std::string& target) {
 
 } // namespace
 
-void SetFsFaultHook(FsFaultHook hook, void* context) {
+void SetFsFaultHook(FsFaultHook hook, void *context) {
     gHook = hook;
     gHookContext = context;
 }
 
-bool ReadFileBytes(std::u16string_view path, std::string& bytes) {
+bool ReadFileBytes(std::u16string_view path, std::string &bytes) {
     bytes.clear();
     std::string p;
     if (!NativePath(path, p)) {
@@ -160,8 +160,8 @@ bool ReadFileBytes(std::u16string_view path, std::string& bytes) {
         if (ReadOpenFile(fd.Get(), static_cast<std::size_t>(st.st_size), bytes)) {
             return true;
         }
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
     }
     bytes.clear();
     bytes.shrink_to_fit();

@@ -69,7 +69,7 @@ char16_t PathSeparator() {
 
 std::u16string UpperCase(std::u16string_view text) {
     std::u16string out(text);
-    for (char16_t& c : out) {
+    for (char16_t &c : out) {
         c = UpperUnit(c);
     }
     return out;

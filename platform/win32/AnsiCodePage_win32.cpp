@@ -59,7 +59,7 @@ DbcsTables BuildTables() {
 
 } // namespace
 
-const DbcsTables& AnsiTables() {
+const DbcsTables &AnsiTables() {
     static const DbcsTables tables = BuildTables();
     return tables;
 }

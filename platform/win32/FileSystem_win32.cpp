@@ -14,14 +14,14 @@ namespace k207::platform {
 namespace {
 
 FsFaultHook gHook = nullptr;
-void* gHookContext = nullptr;
+void *gHookContext = nullptr;
 
 bool Faulted(FsStep step) {
     return gHook != nullptr && gHook(step, gHookContext);
 }
 
 // The wide path; false for an empty name or one with a NUL, which would name another file.
-bool Wide(std::u16string_view path, std::wstring& out) {
+bool Wide(std::u16string_view path, std::wstring &out) {
     out.assign(path.begin(), path.end());
     return !path.empty() && path.find(u'\0') == std::u16string_view::npos;
 }
@@ -29,8 +29,8 @@ bool Wide(std::u16string_view path, std::wstring& out) {
 class Handle {
   public:
     explicit Handle(HANDLE h) : h_(h) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
     ~Handle() { Close(); }
     HANDLE Get() const { return h_; }
     bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
@@ -48,7 +48,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr std::size_t kMaxIo = 1u << 30;
 
 // Reads until `size` bytes are in or the file ends; false on an error.
-bool ReadFully(HANDLE h, char* at, std::size_t size, std::size_t& got) {
+bool ReadFully(HANDLE h, char *at, std::size_t size, std::size_t &got) {
     got = 0;
     while (got < size) {
         DWORD r = 0;
@@ -64,7 +64,7 @@ bool ReadFully(HANDLE h, char* at, std::size_t size, std::size_t& got) {
     return true;
 }
 
-bool ReadOpenFile(HANDLE h, std::size_t size, std::string& bytes) {
+bool ReadOpenFile(HANDLE h, std::size_t size, std::string &bytes) {
     bytes.resize(size); // exactly the size the file has; growth is read in small pieces
     std::size_t got = 0;
     if (!ReadFully(h, bytes.data(), size, got)) {
@@ -94,7 +94,7 @@ bool WriteAll(HANDLE h, std::string_view part) {
 }
 
 // A new, uniquely named file beside `target` (CREATE_NEW: never an existing file).
-HANDLE CreateTemp(const std::wstring& target, std::wstring& temp) {
+HANDLE CreateTemp(const std::wstring &target, std::wstring &temp) {
     static std::atomic<unsigned> counter{0};
     const std::size_t slash = target.find_last_of(L"\\/");
     const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
@@ -115,12 +115,12 @@ HANDLE CreateTemp(const std::wstring& target, std::wstring& temp) {
 
 } // namespace
 
-void SetFsFaultHook(FsFaultHook hook, void* context) {
+void SetFsFaultHook(FsFaultHook hook, void *context) {
     gHook = hook;
     gHookContext = context;
 }
 
-bool ReadFileBytes(std::u16string_view path, std::string& bytes) {
+bool ReadFileBytes(std::u16string_view path, std::string &bytes) {
     bytes.clear();
     std::wstring p;
     if (!Wide(path, p)) {
@@ -138,8 +138,8 @@ bool ReadFileBytes(std::u16string_view path, std::string& bytes) {
         if (ReadOpenFile(h.Get(), static_cast<std::size_t>(size.QuadPart), bytes)) {
             return true;
         }
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
     }
     bytes.clear();
     bytes.shrink_to_fit();

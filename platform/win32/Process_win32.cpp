@@ -31,7 +31,7 @@ char16_t PathSeparator() {
 std::u16string UpperCase(std::u16string_view text) {
     std::u16string out(text);
     if (!out.empty()) {
-        CharUpperBuffW(reinterpret_cast<wchar_t*>(out.data()), static_cast<DWORD>(out.size()));
+        CharUpperBuffW(reinterpret_cast<wchar_t *>(out.data()), static_cast<DWORD>(out.size()));
     }
     return out;
 }

@@ -36,8 +36,8 @@ struct Cp932Map {
 
 constexpr std::string_view kMagic = "K207C932";
 
-bool Parse(std::string_view in, Cp932Map& m) {
-    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+bool Parse(std::string_view in, Cp932Map &m) {
+    const auto *p = reinterpret_cast<const unsigned char *>(in.data());
     std::size_t at = kMagic.size();
     const auto unit = [&]() {
         const unsigned v = p[at] | p[at + 1] << 8;
@@ -79,12 +79,12 @@ bool Parse(std::string_view in, Cp932Map& m) {
 }
 
 #ifdef _WIN32
-void PutUnit(std::string& out, unsigned v) {
+void PutUnit(std::string &out, unsigned v) {
     out.push_back(static_cast<char>(v & 0xFF));
     out.push_back(static_cast<char>(v >> 8));
 }
 
-std::string Serialize(const Cp932Map& m) {
+std::string Serialize(const Cp932Map &m) {
     std::string out(kMagic);
     std::string bits(32 + 8192, '\0');
     for (unsigned b = 0; b < 256; ++b) {
@@ -181,7 +181,7 @@ std::string Hex(std::u16string_view text) {
 TEST(DbcsCodec, MatchesWindowsCodePage932Everywhere) {
     const std::u16string golden = Widen(K207_TEST_DATA_DIR "/platform/cp932-windows.bin");
 #ifdef _WIN32
-    if (const char* out = std::getenv("K207_WRITE_CP932_GOLDEN")) {
+    if (const char *out = std::getenv("K207_WRITE_CP932_GOLDEN")) {
         ASSERT_TRUE(WriteFileAtomic(Widen(out), {Serialize(MapFromWindows())}));
     }
 #endif
@@ -265,7 +265,7 @@ TEST(DbcsCodec, EncodesCodePage932AsWindowsDoes) {
          "a?b?"}, // lone surrogates
         {u"é€", "??"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(Hex(c.text));
         std::string got = ">";
         EncodeAnsiAppend(c.text, got);
@@ -302,7 +302,7 @@ TEST(DbcsCodec, DecodesCodePage932AndReplacesBadBytes) {
          "0123456789",
          u"0123456789abcdef漢0123456789"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(Hex(c.bytes));
         std::u16string got = u">";
         DecodeAppend(c.bytes, TextEncoding::Ansi, got);

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 class FileSystemTest : public testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        const auto *info = testing::UnitTest::GetInstance()->current_test_info();
         folder_ = fs::temp_directory_path() / u"k207 ファイル テスト" / info->name();
         fs::remove_all(folder_);
         fs::create_directories(folder_);
@@ -35,7 +35,7 @@ class FileSystemTest : public testing::Test {
     std::u16string File(std::u16string_view name) const { return (folder_ / name).u16string(); }
     std::vector<std::u16string> Listing() const {
         std::vector<std::u16string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
+        for (const auto &entry : fs::directory_iterator(folder_)) {
             names.push_back(entry.path().filename().u16string());
         }
         return names;
@@ -71,7 +71,7 @@ TEST_F(FileSystemTest, WritesReadsAndDeletesUnderJapaneseNamesWithBlanks) {
 TEST_F(FileSystemTest, FoldersAndBadNamesAreNoFiles) {
     fs::create_directory(folder_ / u"サブ フォルダ");
     struct Case {
-        const char* what;
+        const char *what;
         std::u16string path;
         bool creatable = false; // a write makes a new file
     };
@@ -83,7 +83,7 @@ TEST_F(FileSystemTest, FoldersAndBadNamesAreNoFiles) {
         {"NUL in the name",
          File(u"サブ フォルダ") + u'\0' + u"x"}, // cut short, it would name a folder
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::string bytes;
         EXPECT_FALSE(FileExists(c.path));
@@ -116,8 +116,8 @@ struct FaultPlan {
     int calls = 0; // how often that step was reached
 };
 
-bool FailStep(FsStep step, void* context) {
-    auto* plan = static_cast<FaultPlan*>(context);
+bool FailStep(FsStep step, void *context) {
+    auto *plan = static_cast<FaultPlan *>(context);
     if (step != plan->step) {
         return false;
     }
@@ -158,7 +158,7 @@ TEST_F(FileSystemTest, AFailedDeleteLeavesTheFile) {
 TEST_F(FileSystemTest, ALockedOrReadOnlyTargetFailsCleanly) {
     const std::u16string locked = File(u"使用中.txt");
     ASSERT_TRUE(WriteFileAtomic(locked, {"old"}));
-    HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(locked.c_str()), GENERIC_READ,
+    HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(locked.c_str()), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(FileExists(locked)); // held open, still there
@@ -170,7 +170,7 @@ TEST_F(FileSystemTest, ALockedOrReadOnlyTargetFailsCleanly) {
 
     const std::u16string readOnly = File(u"読み取り専用.txt");
     ASSERT_TRUE(WriteFileAtomic(readOnly, {"old"}));
-    ASSERT_TRUE(SetFileAttributesW(reinterpret_cast<const wchar_t*>(readOnly.c_str()),
+    ASSERT_TRUE(SetFileAttributesW(reinterpret_cast<const wchar_t *>(readOnly.c_str()),
                                    FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(WriteFileAtomic(readOnly, {"new"}));
     EXPECT_FALSE(RemoveFile(readOnly));

@@ -26,12 +26,12 @@ TEST(Process, UpperCasesLatinLettersAlike) {
         {u"true On t", u"TRUE ON T"},
         {u"az@[`{", u"AZ@[`{"},             // the neighbours of a-z stay
         {u"àéîõøþ", u"ÀÉÎÕØÞ"},             // Latin-1
-        {u"÷ßÿµª", u"÷ßŸµª"}, // no single upper-case letter for ß; µ and ª stay
+        {u"÷ßÿµª", u"÷ßŸµª"},               // no single upper-case letter for ß; µ and ª stay
         {u"ａｚｔｒｕｅ", u"ＡＺＴＲＵＥ"}, // full-width
         {u"１○真正あｱ", u"１○真正あｱ"},     // no case
         {u"\U0001F600", u"\U0001F600"},     // surrogates stay
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.upper.size()));
         EXPECT_EQ(UpperCase(c.text), c.upper);
     }

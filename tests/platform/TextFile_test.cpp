@@ -42,7 +42,7 @@ TEST(TextFile, DetectsTheByteOrderMark) {
         {"\xFE\xFE", TextEncoding::Ansi, 0},
         {"hq\r\n", TextEncoding::Ansi, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes);
         std::size_t bomLength = 99;
         EXPECT_EQ(DetectEncoding(c.bytes, bomLength), c.encoding);
@@ -79,7 +79,7 @@ TEST(TextFile, SplitsLinesAtCrLfLoneCrAndLoneLf) {
         {"a\0\r\0\n"s, le, {u"a", u"\uFFFD"}},
         {"a\0b"s, le, {u"a\uFFFD"}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
         TextLines lines(c.bytes, c.encoding);
         std::vector<std::u16string> got;
@@ -130,7 +130,7 @@ TEST(TextFile, DecodesUtf8WithOneReplacementPerMaximalInvalidSubpart) {
          "0123456789",
          u"0123456789abcdef漢0123456789"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
         std::u16string got = u">";
         DecodeAppend(c.bytes, TextEncoding::Utf8, got);
@@ -152,7 +152,7 @@ TEST(TextFile, DecodesUtf16AndReplacesATrailingOddByte) {
         {"x", TextEncoding::Utf16LE, u"\uFFFD"},
         {"\x3D\xD8"s, TextEncoding::Utf16LE, u"\xD83D"}, // a lone surrogate passes unchanged
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
         std::u16string got;
         DecodeAppend(c.bytes, c.encoding, got);
@@ -180,7 +180,7 @@ TEST(TextFile, EncodesUtf8AndReplacesLoneSurrogates) {
         {u"\xDFB7\xD842", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // reversed pair
         {u"\xD842", "\xEF\xBF\xBD"},                   // lead at the very end
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(Hex(c.text));
         std::string got = ">";
         EncodeUtf8Append(c.text, got);
