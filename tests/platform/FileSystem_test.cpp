@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,9 +21,12 @@ namespace fs = std::filesystem;
 class FileSystemTest : public testing::Test {
   protected:
     void SetUp() override {
+        // Unique per run: the suite may run in several builds at once.
         const auto *info = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() / u"k207 ファイル テスト" / info->name();
-        fs::remove_all(folder_);
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        folder_ = fs::temp_directory_path() /
+                  (u"k207 ファイル テスト " + fs::path(info->name()).u16string() + u" " +
+                   fs::path(std::to_string(stamp)).u16string());
         fs::create_directories(folder_);
     }
     void TearDown() override {

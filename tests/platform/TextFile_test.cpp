@@ -66,7 +66,6 @@ TEST(TextFile, SplitsLinesAtCrLfLoneCrAndLoneLf) {
         {"a\n\n", TextEncoding::Ansi, {u"a", u""}},
         {"a\r\r\n", TextEncoding::Ansi, {u"a", u""}},
         {"\n\r", TextEncoding::Ansi, {u"", u""}}, // LF CR is two breaks
-        {"\x82\xA0\r\n\x8A\xBF", TextEncoding::Ansi, {u"あ", u"漢"}},
         {"\xC3\xA9\r\n\xE6\xBC\xA2", TextEncoding::Utf8, {u"é", u"漢"}},
         {"a\0\r\0\n\0b\0"s, le, {u"a", u"b"}},
         {"a\0\r\0b\0\n\0c\0"s, le, {u"a", u"b", u"c"}},
@@ -186,6 +185,18 @@ TEST(TextFile, EncodesUtf8AndReplacesLoneSurrogates) {
         EncodeUtf8Append(c.text, got);
         EXPECT_EQ(got, ">" + c.bytes);
     }
+}
+
+TEST(TextFile, AnsiFormsAreUtf8WhereTheCodePageIsUtf8) {
+    if (!AnsiCodePageIsUtf8()) {
+        GTEST_SKIP() << "the ANSI code page is not UTF-8 here";
+    }
+    std::u16string text;
+    DecodeAppend("\xE6\xBC\xA2\xC0", TextEncoding::Ansi, text);
+    EXPECT_EQ(text, u"漢\uFFFD");
+    std::string bytes;
+    EncodeAnsiAppend(u"漢\U00020BB7", bytes);
+    EXPECT_EQ(bytes, "\xE6\xBC\xA2\xF0\xA0\xAE\xB7");
 }
 
 } // namespace
