@@ -198,9 +198,8 @@ void TJGdata::LineRules::Cn(TJGdata &g, const Tokens &t, int32_t) {
 
 // Only the one unit after the key is read: cc12 is code 1.
 void TJGdata::LineRules::Cc(TJGdata &g, const Tokens &t, int32_t) {
-    const TextView key = t.Token(0);
-    const char16_t c = key.size() > 2 ? key[2] : u' ';
-    g.w_Mbs = c >= u'0' && c <= u'8' ? c - u'0' : 0;
+    const int32_t v = TextToInt(KeyFrom(t, 2).substr(0, 1));
+    g.w_Mbs = v >= 0 && v <= 8 ? v : 0;
     g.w_CrvFl = false;
 }
 
