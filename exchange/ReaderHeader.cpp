@@ -15,7 +15,7 @@ using Tokens = detail::Tokenizer;
 // The layer digit after a two-letter key: one hexadecimal digit, anything else 0.
 int32_t LayerDigit(const Tokens &t) {
     const TextView key = t.Token(0);
-    return key.size() > 2 ? std::max(TextToInt(Text(u"$") + key[2]), 0) : 0;
+    return key.size() > 2 ? TextToInt(Text(u"$") + key[2]) : 0;
 }
 
 // The first value the file gives for an attribute is the host's current setting.
