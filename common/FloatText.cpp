@@ -1,6 +1,6 @@
 // Writing doubles with 15 significant digits, rounded half away from zero on the exact binary
 // value, in the fixed or scientific form of the exchange file. This runs for every coordinate
-// written, so the usual values take a short exact path and nothing is allocated.
+// written, so the usual values take a short exact integer path and nothing is allocated.
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -16,11 +16,7 @@ namespace {
 constexpr int kSignificant = 15;
 // Values of 10^15 and above have a decimal exponent beyond the fixed form's digits.
 constexpr double kFixedLimit = 1e15;
-constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactPow10 = 22;
-constexpr bool kExactDoubleArithmetic = FLT_EVAL_METHOD == 0;
 
 // The rounded digits d1..dn (no trailing zero) and the exponent E of 0.d1..dn x 10^E.
 struct Decimal {
@@ -35,36 +31,80 @@ void DropTrailingZeros(Decimal &d) {
     }
 }
 
-// A decimal n x 10^-k with n of at most 15 digits that reads back as `a` is, for a normal
-// double, its 15-digit rounding: doubles are denser than 15-digit decimals, so no other
-// 15-digit decimal is as close. Most drawing values (123.456, 4200, 0.5) are found this way
-// with a few multiplications and one division.
-bool ShortDecimal(double a, Decimal &out) {
-    if (!kExactDoubleArithmetic || a >= kFixedLimit) {
+// Binary exponents in [-24, 49] with a 53-bit m cover 1e-7 <= a < 1e15: every value
+// a drawing normally holds.
+constexpr double kScaledLow = 1e-7;
+constexpr uint64_t kPow10U64[] = {1,
+                                  10,
+                                  100,
+                                  1000,
+                                  10000,
+                                  100000,
+                                  1000000,
+                                  10000000,
+                                  100000000,
+                                  1000000000,
+                                  10000000000,
+                                  100000000000,
+                                  1000000000000,
+                                  10000000000000,
+                                  100000000000000,
+                                  1000000000000000,
+                                  10000000000000000,
+                                  100000000000000000,
+                                  1000000000000000000,
+                                  10000000000000000000u};
+constexpr uint64_t kLow15 = 100000000000000;   // 10^14, the smallest 15-digit integer
+constexpr uint64_t kHigh15 = 1000000000000000; // 10^15
+__extension__ typedef unsigned __int128 Uint128;
+
+// 10^k as a 128-bit integer, k <= 22.
+Uint128 Pow10Wide(int k) {
+    return k <= 19 ? Uint128{kPow10U64[k]} : Uint128{kPow10U64[19]} * kPow10U64[k - 19];
+}
+
+// Exact rounding for 1e-7 <= a < 1e15, where a = m x 2^-s with s in 3..76: the integer
+// N = a x 10^k with 15 digits is floor(m x 10^k / 2^s) (m x 10^k < 2^127 for k <= 22),
+// and the remainder below 2^s says whether the dropped part is at least one half.
+bool ScaledDecimal(double a, Decimal &out) {
+    if (a < kScaledLow || a >= kFixedLimit) {
         return false;
     }
-    for (int k = 0; k <= kMaxExactPow10; ++k) {
-        const double y = a * kExactPow10[k];
-        if (y >= kFixedLimit) {
+    const auto bits = std::bit_cast<uint64_t>(a);
+    const int e2 = static_cast<int>(bits >> 52) - 1023; // a in [2^e2, 2^(e2+1))
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int s = 52 - e2;
+    // floor(e2 x log10(2)) is floor(log10(a)) or one less.
+    int k = 14 - ((e2 * 1233) >> 12);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (k < 0 || k > kMaxExactPow10) {
             return false;
         }
-        if (y < 0.5) {
+        const Uint128 scaled = Uint128{m} * Pow10Wide(k);
+        auto n = static_cast<uint64_t>(scaled >> s);
+        if (n >= kHigh15) {
+            --k;
             continue;
         }
-        // y < 2^50, so adding 0.5 is exact and the truncation rounds to nearest.
-        const auto n = static_cast<uint64_t>(y + 0.5);
-        const double nd = static_cast<double>(n);
-        // A reading-back n is within a few units of 2^-53 of y; skip the division otherwise.
-        if (std::fabs(y - nd) > y * 0x1p-50) {
+        if (n < kLow15) {
+            ++k;
             continue;
         }
-        if (nd / kExactPow10[k] != a) {
-            continue;
+        const Uint128 rest = scaled & ((Uint128{1} << s) - 1);
+        if (rest >= (Uint128{1} << (s - 1))) {
+            ++n; // half or more, away from zero; 10^15 - 1 may become 10^15
+        }
+        // Usual values end in many zeros: drop them before printing (n > 0 here).
+        int zeros = 0;
+        for (int step : {8, 4, 2, 1}) {
+            if (n % kPow10U64[step] == 0) {
+                n /= kPow10U64[step];
+                zeros += step;
+            }
         }
         const auto r = std::to_chars(out.digits, out.digits + sizeof out.digits, n);
         out.count = static_cast<int>(r.ptr - out.digits);
-        out.exponent = out.count - k;
-        DropTrailingZeros(out);
+        out.exponent = out.count + zeros - k;
         return true;
     }
     return false;
@@ -147,7 +187,7 @@ void PreciseDecimal(double a, Decimal &out) {
 
 // Any finite a > 0.
 void RoundTo15(double a, Decimal &out) {
-    if (ShortDecimal(a, out)) {
+    if (ScaledDecimal(a, out)) {
         return;
     }
     if (a < DBL_MIN) {

@@ -75,7 +75,13 @@ TEST(FloatToText, WritesFifteenDigitsInFixedOrScientificForm) {
         {DBL_MAX, "1.79769313486232E308"},
         {DBL_MIN, "2.2250738585072E-308"},
         {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
-        {1e-310, "9.99999999999997E-311"}, // subnormal: fewer bits than 15 digits need
+        {1e-310, "9.99999999999997E-311"},
+        {1e-7, "1E-7"}, // lower edge of the usual range
+        {9.99999999999999e-8, "9.99999999999999E-8"},
+        {std::nextafter(1e-7, 0.0), "1E-7"}, // just below the edge, rounding up to it
+        {std::nextafter(1e-7, 1.0), "1E-7"},
+        {999999999999999.9, "1E15"}, // upper edge: rounds up into the exponent // subnormal: fewer
+                                     // bits than 15 digits need
         {0.0, "0"},
         {-0.0, "0"}, // both zeros
         {std::numeric_limits<double>::infinity(), "INF"},
@@ -268,14 +274,21 @@ TEST(FloatToText, MatchesExactRoundingOnRandomValues) {
              return rng() % 2 ? -v : v;
          }},
         {"computed coordinate", 20000,
-         [&] { return (unit() - 0.5) * std::pow(10.0, static_cast<double>(rng() % 12)); }},
-        {"exact tie", 2000,
          [&] {
-             // m x 2^-k with a 16-digit m x 5^k ending in 5: exactly halfway at digit 15.
-             const int k = static_cast<int>(rng() % 7);
-             const double p5 = std::pow(5.0, k);
-             const auto lo = static_cast<uint64_t>(std::ceil(1e15 / p5));
-             const auto hi = std::min(static_cast<uint64_t>(1e16 / p5), uint64_t{1} << 53);
+             // Magnitudes 1e-9 .. 1e15, across the edges of the exact integer path.
+             return (unit() - 0.5) * std::pow(10.0, static_cast<double>(rng() % 25) - 8.0);
+         }},
+        {"exact tie", 4000,
+         [&] {
+             // m x 2^-k whose exact value m x 5^k x 10^-k has 16 digits ending in 5:
+             // exactly halfway at the 15th digit.
+             const int k = static_cast<int>(rng() % 23);
+             uint64_t p5 = 1;
+             for (int j = 0; j < k; ++j) {
+                 p5 *= 5;
+             }
+             const uint64_t lo = (1000000000000000 + p5 - 1) / p5;
+             const uint64_t hi = std::min(9999999999999999 / p5, uint64_t{1} << 53);
              uint64_t m = (lo + rng() % (hi - lo)) | 1;
              if (k == 0) {
                  m = m / 10 * 10 + 5; // 5^0: the integer itself must end in 5
