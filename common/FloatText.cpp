@@ -56,6 +56,11 @@ constexpr uint64_t kPow10U64[] = {1,
                                   10000000000000000000u};
 constexpr uint64_t kLow15 = 100000000000000;   // 10^14, the smallest 15-digit integer
 constexpr uint64_t kHigh15 = 1000000000000000; // 10^15
+// 10^-8 .. 10^15 as doubles (the negative powers rounded), for picking the scale.
+constexpr int kPow10DoubleMin = -8;
+constexpr double kPow10Double[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1,
+                                   1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 __extension__ typedef unsigned __int128 Uint128;
 
 // 10^k as a 128-bit integer, k <= 22.
@@ -74,8 +79,13 @@ bool ScaledDecimal(double a, Decimal &out) {
     const int e2 = static_cast<int>(bits >> 52) - 1023; // a in [2^e2, 2^(e2+1))
     const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
     const int s = 52 - e2;
-    // floor(e2 x log10(2)) is floor(log10(a)) or one less.
-    int k = 14 - ((e2 * 1233) >> 12);
+    // floor(e2 x log10(2)) is floor(log10(a)) or one less; one comparison settles it. The
+    // powers below 1 are rounded, so a value next to one may still need the second attempt.
+    int e10 = (e2 * 1233) >> 12;
+    if (a >= kPow10Double[e10 + 1 - kPow10DoubleMin]) {
+        ++e10;
+    }
+    int k = 14 - e10;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (k < 0 || k > kMaxExactPow10) {
             return false;
@@ -232,6 +242,21 @@ void RoundTo15(double a, Decimal &out) {
     PreciseDecimal(a, out);
 }
 
+// Short copies inline: a library call per piece costs more than the few chars moved.
+inline char *Put(char *p, const char *from, int count) {
+    for (int k = 0; k < count; ++k) {
+        *p++ = from[k];
+    }
+    return p;
+}
+
+inline char *PutZeros(char *p, int count) {
+    for (int k = 0; k < count; ++k) {
+        *p++ = '0';
+    }
+    return p;
+}
+
 // Fixed form for exponents -3..15, scientific otherwise.
 std::size_t Format(const Decimal &d, bool negative, char *out) {
     char *p = out;
@@ -243,30 +268,22 @@ std::size_t Format(const Decimal &d, bool negative, char *out) {
     if (e >= -3 && e <= 0) {
         *p++ = '0';
         *p++ = '.';
-        for (int k = 0; k < -e; ++k) {
-            *p++ = '0';
-        }
-        std::memcpy(p, d.digits, static_cast<std::size_t>(n));
-        p += n;
+        p = PutZeros(p, -e);
+        p = Put(p, d.digits, n);
     } else if (e > 0 && e <= kSignificant) {
         if (n <= e) {
-            std::memcpy(p, d.digits, static_cast<std::size_t>(n));
-            p += n;
-            std::memset(p, '0', static_cast<std::size_t>(e - n));
-            p += e - n;
+            p = Put(p, d.digits, n);
+            p = PutZeros(p, e - n);
         } else {
-            std::memcpy(p, d.digits, static_cast<std::size_t>(e));
-            p += e;
+            p = Put(p, d.digits, e);
             *p++ = '.';
-            std::memcpy(p, d.digits + e, static_cast<std::size_t>(n - e));
-            p += n - e;
+            p = Put(p, d.digits + e, n - e);
         }
     } else {
         *p++ = d.digits[0];
         if (n > 1) {
             *p++ = '.';
-            std::memcpy(p, d.digits + 1, static_cast<std::size_t>(n - 1));
-            p += n - 1;
+            p = Put(p, d.digits + 1, n - 1);
         }
         *p++ = 'E';
         p = std::to_chars(p, out + kFloatCharsMax, e - 1).ptr;

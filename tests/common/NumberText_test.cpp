@@ -7,9 +7,11 @@
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace k207 {
@@ -19,12 +21,22 @@ Text Widen(const std::string &s) {
     return Text(s.begin(), s.end());
 }
 
+// Concatenation by appending (GCC 12 warns falsely on "literal" + std::string temporaries).
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view p : parts) {
+        out.append(p);
+    }
+    return out;
+}
+
 std::string Narrow(TextView t) {
     std::string out;
     for (char16_t c : t) {
         out += c < 0x80 ? static_cast<char>(c) : '?';
     }
-    return out.size() > 80 ? out.substr(0, 80) + "...(" + std::to_string(out.size()) + ")" : out;
+    return out.size() > 80 ? Cat({out.substr(0, 80), "...(", std::to_string(out.size()), ")"})
+                           : out;
 }
 
 // Bitwise equality, so that 0 and -0 differ.
@@ -203,18 +215,18 @@ TEST(TextToFloat, LongMantissasRoundExactly) {
         double expected;
     };
     const Case cases[] = {
-        {"10000 digits scaled back", "1" + std::string(9999, '0') + "e-9999", 1.0},
-        {"10000 digits to 1/3", "0." + std::string(10000, '3'), 1.0 / 3.0},
-        {"400 zeros moved by the exponent", "0." + std::string(400, '0') + "1e401", 1.0},
-        {"integer of 400 digits", "1" + std::string(400, '0') + "e-400", 1.0},
+        {"10000 digits scaled back", Cat({"1", std::string(9999, '0'), "e-9999"}), 1.0},
+        {"10000 digits to 1/3", Cat({"0.", std::string(10000, '3')}), 1.0 / 3.0},
+        {"400 zeros moved by the exponent", Cat({"0.", std::string(400, '0'), "1e401"}), 1.0},
+        {"integer of 400 digits", Cat({"1", std::string(400, '0'), "e-400"}), 1.0},
         // Exactly halfway between 1 and the next double: ties to even.
         {"exact tie", halfUlpAboveOne, 1.0},
-        {"tie with zeros", halfUlpAboveOne + std::string(2000, '0'), 1.0},
+        {"tie with zeros", Cat({halfUlpAboveOne, std::string(2000, '0')}), 1.0},
         // A non-zero digit far beyond the first 768 still decides the rounding.
-        {"tie broken far away", halfUlpAboveOne + std::string(2000, '0') + "1", nextAfterOne},
+        {"tie broken far away", Cat({halfUlpAboveOne, std::string(2000, '0'), "1"}), nextAfterOne},
         {"just below the tie", "1.000000000000000111022302462515654042363166809082031249999", 1.0},
-        {"all zeros", std::string(5000, '0') + "." + std::string(5000, '0') + "e999999", 0.0},
-        {"huge exponent on many digits", std::string(300, '9') + "e-99999999999999", 0.0},
+        {"all zeros", Cat({std::string(5000, '0'), ".", std::string(5000, '0'), "e999999"}), 0.0},
+        {"huge exponent on many digits", Cat({std::string(300, '9'), "e-99999999999999"}), 0.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -248,7 +260,7 @@ std::string RandomNumberText(std::mt19937_64 &rng) {
     }
     s += intPart;
     if (point) {
-        s += "." + fracPart;
+        s.append(1, '.').append(fracPart);
     }
     if (pick(2) == 0) {
         s += pick(2) == 0 ? "e" : "E";
