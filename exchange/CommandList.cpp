@@ -3,7 +3,7 @@
 
 namespace k207 {
 
-bool AppendWtf8(std::u16string_view text, std::string& out) {
+bool AppendWtf8(std::u16string_view text, std::string &out) {
     bool lone = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         uint32_t c = text[i];
@@ -35,8 +35,8 @@ bool AppendWtf8(std::u16string_view text, std::string& out) {
     return lone;
 }
 
-void AppendFromWtf8(std::string_view bytes, std::u16string& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+void AppendFromWtf8(std::string_view bytes, std::u16string &out) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n;) {
         const unsigned char b = p[i];
@@ -96,7 +96,8 @@ void CommandList::Finish(int32_t index) {
     bytes_.append("\r\n");
     const int32_t count = index + 1;
     if (count % 1000 == 1 || length_ < count) {
-        const int32_t target = static_cast<int32_t>((static_cast<int64_t>(count) + 999) / 1000 * 1000);
+        const int32_t target =
+            static_cast<int32_t>((static_cast<int64_t>(count) + 999) / 1000 * 1000);
         if (length_ < target) {
             length_ = target;
         }
@@ -115,6 +116,15 @@ void CommandList::StoreBytes(int32_t index, std::string_view bytes, bool loneSur
     Prepare(index);
     bytes_.append(bytes);
     loneSurrogates_ = loneSurrogates_ || loneSurrogates;
+    Finish(index < 0 ? 0 : index);
+}
+
+void CommandList::StoreJoined(int32_t index, std::string_view head, std::u16string_view tail) {
+    Prepare(index);
+    bytes_.append(head);
+    if (AppendWtf8(tail, bytes_)) {
+        loneSurrogates_ = true;
+    }
     Finish(index < 0 ? 0 : index);
 }
 
