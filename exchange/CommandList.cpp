@@ -136,11 +136,11 @@ void CommandList::Release() {
 }
 
 std::string_view CommandList::Bytes(int32_t count) const {
-    if (count <= 0) {
-        return {};
-    }
     if (count > Count()) {
         count = Count();
+    }
+    if (count <= 0) {
+        return {};
     }
     return std::string_view(bytes_).substr(0, ends_[static_cast<std::size_t>(count) - 1] + 2);
 }
