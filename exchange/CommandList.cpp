@@ -128,6 +128,17 @@ void CommandList::StoreJoined(int32_t index, std::string_view head, std::u16stri
     Finish(index < 0 ? 0 : index);
 }
 
+void CommandList::Truncate(int32_t count) {
+    if (count < 0) {
+        count = 0;
+    }
+    const std::size_t idx = static_cast<std::size_t>(count);
+    if (idx < ends_.size()) {
+        bytes_.resize(idx == 0 ? 0 : ends_[idx - 1] + 2);
+        ends_.resize(idx);
+    }
+}
+
 void CommandList::Release() {
     std::string().swap(bytes_);
     std::vector<std::size_t>().swap(ends_);

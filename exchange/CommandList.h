@@ -32,6 +32,8 @@ class CommandList {
     // building the joined line first.
     void StoreJoined(int32_t index, std::string_view head, std::u16string_view tail);
 
+    // Drops the lines from index `count` on; the length stays.
+    void Truncate(int32_t count);
     // Drops every line and releases the storage; the length becomes 0.
     void Release();
 

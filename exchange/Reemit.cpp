@@ -69,6 +69,20 @@ void SolidColour(TJGdata &g, const TJwwEntAttr &att, int32_t color, int32_t a3, 
     }
 }
 
+// Queues the attribute bits of an entity, then its entity command. The host gives the
+// bits it has read to the next entity line, so the bits of an entity that its command
+// refuses are taken back: they must not fall on the entity after it.
+template <class Command> void BitsThen(TJGdata &g, int32_t bits, Command command) {
+    const int32_t before = g.t_MemN;
+    g.S_Attr(bits);
+    const int32_t afterBits = g.t_MemN;
+    command();
+    if (g.t_MemN == afterBits && afterBits != before) {
+        g.t_MemN = before;
+        g.t_Mem.Truncate(before);
+    }
+}
+
 struct CurveLine {
     int32_t crv; // polyline number, the sort key
     int32_t pos; // position in the order list
@@ -231,8 +245,7 @@ void TJGdata::S_EntLine(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t 
     }
     Layers(*this, l->att, a1, a2);
     LineAttrs(*this, l->att, a3, a4, a5);
-    S_Attr(l->att.Attr);
-    S_Line(l->x1, l->y1, l->x2, l->y2);
+    BitsThen(*this, l->att.Attr, [&] { S_Line(l->x1, l->y1, l->x2, l->y2); });
 }
 
 // One line of a polyline: "pl" before the first line of a block, "#" after the line
@@ -249,8 +262,7 @@ void TJGdata::S_EntLinep(int32_t no, int32_t next, int32_t &crv, int32_t a1, int
         S_PLineStart();
         crv = l->CrvNo;
     }
-    S_Attr(l->att.Attr);
-    S_Line(l->x1, l->y1, l->x2, l->y2);
+    BitsThen(*this, l->att.Attr, [&] { S_Line(l->x1, l->y1, l->x2, l->y2); });
     if (crv > 0 && next >= 0 &&
         next < std::min<int32_t>(EntN, static_cast<int32_t>(EntNo.size()))) {
         const TJwwEntNo e = EntNo[static_cast<std::size_t>(next)];
@@ -272,8 +284,7 @@ void TJGdata::S_EntCirc(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t 
     }
     Layers(*this, c->att, a1, a2);
     LineAttrs(*this, c->att, a3, a4, a5);
-    S_Attr(c->att.Attr);
-    S_Circle(c->cx, c->cy, c->cr);
+    BitsThen(*this, c->att.Attr, [&] { S_Circle(c->cx, c->cy, c->cr); });
 }
 
 void TJGdata::S_EntArc(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
@@ -283,8 +294,7 @@ void TJGdata::S_EntArc(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a
     }
     Layers(*this, c->att, a1, a2);
     LineAttrs(*this, c->att, a3, a4, a5);
-    S_Attr(c->att.Attr);
-    S_Arc(c->cx, c->cy, c->cr, c->sa, c->ea, c->he, c->ka);
+    BitsThen(*this, c->att.Attr, [&] { S_Arc(c->cx, c->cy, c->cr, c->sa, c->ea, c->he, c->ka); });
 }
 
 void TJGdata::S_EntText(int32_t no, int32_t a1, int32_t a2, int32_t a6, int32_t a7) {
@@ -294,8 +304,7 @@ void TJGdata::S_EntText(int32_t no, int32_t a1, int32_t a2, int32_t a6, int32_t 
     }
     Layers(*this, t->att, a1, a2);
     TextAttrs(*this, *t, a6, a7);
-    S_Attr(t->att.Attr);
-    S_Text(t->no, t->x1, t->y1, t->x2, t->y2, t->st);
+    BitsThen(*this, t->att.Attr, [&] { S_Text(t->no, t->x1, t->y1, t->x2, t->y2, t->st); });
 }
 
 void TJGdata::S_EntPnt(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
@@ -306,8 +315,7 @@ void TJGdata::S_EntPnt(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a
     Layers(*this, t->att, a1, a2);
     S_PCol(Pick(a3, t->att.Col), 0);
     S_Wid(Pick(a5, t->att.Wid));
-    S_Attr(t->att.Attr);
-    S_Ten(t->px, t->py);
+    BitsThen(*this, t->att.Attr, [&] { S_Ten(t->px, t->py); });
 }
 
 void TJGdata::S_EntMark(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
@@ -318,8 +326,7 @@ void TJGdata::S_EntMark(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t 
     Layers(*this, t->att, a1, a2);
     S_PCol(Pick(a3, t->att.Col), 0);
     S_Wid(Pick(a5, t->att.Wid));
-    S_Attr(t->att.Attr);
-    S_Mark(t->px, t->py, t->bai, t->ang, t->cod);
+    BitsThen(*this, t->att.Attr, [&] { S_Mark(t->px, t->py, t->bai, t->ang, t->cod); });
 }
 
 void TJGdata::S_EntDim(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
@@ -332,9 +339,10 @@ void TJGdata::S_EntDim(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a
     Layers(*this, d->att, a1, a2);
     LineAttrs(*this, d->lin.att, a3, a4, a5);
     TextAttrs(*this, d->txt, a6, a7);
-    S_Attr(d->att.Attr);
-    S_Dim(d->lin.x1, d->lin.y1, d->lin.x2, d->lin.y2, d->txt.x1, d->txt.y1, d->txt.x2, d->txt.y2,
-          d->txt.st);
+    BitsThen(*this, d->att.Attr, [&] {
+        S_Dim(d->lin.x1, d->lin.y1, d->lin.x2, d->lin.y2, d->txt.x1, d->txt.y1, d->txt.x2,
+              d->txt.y2, d->txt.st);
+    });
 }
 
 void TJGdata::S_EntSld2(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
@@ -345,8 +353,7 @@ void TJGdata::S_EntSld2(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t 
     Layers(*this, s->att, a1, a2);
     SolidColour(*this, s->att, s->Color, a3, a8);
     S_Wid(Pick(a5, s->att.Wid));
-    S_Attr(s->att.Attr);
-    S_Solid2(s->x1, s->y1, s->x2, s->y2);
+    BitsThen(*this, s->att.Attr, [&] { S_Solid2(s->x1, s->y1, s->x2, s->y2); });
 }
 
 void TJGdata::S_EntSld3(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -356,8 +363,7 @@ void TJGdata::S_EntSld3(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t 
     }
     Layers(*this, s->att, a1, a2);
     SolidColour(*this, s->att, s->Color, a3, a8);
-    S_Attr(s->att.Attr);
-    S_Solid3(s->x1, s->y1, s->x2, s->y2, s->x3, s->y3);
+    BitsThen(*this, s->att.Attr, [&] { S_Solid3(s->x1, s->y1, s->x2, s->y2, s->x3, s->y3); });
 }
 
 void TJGdata::S_EntSld4(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -367,8 +373,8 @@ void TJGdata::S_EntSld4(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t 
     }
     Layers(*this, s->att, a1, a2);
     SolidColour(*this, s->att, s->Color, a3, a8);
-    S_Attr(s->att.Attr);
-    S_Solid4(s->x1, s->y1, s->x2, s->y2, s->x3, s->y3, s->x4, s->y4);
+    BitsThen(*this, s->att.Attr,
+             [&] { S_Solid4(s->x1, s->y1, s->x2, s->y2, s->x3, s->y3, s->x4, s->y4); });
 }
 
 void TJGdata::S_EntSldC(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -378,8 +384,8 @@ void TJGdata::S_EntSldC(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t 
     }
     Layers(*this, s->att, a1, a2);
     SolidColour(*this, s->att, s->Color, a3, a8);
-    S_Attr(s->att.Attr);
-    S_SolidC(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->fl);
+    BitsThen(*this, s->att.Attr,
+             [&] { S_SolidC(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->fl); });
 }
 
 void TJGdata::S_EntSldE(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
@@ -390,8 +396,8 @@ void TJGdata::S_EntSldE(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t 
     Layers(*this, s->att, a1, a2);
     SolidColour(*this, s->att, s->Color, a3, a8);
     S_Wid(Pick(a5, s->att.Wid));
-    S_Attr(s->att.Attr);
-    S_SolidD(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->fl);
+    BitsThen(*this, s->att.Attr,
+             [&] { S_SolidD(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->fl); });
 }
 
 void TJGdata::S_EntSldO(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -401,8 +407,8 @@ void TJGdata::S_EntSldO(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t 
     }
     Layers(*this, s->att, a1, a2);
     SolidColour(*this, s->att, s->Color, a3, a8);
-    S_Attr(s->att.Attr);
-    S_SolidO(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->ri);
+    BitsThen(*this, s->att.Attr,
+             [&] { S_SolidO(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->ri); });
 }
 
 void TJGdata::S_EntSldG(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
@@ -412,8 +418,8 @@ void TJGdata::S_EntSldG(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t 
     }
     Layers(*this, s->att, a1, a2);
     SolidColour(*this, s->att, s->Color, a3, a8);
-    S_Attr(s->att.Attr);
-    S_SolidG(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->ri);
+    BitsThen(*this, s->att.Attr,
+             [&] { S_SolidG(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->ri); });
 }
 
 } // namespace k207

@@ -58,6 +58,20 @@ TEST(CommandList, StoreReplacesFromIndex) {
     EXPECT_EQ(list.Bytes(5), "a\r\nx\r\n\r\n\r\ny\r\n");
 }
 
+TEST(CommandList, TruncateDropsTheTail) {
+    CommandList list;
+    for (int32_t i = 0; i < 3; ++i) {
+        list.StoreBytes(i, "x");
+    }
+    list.Truncate(5); // beyond the lines: nothing changes
+    EXPECT_EQ(list.Count(), 3);
+    list.Truncate(1);
+    EXPECT_EQ(list.Bytes(3), "x\r\n");
+    EXPECT_EQ(list.size(), 1000);
+    list.Truncate(-1);
+    EXPECT_EQ(list.Count(), 0);
+}
+
 TEST(CommandList, LengthFollowsTheBlockRule) {
     struct Row {
         int32_t count, length;

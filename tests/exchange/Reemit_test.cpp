@@ -160,12 +160,14 @@ TEST(Reemit, EachKind) {
          },
          {"lg1", "ly2", "lc3", "z1", "so 0 0 2 1 0 0 90 1", "z1", "sg 0 0 2 1 0 0 90 1", "lg0",
           "ly0"}},
-        // Attribute commands of a refused entity stay queued.
+        // Attribute commands of a refused entity stay queued, its bits are taken back:
+        // the host would give them to the next entity.
         {"refused entity",
          [](TJGdata &g) {
              Add(g, kYnCirc, g.EntCirc, g.EntCircN, TJwwEntCircle{kAtt, 0, 0, 0});
+             Add(g, kYnPnt, g.EntPnt, g.EntPntN, TJwwEntPnt{kAtt, 1, 2});
          },
-         {"lg1", "ly2", "lc3", "lt4", "lw5", "z1", "lg0", "ly0"}},
+         {"lg1", "ly2", "lc3", "lt4", "lw5", "pn3", "z1", "pt 1 2", "lg0", "ly0"}},
         {"equal neighbours share their attribute commands",
          [](TJGdata &g) {
              TJwwEntAttr att = kAtt;
@@ -357,9 +359,13 @@ TEST(ReemitPolylines, EdgeCases) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        // The line is refused, the block markers are not.
+        // The line is refused with its bits, the block markers are not.
         {"only line of zero length",
-         [](TJGdata &g) { Add(g, kYnLine, g.EntLine, g.EntLineN, Line(1, 1, 1, 1, 3, Plain(1))); },
+         [](TJGdata &g) {
+             TJwwEntAttr att = Plain(1);
+             att.Attr = 1;
+             Add(g, kYnLine, g.EntLine, g.EntLineN, Line(1, 1, 1, 1, 3, att));
+         },
          {"lg0", "ly0", "lc1", "lt1", "pl", "#"}},
         {"attribute commands before the block, bits inside",
          [](TJGdata &g) {
