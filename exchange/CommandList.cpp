@@ -104,11 +104,33 @@ void CommandList::Finish(int32_t index) {
     }
 }
 
+namespace {
+
+// A CR or LF inside a line would split it into two commands for the host (a text could
+// smuggle in a command of its own); such breaks are dropped. In UTF-8 these bytes occur
+// only as those two characters.
+void DropLineBreaks(std::string &bytes, std::size_t from) {
+    if (bytes.find_first_of("\r\n", from) == std::string::npos) {
+        return;
+    }
+    std::size_t out = from;
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') {
+            bytes[out++] = bytes[i];
+        }
+    }
+    bytes.resize(out);
+}
+
+} // namespace
+
 void CommandList::Store(int32_t index, std::u16string_view line) {
     Prepare(index);
+    const std::size_t from = bytes_.size();
     if (AppendWtf8(line, bytes_)) {
         loneSurrogates_ = true;
     }
+    DropLineBreaks(bytes_, from);
     Finish(index < 0 ? 0 : index);
 }
 
@@ -121,10 +143,12 @@ void CommandList::StoreBytes(int32_t index, std::string_view bytes, bool loneSur
 
 void CommandList::StoreJoined(int32_t index, std::string_view head, std::u16string_view tail) {
     Prepare(index);
+    const std::size_t from = bytes_.size();
     bytes_.append(head);
     if (AppendWtf8(tail, bytes_)) {
         loneSurrogates_ = true;
     }
+    DropLineBreaks(bytes_, from);
     Finish(index < 0 ? 0 : index);
 }
 

@@ -23,10 +23,12 @@ class CommandList {
 
     // Stores `line` at index `index` as the new last line: lines at and after `index` are
     // dropped first, and missing lines before it are stored empty. Grows the length by
-    // the 1000-block rule for a count of index + 1.
+    // the 1000-block rule for a count of index + 1. CR and LF inside the line are dropped,
+    // so that one stored line is always one line of the file.
     void Store(int32_t index, std::u16string_view line);
-    // The same for a line given as generalized UTF-8 (plain ASCII in the common case);
-    // `loneSurrogates` tells that it holds the three-byte form of a lone surrogate.
+    // The same for a line given as generalized UTF-8 (plain ASCII in the common case, never
+    // holding CR or LF); `loneSurrogates` tells that it holds the three-byte form of a lone
+    // surrogate.
     void StoreBytes(int32_t index, std::string_view bytes, bool loneSurrogates = false);
     // The same for one line made of an ASCII `head` followed by the UTF-16 `tail`, without
     // building the joined line first.

@@ -34,8 +34,15 @@ std::string_view TextKey(int32_t no) {
     return no >= 1 && no <= 9 ? kKeys[no] : kKeys[0];
 }
 
+// True when RemoveBlanks would leave nothing (only U+0020, U+3000 and control codes),
+// decided without building the cleaned text.
 bool IsBlank(TextView m) {
-    return RemoveBlanks(m).empty();
+    for (char16_t c : m) {
+        if (c != u' ' && c != u'\u3000' && c >= 0x20) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace

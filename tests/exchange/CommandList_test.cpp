@@ -46,6 +46,15 @@ TEST(CommandList, BytesAreLinesWithCrLf) {
     EXPECT_FALSE(list.HasLoneSurrogates());
 }
 
+// A line break inside a line would give the host an extra command.
+TEST(CommandList, LineBreaksInsideALineAreDropped) {
+    CommandList list;
+    list.Store(0, u"h#a\r\nhd\rb\n");
+    list.StoreJoined(1, "ch 0 0 1 0 \"", u"x\ny");
+    EXPECT_EQ(list.Bytes(2), "h#ahdb\r\nch 0 0 1 0 \"xy\r\n");
+    EXPECT_EQ(list[0], u"h#ahdb");
+}
+
 TEST(CommandList, StoreReplacesFromIndex) {
     CommandList list;
     list.StoreBytes(0, "a");

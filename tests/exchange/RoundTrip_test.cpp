@@ -570,7 +570,7 @@ int32_t FirstDifference(const TJGdata &want, const TJGdata &got) {
     return want.EntN == got.EntN ? -1 : n;
 }
 
-int32_t Kind(const TJGdata& g, int32_t p) {
+int32_t Kind(const TJGdata &g, int32_t p) {
     return p >= 0 && p < g.EntN ? g.EntNo[static_cast<std::size_t>(p)].yn : 0;
 }
 

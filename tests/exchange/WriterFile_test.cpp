@@ -111,6 +111,25 @@ TEST_F(SaveTempFileTest, JapaneseGolden) {
     }
 }
 
+// The ANSI form is encoded piecewise; a list far longer than one piece comes out whole.
+TEST_F(SaveTempFileTest, LongListInTheCodePage) {
+    TJGdata g;
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i) {
+        const std::u16string line = u"ch 0 0 1 0 \"日本語" + IntToText(i) + u"\xD83D\xDE00";
+        g.SendMem(line);
+        text += line + u"\r\n";
+    }
+    std::string expected = platform::AnsiCodePageIsUtf8() ? "\xEF\xBB\xBF" : "";
+    if (platform::AnsiCodePageIsUtf8()) {
+        platform::EncodeUtf8Append(text, expected);
+    } else {
+        platform::EncodeAnsiAppend(text, expected);
+    }
+    ASSERT_TRUE(g.SaveTempFile(Name()));
+    EXPECT_EQ(ReadBytes(file_), expected);
+}
+
 TEST_F(SaveTempFileTest, SecondCallWritesTheSameLines) {
     TJGdata g;
     g.SendMem(u"hd");
