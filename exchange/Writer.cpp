@@ -1,7 +1,7 @@
 // The command list and its output file, the writer reset, and the attribute commands with
 // their change tracking: a command costs a line only when it would change the host's
 // current state or when its force flag demands it.
-#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "exchange/JwwGaibu.h"
@@ -82,7 +82,10 @@ void TJGdata::SendAscii(std::string_view line) {
 }
 
 bool TJGdata::SaveTempFile(TextView fn) {
-    const std::string_view lines = t_MemN > 0 ? t_Mem.Bytes(t_MemN) : kEmptyList;
+    std::string_view lines = t_Mem.Bytes(t_MemN);
+    if (lines.empty()) {
+        lines = kEmptyList;
+    }
     bool ok = false;
     if (MojiCode || platform::AnsiCodePageIsUtf8()) {
         if (t_Mem.HasLoneSurrogates()) {

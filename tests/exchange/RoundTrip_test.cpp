@@ -586,10 +586,9 @@ class RoundTrip : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     // Writes src's command list in the model's encoding and reads it into `got`.
-    void ReadBack(TJGdata &src, TJGdata &got) {
+    bool ReadBack(TJGdata &src, TJGdata &got) {
         const std::u16string fn = (dir_ / "JWC_TEMP.TXT").u16string();
-        ASSERT_TRUE(src.SaveTempFile(fn));
-        got.OpenTempFile(fn);
+        return src.SaveTempFile(fn) && got.OpenTempFile(fn);
     }
 
     // Runs the property over kModels random models with S_EntAll or S_EntAllp.
@@ -636,7 +635,7 @@ class RoundTrip : public ::testing::Test {
                 src.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
             }
             TJGdata got;
-            ReadBack(src, got);
+            ASSERT_TRUE(ReadBack(src, got)) << "seed " << seed;
             const int32_t p = FirstDifference(want, got);
             ASSERT_EQ(p, -1) << "seed " << seed << (src.MojiCode ? " (UTF-8)" : " (code page)")
                              << ": entity " << p << " of " << want.EntN << "/" << got.EntN
