@@ -27,7 +27,11 @@ void Tokenizer::Split(TextView line) {
     std::size_t i = 0;
     for (; i < len; ++i) {
         const char16_t c = in[i];
-        if (c == u' ' || c == u'\t') {
+        // Digits, letters, signs and all non-ASCII units lie above the quote: one test
+        // settles the common case.
+        if (c > u'"' && c != u'=') {
+            out[n++] = c;
+        } else if (c == u' ' || c == u'\t') {
             if (n != begin) {
                 ends_[static_cast<std::size_t>(slot)] = n;
                 if (slot + 1 == kMaxTokens) {
@@ -191,13 +195,17 @@ void TJGdata::LineRules::Read(TJGdata &g, TextView line) {
     const Bucket &bucket = index[BucketOf(key[0])];
     for (std::size_t i = 0; i < bucket.n; ++i) {
         const Rule &rule = kRules[bucket.rules[i]];
-        const bool keyOk = rule.match == Match::Is       ? key == rule.key
-                           : rule.match == Match::Begins ? key.starts_with(rule.key)
-                                                         : key.find(rule.key) != TextView::npos;
+        // The count is the cheaper test, so it goes first.
         const bool countOk = rule.bound == Bound::Any       ? true
                              : rule.bound == Bound::Exactly ? count == rule.count
                                                             : count >= rule.count;
-        if (keyOk && countOk) {
+        if (!countOk) {
+            continue;
+        }
+        const bool keyOk = rule.match == Match::Is       ? key == rule.key
+                           : rule.match == Match::Begins ? key.starts_with(rule.key)
+                                                         : key.find(rule.key) != TextView::npos;
+        if (keyOk) {
             rule.handler(g, t, rule.arg);
             return;
         }

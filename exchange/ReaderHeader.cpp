@@ -15,7 +15,7 @@ using Tokens = detail::Tokenizer;
 // The layer digit after a two-letter key: one hexadecimal digit, anything else 0.
 int32_t LayerDigit(const Tokens &t) {
     const TextView key = t.Token(0);
-    return key.size() > 2 ? std::max(TextToInt(Text(u"$") + key[2]), 0) : 0;
+    return key.size() > 2 ? TextToInt(Text(u"$") + key[2]) : 0;
 }
 
 // The first value the file gives for an attribute is the host's current setting.
@@ -45,8 +45,11 @@ int32_t PosOf(TextView sought, TextView s) {
 
 } // namespace
 
+// The name is what follows "file=". The host writes the key at the start of the line; where
+// it stands further in, the units before it are not part of the name either.
 void TJGdata::LineRules::File(TJGdata &g, const Tokens &t, int32_t) {
-    g.ZumenFile = KeyFrom(t, 5);
+    const TextView key = t.Token(0);
+    g.ZumenFile = key.substr(key.find(u"file=") + 5);
 }
 
 void TJGdata::LineRules::Hk(TJGdata &g, const Tokens &t, int32_t) {
@@ -195,9 +198,8 @@ void TJGdata::LineRules::Cn(TJGdata &g, const Tokens &t, int32_t) {
 
 // Only the one unit after the key is read: cc12 is code 1.
 void TJGdata::LineRules::Cc(TJGdata &g, const Tokens &t, int32_t) {
-    const TextView key = t.Token(0);
-    const char16_t c = key.size() > 2 ? key[2] : u' ';
-    g.w_Mbs = c >= u'0' && c <= u'8' ? c - u'0' : 0;
+    const int32_t v = TextToInt(KeyFrom(t, 2).substr(0, 1));
+    g.w_Mbs = v >= 0 && v <= 8 ? v : 0;
     g.w_CrvFl = false;
 }
 

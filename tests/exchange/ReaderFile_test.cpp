@@ -27,11 +27,14 @@ Text DataFile(const char *name) {
     return path;
 }
 
-// A scratch file in the temporary folder, removed again at the end of the test.
+// A scratch file in the temporary folder, removed again at the end of the test. The
+// random part keeps concurrent runs of the suite apart.
 class ScratchFile {
   public:
     explicit ScratchFile(const char *name)
-        : path_((std::filesystem::temp_directory_path() / name).u16string()) {}
+        : path_((std::filesystem::temp_directory_path() /
+                 (std::string(name) + "_" + std::to_string(std::random_device{}()) + ".txt"))
+                    .u16string()) {}
     ~ScratchFile() { platform::RemoveFile(path_); }
     const Text &Write(std::string_view bytes) {
         EXPECT_TRUE(platform::WriteFileAtomic(path_, {bytes}));
@@ -154,7 +157,7 @@ TEST(ReaderFile, OddInputsAreReadWithoutHarm) {
         {"random bytes", noise + "\nci 0 0 5\n", 1},
         {"random bytes as UTF-8", "\xEF\xBB\xBF" + noise + "\nci 0 0 5\n", 1},
     };
-    ScratchFile file("k207_reader_odd.txt");
+    ScratchFile file("k207_reader_odd");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TJGdata g;
@@ -167,7 +170,7 @@ TEST(ReaderFile, OddInputsAreReadWithoutHarm) {
 }
 
 TEST(ReaderFile, HugeNumbersAndManyTokensKeepTheirMeaning) {
-    ScratchFile file("k207_reader_tokens.txt");
+    ScratchFile file("k207_reader_tokens");
     std::string hs = "hs";
     for (int i = 0; i < 1000; ++i) {
         hs += " 3";

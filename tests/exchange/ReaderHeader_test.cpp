@@ -105,6 +105,8 @@ const Case kCases[] = {
     {"file= keeps blanks in the name",
      {u"file=C:\\zu men\\a.jww"},
      [](TJGdata &g) { EXPECT_EQ(g.ZumenFile, u"C:\\zu men\\a.jww"); }},
+    // The key found inside the token: the name is still what follows it.
+    {"file= after other units", {u"xfile=a b"}, [](TJGdata &g) { EXPECT_EQ(g.ZumenFile, u"a b"); }},
     {"lgF then lg3: the current group stays the first",
      {u"lgF 1", u"lg3"},
      [](TJGdata &g) {
