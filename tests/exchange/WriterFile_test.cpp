@@ -191,39 +191,22 @@ TEST_F(SaveTempFileTest, FailureDeletesTheOldFile) {
     }
 }
 
-// A read-only exchange file. Windows refuses to delete it, so when the write fails the
-// deletion fails too and the old file stays; whether the rename over it succeeds depends on
-// the system (Wine replaces it), but the outcome must match the result. POSIX has no
-// read-only attribute that guards a file against rename or unlink.
+// A read-only exchange file on Windows: it is neither replaced nor, after the failed
+// write, deleted, so the host finds the file as it wrote it and no temporary file is
+// left. POSIX has no read-only attribute that guards a file against rename or unlink.
 TEST_F(SaveTempFileTest, ReadOnlyTargetOnWindows) {
     if constexpr (fs::path::preferred_separator != '\\') {
         GTEST_SKIP() << "the read-only attribute exists on Windows only";
     }
-    struct Case {
-        const char *name;
-        bool renameFails;
-    };
-    for (const Case &c : {Case{"plain", false}, Case{"rename fails", true}}) {
-        SCOPED_TRACE(c.name);
-        std::error_code ec;
-        fs::permissions(file_, fs::perms::owner_all, fs::perm_options::add, ec);
-        WriteBytes(file_, "old");
-        fs::permissions(file_,
-                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
-        Faults faults{c.renameFails ? std::set<platform::FsStep>{platform::FsStep::Rename}
-                                    : std::set<platform::FsStep>{}};
-        platform::SetFsFaultHook(FailSteps, &faults);
-        TJGdata g;
-        g.SendMem(u"hd");
-        const bool ok = g.SaveTempFile(Name());
-        platform::SetFsFaultHook(nullptr, nullptr);
-        if (c.renameFails) {
-            EXPECT_FALSE(ok);
-        }
-        EXPECT_EQ(ReadBytes(file_), ok ? "hd\r\n" : "old");
-        EXPECT_EQ(FilesIn(dir_), 1u);
-    }
+    WriteBytes(file_, "old");
+    fs::permissions(file_,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    TJGdata g;
+    g.SendMem(u"hd");
+    EXPECT_FALSE(g.SaveTempFile(Name()));
+    EXPECT_EQ(ReadBytes(file_), "old");
+    EXPECT_EQ(FilesIn(dir_), 1u);
 }
 
 } // namespace
