@@ -579,7 +579,10 @@ int32_t Kind(const TJGdata &g, int32_t p) {
 class RoundTrip : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / "k207-writer-roundtrip";
+        // One folder per test: CTest runs the tests of this file in parallel processes.
+        dir_ = fs::temp_directory_path() /
+               (std::string("k207-roundtrip-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
