@@ -51,6 +51,28 @@ std::vector<double> ComputedValues() {
     return out;
 }
 
+// Whole numbers as most grid-snapped coordinates are.
+std::vector<double> IntegerValues() {
+    std::mt19937_64 rng(17);
+    std::vector<double> out;
+    for (std::size_t k = 0; k < kSamples; ++k) {
+        out.push_back(static_cast<double>(static_cast<int64_t>(rng() % 200000) - 100000));
+    }
+    return out;
+}
+
+// Magnitudes far outside drawing units: written in scientific form.
+std::vector<double> ExtremeValues(bool tiny) {
+    std::mt19937_64 rng(tiny ? 19 : 23);
+    std::vector<double> out;
+    for (std::size_t k = 0; k < kSamples; ++k) {
+        const double mantissa = 1.0 + static_cast<double>(rng() % 1000000) / 1000000.0;
+        const int exponent = static_cast<int>(rng() % 280) + 20;
+        out.push_back(mantissa * std::pow(10.0, tiny ? -exponent : exponent));
+    }
+    return out;
+}
+
 std::vector<std::u16string> Texts(const std::vector<double> &values) {
     std::vector<std::u16string> out;
     for (double v : values) {
@@ -112,6 +134,58 @@ void BM_TextToFloat_Computed(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TextToFloat_Computed);
+
+void FloatToTextOver(benchmark::State &state, const std::vector<double> &values) {
+    std::size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(k207::FloatToText(values[k++ & (kSamples - 1)]));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void TextToFloatOver(benchmark::State &state, const std::vector<double> &values) {
+    const auto texts = Texts(values);
+    std::size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(k207::TextToFloat(texts[k++ & (kSamples - 1)]));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FloatToText_Integers(benchmark::State &state) {
+    FloatToTextOver(state, IntegerValues());
+}
+BENCHMARK(BM_FloatToText_Integers);
+
+void BM_FloatToText_Computed(benchmark::State &state) {
+    FloatToTextOver(state, ComputedValues());
+}
+BENCHMARK(BM_FloatToText_Computed);
+
+void BM_FloatToText_Tiny(benchmark::State &state) {
+    FloatToTextOver(state, ExtremeValues(true));
+}
+BENCHMARK(BM_FloatToText_Tiny);
+
+void BM_FloatToText_Huge(benchmark::State &state) {
+    FloatToTextOver(state, ExtremeValues(false));
+}
+BENCHMARK(BM_FloatToText_Huge);
+
+void BM_TextToFloat_Integers(benchmark::State &state) {
+    TextToFloatOver(state, IntegerValues());
+}
+BENCHMARK(BM_TextToFloat_Integers);
+
+void BM_TextToFloat_Tiny(benchmark::State &state) {
+    TextToFloatOver(state, ExtremeValues(true));
+}
+BENCHMARK(BM_TextToFloat_Tiny);
+
+void BM_TextToFloat_Huge(benchmark::State &state) {
+    TextToFloatOver(state, ExtremeValues(false));
+}
+BENCHMARK(BM_TextToFloat_Huge);
 
 void BM_TextToInt(benchmark::State &state) {
     std::mt19937_64 rng(13);
