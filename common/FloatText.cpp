@@ -195,9 +195,44 @@ void PreciseDecimal(double a, Decimal &out) {
     DropTrailingZeros(out);
 }
 
+// Values with at most four decimals, the bulk of a drawing's coordinates: when a x 10^k
+// (k <= 4, an exact power) rounds to an integer N below 10^15, the exact a lies within
+// 2^-53 x a of N / 10^k, which is less than half a unit of a's 15th significant digit, and
+// N / 10^k lies on that digit's grid; so N / 10^k is the 15-digit rounding, without a tie.
+// A product may miss an integer at one k and hit one at the next (39299.95 x 100 does not,
+// x 1000 does), so zeros after the point are dropped from N.
+bool ShortDecimal(double a, Decimal &out) {
+    if (a >= kFixedLimit) {
+        return false;
+    }
+    constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+    for (int k = 0; k < 5; ++k) {
+        const double scaled = a * kScale[k];
+        if (scaled >= kFixedLimit) {
+            return false;
+        }
+        auto n = static_cast<uint64_t>(scaled);
+        if (static_cast<double>(n) == scaled) {
+            if (n == 0) {
+                return false; // below 10^-4: not this path's business
+            }
+            int decimals = k;
+            while (decimals > 0 && n % 10 == 0) {
+                n /= 10;
+                --decimals;
+            }
+            const auto r = std::to_chars(out.digits, out.digits + sizeof out.digits, n);
+            out.count = static_cast<int>(r.ptr - out.digits);
+            out.exponent = out.count - decimals;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Any finite a > 0.
 void RoundTo15(double a, Decimal &out) {
-    if (ScaledDecimal(a, out)) {
+    if (ShortDecimal(a, out) || ScaledDecimal(a, out)) {
         return;
     }
     if (a < DBL_MIN) {
