@@ -110,7 +110,12 @@ namespace {
 // smuggle in a command of its own); such breaks are dropped. In UTF-8 these bytes occur
 // only as those two characters.
 void DropLineBreaks(std::string &bytes, std::size_t from) {
-    if (bytes.find_first_of("\r\n", from) == std::string::npos) {
+    // A plain loop: find_first_of calls memchr on its set once per byte.
+    std::size_t first = from;
+    while (first < bytes.size() && bytes[first] != '\r' && bytes[first] != '\n') {
+        ++first;
+    }
+    if (first == bytes.size()) {
         return;
     }
     std::size_t out = from;
