@@ -2,6 +2,7 @@
 // ANSI code page goes through the table-driven codec whose tables the OS part builds.
 #include "platform/TextFile.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -118,6 +119,31 @@ void DecodeUtf16Append(std::string_view bytes, bool le, std::u16string &out) {
     }
 }
 
+// Offset of the first CR or LF in p[0..n), or n. Eight bytes at a time where the byte
+// order allows it: a byte is CR or LF when it is zero after XOR with 0D or 0A; the lowest
+// flagged byte of the classic zero-byte test is exact (only bytes above it can be false).
+std::size_t LineBreakOffset(const unsigned char *p, std::size_t n) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            const std::uint64_t cr = word ^ (kOnes * '\r');
+            const std::uint64_t lf = word ^ (kOnes * '\n');
+            const std::uint64_t found = ((cr - kOnes) & ~cr & kHigh) | ((lf - kOnes) & ~lf & kHigh);
+            if (found != 0) {
+                return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
+            }
+        }
+    }
+    while (i < n && p[i] != '\r' && p[i] != '\n') {
+        ++i;
+    }
+    return i;
+}
+
 void DecodeAnsiAppend(std::string_view bytes, std::u16string &out) {
     if (AnsiCodePageIsUtf8()) {
         DecodeUtf8Append(bytes, out);
@@ -140,10 +166,7 @@ bool TextLines::Next(std::u16string &line) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes_.data());
     if (!IsWide(encoding_)) {
         // CR and LF never occur inside a multi-byte character of UTF-8 or a DBCS code page.
-        std::size_t end = pos_;
-        while (end < n && p[end] != '\r' && p[end] != '\n') {
-            ++end;
-        }
+        std::size_t end = pos_ + LineBreakOffset(p + pos_, n - pos_);
         DecodeAppend(bytes_.substr(pos_, end - pos_), encoding_, line);
         if (end + 1 < n && p[end] == '\r' && p[end + 1] == '\n') {
             ++end;
