@@ -18,11 +18,12 @@ class AsciiLine {
 
     // Raw text, no separator.
     AsciiLine &Put(std::string_view s) {
-        for (char c : s) {
-            if (len_ < kCapacity) {
-                buf_[len_++] = c;
-            }
+        // One bound for the whole piece; what does not fit is dropped.
+        const std::size_t n = s.size() < kCapacity - len_ ? s.size() : kCapacity - len_;
+        for (std::size_t k = 0; k < n; ++k) {
+            buf_[len_ + k] = s[k];
         }
+        len_ += n;
         return *this;
     }
     // Decimal integer, no separator ("lc" + 5).
