@@ -55,6 +55,9 @@ TEST(FloatToText, WritesFifteenDigitsInFixedOrScientificForm) {
         {0.1 + 0.2, "0.3"},
         {1.0 / 3.0, "0.333333333333333"},
         {123.456, "123.456"},
+        {39299.95, "39299.95"}, // x 100 misses an integer, x 1000 hits one: no trailing zero
+        {99999999999999.99, "100000000000000"}, // 16 digits: not the short path
+        {0.00015, "0.00015"},
         {4200, "4200"},
         {-17.25, "-17.25"},
         {1e21, "1E21"},
