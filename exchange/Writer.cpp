@@ -2,6 +2,7 @@
 // their change tracking: a command costs a line only when it would change the host's
 // current state or when its force flag demands it.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "exchange/JwwGaibu.h"
@@ -37,24 +38,36 @@ std::string MendLoneSurrogates(std::string_view bytes) {
     return out;
 }
 
-std::string EncodeAnsi(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::u16string chunk;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.size();
-        if (bytes.size() - pos > kAnsiChunk) {
-            const std::size_t lf = bytes.find('\n', pos + kAnsiChunk - 1);
-            end = lf == std::string_view::npos ? bytes.size() : lf + 1;
+// The buffer re-encoded in the ANSI code page a chunk at a time (each cut after a line end),
+// so the encoded file is never held whole: it goes to the file as it is made.
+class AnsiPieces {
+  public:
+    explicit AnsiPieces(std::string_view bytes) : bytes_(bytes) {}
+
+    bool operator()(std::string_view &piece) {
+        if (pos_ >= bytes_.size()) {
+            return false;
         }
-        chunk.clear();
-        AppendFromWtf8(bytes.substr(pos, end - pos), chunk);
-        platform::EncodeAnsiAppend(chunk, out);
-        pos = end;
+        std::size_t end = bytes_.size();
+        if (bytes_.size() - pos_ > kAnsiChunk) {
+            const std::size_t lf = bytes_.find('\n', pos_ + kAnsiChunk - 1);
+            end = lf == std::string_view::npos ? bytes_.size() : lf + 1;
+        }
+        units_.clear();
+        AppendFromWtf8(bytes_.substr(pos_, end - pos_), units_);
+        encoded_.clear();
+        platform::EncodeAnsiAppend(units_, encoded_);
+        pos_ = end;
+        piece = encoded_;
+        return true;
     }
-    return out;
-}
+
+  private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    std::u16string units_;
+    std::string encoded_;
+};
 
 // Packed display colours of the host colour codes 1..9 and 101..116 (0 elsewhere).
 constexpr int32_t kDispBasic[10] = {0,        0xC0C000, 0x000000, 0x00C000, 0x00C0C0,
@@ -94,7 +107,8 @@ bool TJGdata::SaveTempFile(TextView fn) {
             ok = platform::WriteFileAtomic(fn, {kBom, lines});
         }
     } else {
-        ok = platform::WriteFileAtomic(fn, {EncodeAnsi(lines)});
+        AnsiPieces pieces(lines);
+        ok = platform::WriteFileAtomicPieces(fn, std::ref(pieces));
     }
     if (!ok && FileExistsSafe(fn)) {
         // The host must not run a stale or partial command file; a failed delete is

@@ -3,6 +3,7 @@
 // A fault-injection seam lets tests make any step of a write or delete fail.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ bool RemoveFile(std::u16string_view path);
 // (Windows) makes the write fail. The temporary file is created exclusively, so it never
 // overwrites another file.
 bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string_view> parts);
+
+// The same with the content given piece by piece: `next` sets `piece` to the next piece
+// (valid until the following call) and returns false when there is none left. Lets a large
+// file be produced (encoded) and written a piece at a time instead of whole in memory.
+using FilePieces = std::function<bool(std::string_view &piece)>;
+bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next);
 
 // The steps that a test can make fail.
 enum class FsStep { Create, Write, Flush, Rename, Delete };

@@ -185,6 +185,17 @@ bool RemoveFile(std::u16string_view path) {
 }
 
 bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string_view> parts) {
+    auto it = parts.begin();
+    return WriteFileAtomicPieces(path, [&](std::string_view &piece) {
+        if (it == parts.end()) {
+            return false;
+        }
+        piece = *it++;
+        return true;
+    });
+}
+
+bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next) {
     std::string target;
     if (!NativePath(path, target)) {
         return false;
@@ -199,8 +210,8 @@ bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string
         ::fchmod(fd.Get(), old.st_mode & 07777); // the replacement keeps the file's permissions
     }
     bool ok = true;
-    for (std::string_view part : parts) {
-        ok = ok && WriteAll(fd.Get(), part);
+    for (std::string_view part; ok && next(part);) {
+        ok = WriteAll(fd.Get(), part);
     }
     ok = ok && !Faulted(FsStep::Flush) && ::fsync(fd.Get()) == 0;
     ok = fd.Close() && ok;

@@ -176,6 +176,17 @@ bool RemoveFile(std::u16string_view path) {
 }
 
 bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string_view> parts) {
+    auto it = parts.begin();
+    return WriteFileAtomicPieces(path, [&](std::string_view &piece) {
+        if (it == parts.end()) {
+            return false;
+        }
+        piece = *it++;
+        return true;
+    });
+}
+
+bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next) {
     std::wstring target;
     if (!Wide(path, target)) {
         return false;
@@ -192,8 +203,8 @@ bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string
         return false;
     }
     bool ok = true;
-    for (std::string_view part : parts) {
-        ok = ok && WriteAll(h.Get(), part);
+    for (std::string_view part; ok && next(part);) {
+        ok = WriteAll(h.Get(), part);
     }
     ok = ok && !Faulted(FsStep::Flush) && FlushFileBuffers(h.Get());
     ok = h.Close() && ok;
