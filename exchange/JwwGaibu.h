@@ -239,6 +239,10 @@ class TJGdata {
     // Writes the command list ("hq" when empty) over `fn`, atomically; on failure `fn` is
     // deleted when it exists. True only when the new file is in place.
     bool SaveTempFile(TextView fn);
+    // Writes the same bytes as SaveTempFile, atomically, but leaves whatever is at `fn`
+    // untouched when the write fails: for callers that must change nothing on failure
+    // (no scratch copy to write and read back). True only when the new file is in place.
+    bool WriteCommandFile(TextView fn) const;
     void S_Init();
     void S_Comment(TextView s);
     void S_Area();

@@ -94,22 +94,23 @@ void TJGdata::SendAscii(std::string_view line) {
     t_Mem.StoreBytes(t_MemN - 1, line);
 }
 
-bool TJGdata::SaveTempFile(TextView fn) {
+bool TJGdata::WriteCommandFile(TextView fn) const {
     std::string_view lines = t_Mem.Bytes(t_MemN);
     if (lines.empty()) {
         lines = kEmptyList;
     }
-    bool ok = false;
     if (MojiCode || platform::AnsiCodePageIsUtf8()) {
         if (t_Mem.HasLoneSurrogates()) {
-            ok = platform::WriteFileAtomic(fn, {kBom, MendLoneSurrogates(lines)});
-        } else {
-            ok = platform::WriteFileAtomic(fn, {kBom, lines});
+            return platform::WriteFileAtomic(fn, {kBom, MendLoneSurrogates(lines)});
         }
-    } else {
-        AnsiPieces pieces(lines);
-        ok = platform::WriteFileAtomicPieces(fn, std::ref(pieces));
+        return platform::WriteFileAtomic(fn, {kBom, lines});
     }
+    AnsiPieces pieces(lines);
+    return platform::WriteFileAtomicPieces(fn, std::ref(pieces));
+}
+
+bool TJGdata::SaveTempFile(TextView fn) {
+    const bool ok = WriteCommandFile(fn);
     if (!ok && FileExistsSafe(fn)) {
         // The host must not run a stale or partial command file; a failed delete is
         // absorbed like the failed write.

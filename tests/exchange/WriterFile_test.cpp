@@ -191,6 +191,36 @@ TEST_F(SaveTempFileTest, FailureDeletesTheOldFile) {
     }
 }
 
+// WriteCommandFile writes the bytes SaveTempFile writes, in either encoding; any failed step
+// leaves the old file as it was and no temporary file behind.
+TEST_F(SaveTempFileTest, WriteCommandFileKeepsTheOldFileOnFailure) {
+    using S = platform::FsStep;
+    for (const bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "code page");
+        TJGdata g;
+        g.MojiCode = utf8;
+        g.SendMem(u"hd");
+        g.SendMem(u"ch 0 0 1 0 \"\u6587\u5B57");
+        ASSERT_TRUE(g.SaveTempFile(Name()));
+        const std::string saved = ReadBytes(file_);
+        WriteBytes(file_, "old");
+        ASSERT_TRUE(g.WriteCommandFile(Name()));
+        EXPECT_EQ(ReadBytes(file_), saved);
+    }
+    for (const S step : {S::Create, S::Write, S::Flush, S::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        WriteBytes(file_, "old");
+        Faults faults{{step}};
+        platform::SetFsFaultHook(FailSteps, &faults);
+        TJGdata g;
+        g.SendMem(u"hd");
+        EXPECT_FALSE(g.WriteCommandFile(Name()));
+        platform::SetFsFaultHook(nullptr, nullptr);
+        EXPECT_EQ(ReadBytes(file_), "old");
+        EXPECT_EQ(FilesIn(dir_), 1u);
+    }
+}
+
 // A read-only exchange file on Windows: it is neither replaced nor, after the failed
 // write, deleted, so the host finds the file as it wrote it and no temporary file is
 // left. POSIX has no read-only attribute that guards a file against rename or unlink.
