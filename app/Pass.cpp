@@ -18,7 +18,7 @@ bool NotPositive(double v) {
 
 // The host refuses texts of 255 units that are wider than 255 columns; keep the widest
 // prefix that fits, and never end it on the first half of a surrogate pair.
-void CutLongText(Text &st) {
+void CutLongText(Text& st) {
     constexpr int32_t kLimit = 255;
     if (st.size() != static_cast<std::size_t>(kLimit)) {
         return;
@@ -31,7 +31,7 @@ void CutLongText(Text &st) {
     st = std::move(cut);
 }
 
-void CorrectText(TJwwEntText &t, const TMojisyu &kind1, bool negativeOnly) {
+void CorrectText(TJwwEntText& t, const TMojisyu& kind1, bool negativeOnly) {
     if (t.cn == 0) {
         if (NotPositive(t.mw)) {
             t.mw = kind1.mw;
@@ -48,7 +48,7 @@ void CorrectText(TJwwEntText &t, const TMojisyu &kind1, bool negativeOnly) {
 
 } // namespace
 
-void ZeroTextSpacing(TJGdata &jg, bool negativeOnly) {
+void ZeroTextSpacing(TJGdata& jg, bool negativeOnly) {
     const std::size_t count =
         std::min(static_cast<std::size_t>(std::max(jg.EntTextN, 0)), jg.EntText.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -56,7 +56,7 @@ void ZeroTextSpacing(TJGdata &jg, bool negativeOnly) {
     }
 }
 
-void QueueWriteBack(TJGdata &jg, bool negativeOnly, bool groupPolylines, const StatusSink &status) {
+void QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines, const StatusSink& status) {
     if (status) {
         status(kStatusZeroing);
     }

@@ -28,7 +28,7 @@ Text ToolSession::Show() {
     return {};
 }
 
-void ToolSession::Close(bool ok, const WindowSettings &current, const StatusSink &status) {
+void ToolSession::Close(bool ok, const WindowSettings& current, const StatusSink& status) {
     const bool negativeOnly = current.negativeOnly;
     // Without a model read from the host, "hd" would delete the user's selection and draw
     // nothing in its place; leave the exchange file as the host wrote it.

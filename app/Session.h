@@ -25,7 +25,7 @@ struct WindowSettings {
 WindowSettings OpenDatFile(TextView datFile);
 // Writes the three lines in UTF-8 with BOM and CR LF, atomically; when that fails, a file
 // at `datFile` is deleted. True only when the new file is in place.
-bool SaveDatFile(TextView datFile, const WindowSettings &settings);
+bool SaveDatFile(TextView datFile, const WindowSettings& settings);
 
 // The status texts of the pass.
 inline constexpr char16_t kStatusZeroing[] = u"文字間隔ゼロ化を行います";
@@ -35,7 +35,7 @@ inline constexpr char16_t kStatusWriting[] = u"ファイル生成中です";
 // width and height from character kind 1 and a zero spacing (with `negativeOnly`, only
 // where the spacing is not positive); any text of exactly 255 units is cut to at most 255
 // display columns without splitting a surrogate pair.
-void ZeroTextSpacing(TJGdata &jg, bool negativeOnly);
+void ZeroTextSpacing(TJGdata& jg, bool negativeOnly);
 
 // Repaints the status line at once; may be empty.
 using StatusSink = std::function<void(TextView)>;
@@ -45,7 +45,8 @@ using StatusSink = std::function<void(TextView)>;
 // again (S_EntAll, or S_EntAllp with `groupPolylines`), kStatusWriting to `status`, then
 // the host's layer group and layer. `jg` must have been read and reset with S_Init; the
 // caller then writes the list with SaveTempFile. `status` may be empty.
-void QueueWriteBack(TJGdata &jg, bool negativeOnly, bool groupPolylines, const StatusSink &status);
+void QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines,
+                    const StatusSink& status);
 
 // Start-up warnings of Show(): the exchange file was missing or unreadable (OK then
 // writes nothing), or the selection holds block references, which are not written back.
@@ -64,20 +65,20 @@ class ToolSession {
     Text Show();
 
     // The settings loaded by Show(); the window places itself and ticks the option.
-    const WindowSettings &Settings() const { return settings_; }
+    const WindowSettings& Settings() const { return settings_; }
     // True when Show() found and read the exchange file.
     bool ExchangeFileLoaded() const { return loaded_; }
     // The model while the window is open (null before Show and after Close).
-    TJGdata *Model() { return JG.get(); }
+    TJGdata* Model() { return JG.get(); }
 
     // The close sequence. `ok`: the window was closed with OK. `current`: the window's
     // position and option at this moment. On OK with a loaded exchange file the pass runs
     // and the command file is written over the exchange file; on OK the settings are
     // saved in every case. The model is freed in every case and `status` is emptied.
-    void Close(bool ok, const WindowSettings &current, const StatusSink &status);
+    void Close(bool ok, const WindowSettings& current, const StatusSink& status);
 
-    Text ToolDir;  // folder of the executable, trailing separator included
-    Text DatFile;  // the executable's path with ".dat" in place of its extension
+    Text ToolDir; // folder of the executable, trailing separator included
+    Text DatFile; // the executable's path with ".dat" in place of its extension
     Text TempFile; // ToolDir + "JWC_TEMP.TXT"
 
   private:

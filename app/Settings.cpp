@@ -23,7 +23,7 @@ class LineSlices {
         : bytes_(bytes), unit_(IsWide(encoding) ? 2 : 1),
           le_(encoding == platform::TextEncoding::Utf16LE) {}
 
-    bool Next(std::string_view &line) {
+    bool Next(std::string_view& line) {
         if (pos_ >= bytes_.size()) {
             return false;
         }
@@ -74,7 +74,7 @@ Text DecodeLine(std::string_view bytes, platform::TextEncoding encoding) {
     return line;
 }
 
-void AppendInt(int32_t v, std::string &out) {
+void AppendInt(int32_t v, std::string& out) {
     char buf[kIntCharsMax];
     out.append(buf, IntToChars(v, buf));
 }
@@ -112,7 +112,7 @@ WindowSettings OpenDatFile(TextView datFile) {
     return settings;
 }
 
-bool SaveDatFile(TextView datFile, const WindowSettings &settings) {
+bool SaveDatFile(TextView datFile, const WindowSettings& settings) {
     std::string bytes = "\xEF\xBB\xBF";
     AppendInt(settings.left, bytes);
     bytes += "\r\n";

@@ -42,11 +42,11 @@ std::string Utf8(TextView s) {
 }
 
 // Fills `o`; on bad arguments returns false with the reason in `why`.
-bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
+bool ParseArgs(const std::vector<Text>& args, Options& o, std::string& why) {
     std::vector<Text> positional;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const Text &a = args[i];
+        const Text& a = args[i];
         if (optionsEnded || a.size() < 2 || a[0] != u'-') {
             positional.push_back(a);
         } else if (a == u"--") {
@@ -85,7 +85,7 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
     return true;
 }
 
-void Fail(std::string &err, std::string_view what, TextView path) {
+void Fail(std::string& err, std::string_view what, TextView path) {
     err += "k207-batch: ";
     err += what;
     err += ": ";
@@ -106,7 +106,7 @@ Text ScratchNameFor(TextView target) {
 // Writes the command list to `target`, all or nothing. SaveTempFile deletes its file when
 // it fails, so it writes a scratch file of ours, whose bytes then replace `target`
 // atomically: a failure at any step leaves `target` (and the input) as they were.
-bool WriteCommands(TJGdata &jg, TextView target) {
+bool WriteCommands(TJGdata& jg, TextView target) {
     const Text scratch = ScratchNameFor(target);
     std::string bytes;
     bool ok = jg.SaveTempFile(scratch) && platform::ReadFileBytes(scratch, bytes);
@@ -116,11 +116,11 @@ bool WriteCommands(TJGdata &jg, TextView target) {
 
 // True when the list begins with the delete-selection command, that is when the
 // re-emission was not stopped by a held Esc key (which empties the list).
-bool WriteBackComplete(const TJGdata &jg) {
+bool WriteBackComplete(const TJGdata& jg) {
     return jg.t_MemN > 0 && jg.t_Mem[0] == u"hd";
 }
 
-int Run(const Options &o, std::string &out, std::string &err) {
+int Run(const Options& o, std::string& out, std::string& err) {
     if (!FileExistsSafe(o.input)) {
         Fail(err, "no such file", o.input);
         return kBatchFileError;
@@ -140,7 +140,7 @@ int Run(const Options &o, std::string &out, std::string &err) {
         Fail(err, "stopped by the Esc key; nothing written", o.input);
         return kBatchFileError;
     }
-    const Text &target = o.output ? *o.output : o.input;
+    const Text& target = o.output ? *o.output : o.input;
     if (!WriteCommands(jg, target)) {
         Fail(err, "cannot write", target);
         return kBatchFileError;
@@ -150,7 +150,7 @@ int Run(const Options &o, std::string &out, std::string &err) {
 
 } // namespace
 
-int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err) {
+int RunBatch(const std::vector<Text>& args, std::string& out, std::string& err) {
     Options options;
     std::string why;
     if (!ParseArgs(args, options, why)) {

@@ -16,6 +16,6 @@ inline constexpr int kBatchUsage = 2;     // bad arguments
 // Runs the batch command on `args` (the arguments after the program name). What it would
 // print goes to `out` (standard output) and `err` (standard error), UTF-8. Returns the
 // exit status. On any error no file is changed.
-int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err);
+int RunBatch(const std::vector<Text>& args, std::string& out, std::string& err);
 
 } // namespace k207

@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-void AppendEscape(char16_t c, std::string &out) {
+void AppendEscape(char16_t c, std::string& out) {
     out += "\\u";
     out += kHex[(c >> 12) & 0xF];
     out += kHex[(c >> 8) & 0xF];
@@ -20,7 +20,7 @@ void AppendEscape(char16_t c, std::string &out) {
     out += kHex[c & 0xF];
 }
 
-void AppendUtf8(char32_t cp, std::string &out) {
+void AppendUtf8(char32_t cp, std::string& out) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -42,7 +42,7 @@ void AppendUtf8(char32_t cp, std::string &out) {
 // "first element" state is needed: closing a child always leaves its parent non-empty.
 class JsonOut {
   public:
-    explicit JsonOut(std::string &out) : out_(out) {}
+    explicit JsonOut(std::string& out) : out_(out) {}
 
     void BeginObject() { Open('{'); }
     void EndObject() { Close('}'); }
@@ -57,7 +57,7 @@ class JsonOut {
     void EndArray() { Close(']'); }
 
     // The member name; the next value belongs to it. Names are plain ASCII.
-    JsonOut &Key(std::string_view name) {
+    JsonOut& Key(std::string_view name) {
         Separate();
         out_ += '"';
         out_ += name;
@@ -122,14 +122,14 @@ class JsonOut {
         }
     }
 
-    std::string &out_;
+    std::string& out_;
     bool first_ = true;
     bool afterKey_ = false;
     int depth_ = 0;
     int linesDepth_ = -1;
 };
 
-void WriteAttr(JsonOut &j, const TJwwEntAttr &a) {
+void WriteAttr(JsonOut& j, const TJwwEntAttr& a) {
     j.Key("att").BeginObject();
     j.Key("IPNo").Int(a.IPNo);
     j.Key("LGrp").Int(a.LGrp);
@@ -141,7 +141,7 @@ void WriteAttr(JsonOut &j, const TJwwEntAttr &a) {
     j.EndObject();
 }
 
-void Write(JsonOut &j, const TJwwEntLine &r) {
+void Write(JsonOut& j, const TJwwEntLine& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("CrvNo").Int(r.CrvNo);
@@ -152,7 +152,7 @@ void Write(JsonOut &j, const TJwwEntLine &r) {
     j.EndObject();
 }
 
-void Write(JsonOut &j, const TJwwEntCircle &r) {
+void Write(JsonOut& j, const TJwwEntCircle& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("cx").Number(r.cx);
@@ -161,7 +161,7 @@ void Write(JsonOut &j, const TJwwEntCircle &r) {
     j.EndObject();
 }
 
-void Write(JsonOut &j, const TJwwEntArc &r) {
+void Write(JsonOut& j, const TJwwEntArc& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("cx").Number(r.cx);
@@ -174,7 +174,7 @@ void Write(JsonOut &j, const TJwwEntArc &r) {
     j.EndObject();
 }
 
-void Write(JsonOut &j, const TJwwEntText &r) {
+void Write(JsonOut& j, const TJwwEntText& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("no").Int(r.no);
@@ -192,7 +192,7 @@ void Write(JsonOut &j, const TJwwEntText &r) {
     j.EndObject();
 }
 
-void Write(JsonOut &j, const TJwwEntPnt &r) {
+void Write(JsonOut& j, const TJwwEntPnt& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("px").Number(r.px);
@@ -200,7 +200,7 @@ void Write(JsonOut &j, const TJwwEntPnt &r) {
     j.EndObject();
 }
 
-void Write(JsonOut &j, const TJwwEntMark &r) {
+void Write(JsonOut& j, const TJwwEntMark& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("px").Number(r.px);
@@ -211,7 +211,7 @@ void Write(JsonOut &j, const TJwwEntMark &r) {
     j.EndObject();
 }
 
-void Write(JsonOut &j, const TJwwEntDim &r) {
+void Write(JsonOut& j, const TJwwEntDim& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("lin");
@@ -221,7 +221,7 @@ void Write(JsonOut &j, const TJwwEntDim &r) {
     j.EndObject();
 }
 
-void Write(JsonOut &j, const TJwwEntBlk &r) {
+void Write(JsonOut& j, const TJwwEntBlk& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("px").Number(r.px);
@@ -230,7 +230,7 @@ void Write(JsonOut &j, const TJwwEntBlk &r) {
     j.EndObject();
 }
 
-void Write(JsonOut &j, const TJwwEntSld2 &r) {
+void Write(JsonOut& j, const TJwwEntSld2& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("Color").Int(r.Color);
@@ -241,7 +241,7 @@ void Write(JsonOut &j, const TJwwEntSld2 &r) {
     j.EndObject();
 }
 
-void Write(JsonOut &j, const TJwwEntSld3 &r) {
+void Write(JsonOut& j, const TJwwEntSld3& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("Color").Int(r.Color);
@@ -254,7 +254,7 @@ void Write(JsonOut &j, const TJwwEntSld3 &r) {
     j.EndObject();
 }
 
-void Write(JsonOut &j, const TJwwEntSld4 &r) {
+void Write(JsonOut& j, const TJwwEntSld4& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("Color").Int(r.Color);
@@ -269,7 +269,7 @@ void Write(JsonOut &j, const TJwwEntSld4 &r) {
     j.EndObject();
 }
 
-void WriteArcShape(JsonOut &j, int32_t color, double cx, double cy, double cr, double he, double ka,
+void WriteArcShape(JsonOut& j, int32_t color, double cx, double cy, double cr, double he, double ka,
                    double sa, double da) {
     j.Key("Color").Int(color);
     j.Key("cx").Number(cx);
@@ -281,7 +281,7 @@ void WriteArcShape(JsonOut &j, int32_t color, double cx, double cy, double cr, d
     j.Key("da").Number(da);
 }
 
-void Write(JsonOut &j, const TJwwEntSldC &r) {
+void Write(JsonOut& j, const TJwwEntSldC& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     WriteArcShape(j, r.Color, r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da);
@@ -289,7 +289,7 @@ void Write(JsonOut &j, const TJwwEntSldC &r) {
     j.EndObject();
 }
 
-void Write(JsonOut &j, const TJwwEntSldD &r) {
+void Write(JsonOut& j, const TJwwEntSldD& r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     WriteArcShape(j, r.Color, r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da);
@@ -299,7 +299,7 @@ void Write(JsonOut &j, const TJwwEntSldD &r) {
 
 // The record an order entry names, or null when its index lies outside the valid ones.
 template <class T>
-void WriteRecord(JsonOut &j, const std::vector<T> &array, int32_t count, int32_t no) {
+void WriteRecord(JsonOut& j, const std::vector<T>& array, int32_t count, int32_t no) {
     if (no >= 0 && no < count && static_cast<std::size_t>(no) < array.size()) {
         Write(j, array[static_cast<std::size_t>(no)]);
     } else {
@@ -307,7 +307,7 @@ void WriteRecord(JsonOut &j, const std::vector<T> &array, int32_t count, int32_t
     }
 }
 
-void WriteRecordOf(JsonOut &j, const TJGdata &g, const TJwwEntNo &e) {
+void WriteRecordOf(JsonOut& j, const TJGdata& g, const TJwwEntNo& e) {
     switch (e.yn) {
     case kYnLine:
         return WriteRecord(j, g.EntLine, g.EntLineN, e.no);
@@ -344,7 +344,7 @@ void WriteRecordOf(JsonOut &j, const TJGdata &g, const TJwwEntNo &e) {
     }
 }
 
-void WriteEntity(JsonOut &j, const TJGdata &g, const TJwwEntNo &e) {
+void WriteEntity(JsonOut& j, const TJGdata& g, const TJwwEntNo& e) {
     j.BeginObject();
     j.Key("yn").Int(e.yn);
     j.Key("no").Int(e.no);
@@ -353,31 +353,31 @@ void WriteEntity(JsonOut &j, const TJGdata &g, const TJwwEntNo &e) {
     j.EndObject();
 }
 
-template <class Range> void WriteNumbers(JsonOut &j, std::string_view key, const Range &r) {
+template <class Range> void WriteNumbers(JsonOut& j, std::string_view key, const Range& r) {
     j.Key(key).BeginArray();
-    for (const auto &v : r) {
+    for (const auto& v : r) {
         j.Number(v);
     }
     j.EndArray();
 }
 
-template <class Range> void WriteInts(JsonOut &j, std::string_view key, const Range &r) {
+template <class Range> void WriteInts(JsonOut& j, std::string_view key, const Range& r) {
     j.Key(key).BeginArray();
-    for (const auto &v : r) {
+    for (const auto& v : r) {
         j.Int(v);
     }
     j.EndArray();
 }
 
-void WriteStrings(JsonOut &j, std::string_view key, const std::vector<Text> &r) {
+void WriteStrings(JsonOut& j, std::string_view key, const std::vector<Text>& r) {
     j.Key(key).BeginArray();
-    for (const Text &v : r) {
+    for (const Text& v : r) {
         j.String(v);
     }
     j.EndArray();
 }
 
-void WriteHeader(JsonOut &j, const TJGdata &g) {
+void WriteHeader(JsonOut& j, const TJGdata& g) {
     j.Key("MojiCode").Bool(g.MojiCode);
     j.Key("Jikukaku").Number(g.Jikukaku);
     j.Key("ZumenFile").String(g.ZumenFile);
@@ -386,7 +386,7 @@ void WriteHeader(JsonOut &j, const TJGdata &g) {
     j.Key("ZumenYsize").Number(g.ZumenYsize);
     j.Key("Mojisyu").BeginArray();
     for (std::size_t k = 1; k < g.Mojisyu.size(); ++k) { // entry 0 is unused
-        const TMojisyu &m = g.Mojisyu[k];
+        const TMojisyu& m = g.Mojisyu[k];
         j.BeginObject();
         j.Key("mw").Number(m.mw);
         j.Key("mh").Number(m.mh);
@@ -407,7 +407,7 @@ void WriteHeader(JsonOut &j, const TJGdata &g) {
     j.Key("AreaY2").Number(g.AreaY2);
 }
 
-void WriteCurrent(JsonOut &j, const TJGdata &g) {
+void WriteCurrent(JsonOut& j, const TJGdata& g) {
     j.Key("CurLGrp").Int(g.CurLGrp);
     j.Key("CurLay").Int(g.CurLay);
     j.Key("CurCol").Int(g.CurCol);
@@ -421,10 +421,10 @@ void WriteCurrent(JsonOut &j, const TJGdata &g) {
     j.Key("CurFont").String(g.CurFont);
 }
 
-void WriteTables(JsonOut &j, const TJGdata &g) {
+void WriteTables(JsonOut& j, const TJGdata& g) {
     j.Key("IPoints").BeginArray();
     for (std::size_t k = 0; k < g.IPoints.size(); ++k) {
-        const TJwwIndPoint &p = g.IPoints[k];
+        const TJwwIndPoint& p = g.IPoints[k];
         if (!p.flg) {
             continue;
         }
@@ -444,7 +444,7 @@ void WriteTables(JsonOut &j, const TJGdata &g) {
     WriteStrings(j, "LayName", g.LayName);
 }
 
-void WriteCounts(JsonOut &j, const TJGdata &g) {
+void WriteCounts(JsonOut& j, const TJGdata& g) {
     j.Key("EntN").Int(g.EntN);
     j.Key("EntLineN").Int(g.EntLineN);
     j.Key("EntCircN").Int(g.EntCircN);
@@ -467,7 +467,7 @@ void WriteCounts(JsonOut &j, const TJGdata &g) {
 
 } // namespace
 
-void AppendJsonNumber(double v, std::string &out) {
+void AppendJsonNumber(double v, std::string& out) {
     if (!std::isfinite(v)) {
         out += "null";
         return;
@@ -477,7 +477,7 @@ void AppendJsonNumber(double v, std::string &out) {
     out.append(buf, r.ptr);
 }
 
-void AppendJsonString(TextView s, std::string &out) {
+void AppendJsonString(TextView s, std::string& out) {
     out += '"';
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char16_t c = s[i];
@@ -501,7 +501,7 @@ void AppendJsonString(TextView s, std::string &out) {
     out += '"';
 }
 
-void DumpJson(const TJGdata &jg, std::string &out) {
+void DumpJson(const TJGdata& jg, std::string& out) {
     const std::size_t entities =
         std::min(static_cast<std::size_t>(std::max(jg.EntN, 0)), jg.EntNo.size());
     out.reserve(out.size() + 16384 + entities * 160);

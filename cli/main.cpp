@@ -6,7 +6,7 @@
 #include "cli/Batch.h"
 #include "platform/TextFile.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     std::vector<k207::Text> args;
     for (int i = 1; i < argc; ++i) {
         k207::Text arg;
