@@ -154,6 +154,7 @@ TEST(Pass, WriteBackRunsInTheOrderOfTheCloseSequence) {
     TJGdata jg;
     TJwwEntText text = FreeText(0, 2.5, 2.5, -0.5, u"AB");
     text.att.Col = 2;
+    text.fo = u"<ＭＳ ゴシック>";
     FillTexts(jg, {text});
     jg.S_Init();
     struct Seen {
