@@ -74,7 +74,7 @@ bool ParseArgs(const std::vector<Text>& args, Options& o, std::string& why) {
         return true;
     }
     if (positional.size() != 1 || positional[0].empty()) {
-        why = positional.empty() ? "no EXCHANGE_FILE given" : "more than one EXCHANGE_FILE";
+        why = positional.size() > 1 ? "more than one EXCHANGE_FILE" : "no EXCHANGE_FILE given";
         return false;
     }
     if (o.dumpJson && (o.output || o.negativeOnly || o.groupPolylines)) {
