@@ -93,14 +93,15 @@ void Fail(std::string& err, std::string_view what, TextView path) {
     err += '\n';
 }
 
-// A name beside `target` that names no file yet.
+// A name beside `target` that names no file yet; empty when none is free.
 Text ScratchNameFor(TextView target) {
-    for (int32_t n = 0;; ++n) {
+    for (int32_t n = 0; n < 1000; ++n) {
         Text name = Text(target) + u".k207-batch-" + IntToText(n) + u".tmp";
-        if (!FileExistsSafe(name) || n == 999) {
+        if (!FileExistsSafe(name)) {
             return name;
         }
     }
+    return {};
 }
 
 // Writes the command list to `target`, all or nothing. SaveTempFile deletes its file when
@@ -108,6 +109,9 @@ Text ScratchNameFor(TextView target) {
 // atomically: a failure at any step leaves `target` (and the input) as they were.
 bool WriteCommands(TJGdata& jg, TextView target) {
     const Text scratch = ScratchNameFor(target);
+    if (scratch.empty()) {
+        return false;
+    }
     std::string bytes;
     bool ok = jg.SaveTempFile(scratch) && platform::ReadFileBytes(scratch, bytes);
     DeleteFileSafe(scratch);
