@@ -20,8 +20,9 @@ struct WindowSettings {
 };
 
 // Reads the settings file: defaults first, then line 1 left, line 2 top, line 3 the
-// option; a missing line keeps its default, an unparsable one gives 0 / unticked.
-// Returns the settings; never fails.
+// option; a missing line keeps its default, an unparsable one gives 0 / unticked (a line
+// of more than 1 KiB counts as unparsable and is not decoded). Later lines are never
+// decoded. Returns the settings; never fails.
 WindowSettings OpenDatFile(TextView datFile);
 // Writes the three lines in UTF-8 with BOM and CR LF, atomically; when that fails, a file
 // at `datFile` is deleted. True only when the new file is in place.
