@@ -113,7 +113,7 @@ bool WriteCommands(TJGdata& jg, TextView target) {
         return false;
     }
     std::string bytes;
-    bool ok = jg.SaveTempFile(scratch) && platform::ReadFileBytes(scratch, bytes);
+    const bool ok = jg.SaveTempFile(scratch) && platform::ReadFileBytes(scratch, bytes);
     DeleteFileSafe(scratch);
     return ok && platform::WriteFileAtomic(target, {bytes});
 }
