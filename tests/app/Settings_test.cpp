@@ -45,7 +45,7 @@ TEST(Settings, ReadingGivesDefaultsZerosOrValues) {
         {"lone CR breaks", "10\r20\r1", false, {10, 20, true}},
         {"negative positions", "-1920\r\n-8\r\n1\r\n", false, {-1920, -8, true}},
         {"lines after the third ignored", "1\r\n2\r\n1\r\nrubbish\r\n9\r\n", false, {1, 2, true}},
-        {"hexadecimal", "$10\r\n0x20\r\n", false, {16, 32, false}},
+        {"hexadecimal", "$10\r\n$Ff\r\n", false, {16, 255, false}},
         // Hostile files: defaults or zeros, never a crash.
         {"beyond Int32", "2147483648\r\n-2147483649\r\n", false, {0, 0, false}},
         {"Int32 limits",
