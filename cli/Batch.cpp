@@ -42,11 +42,11 @@ std::string Utf8(TextView s) {
 }
 
 // Fills `o`; on bad arguments returns false with the reason in `why`.
-bool ParseArgs(const std::vector<Text>& args, Options& o, std::string& why) {
+bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
     std::vector<Text> positional;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const Text& a = args[i];
+        const Text &a = args[i];
         if (optionsEnded || a.size() < 2 || a[0] != u'-') {
             positional.push_back(a);
         } else if (a == u"--") {
@@ -85,7 +85,7 @@ bool ParseArgs(const std::vector<Text>& args, Options& o, std::string& why) {
     return true;
 }
 
-void Fail(std::string& err, std::string_view what, TextView path) {
+void Fail(std::string &err, std::string_view what, TextView path) {
     err += "k207-batch: ";
     err += what;
     err += ": ";
@@ -93,38 +93,19 @@ void Fail(std::string& err, std::string_view what, TextView path) {
     err += '\n';
 }
 
-// A name beside `target` that names no file yet; empty when none is free.
-Text ScratchNameFor(TextView target) {
-    for (int32_t n = 0; n < 1000; ++n) {
-        Text name = Text(target) + u".k207-batch-" + IntToText(n) + u".tmp";
-        if (!FileExistsSafe(name)) {
-            return name;
-        }
-    }
-    return {};
-}
-
-// Writes the command list to `target`, all or nothing. SaveTempFile deletes its file when
-// it fails, so it writes a scratch file of ours, whose bytes then replace `target`
-// atomically: a failure at any step leaves `target` (and the input) as they were.
-bool WriteCommands(TJGdata& jg, TextView target) {
-    const Text scratch = ScratchNameFor(target);
-    if (scratch.empty()) {
-        return false;
-    }
-    std::string bytes;
-    const bool ok = jg.SaveTempFile(scratch) && platform::ReadFileBytes(scratch, bytes);
-    DeleteFileSafe(scratch);
-    return ok && platform::WriteFileAtomic(target, {bytes});
+// Writes the command list to `target`, all or nothing: unlike SaveTempFile, a failed
+// write leaves `target` (and the input) as they were.
+bool WriteCommands(const TJGdata &jg, TextView target) {
+    return jg.WriteCommandFile(target);
 }
 
 // True when the list begins with the delete-selection command, that is when the
 // re-emission was not stopped by a held Esc key (which empties the list).
-bool WriteBackComplete(const TJGdata& jg) {
+bool WriteBackComplete(const TJGdata &jg) {
     return jg.t_MemN > 0 && jg.t_Mem[0] == u"hd";
 }
 
-int Run(const Options& o, std::string& out, std::string& err) {
+int Run(const Options &o, std::string &out, std::string &err) {
     if (!FileExistsSafe(o.input)) {
         Fail(err, "no such file", o.input);
         return kBatchFileError;
@@ -144,7 +125,7 @@ int Run(const Options& o, std::string& out, std::string& err) {
         Fail(err, "stopped by the Esc key; nothing written", o.input);
         return kBatchFileError;
     }
-    const Text& target = o.output ? *o.output : o.input;
+    const Text &target = o.output ? *o.output : o.input;
     if (!WriteCommands(jg, target)) {
         Fail(err, "cannot write", target);
         return kBatchFileError;
@@ -154,7 +135,7 @@ int Run(const Options& o, std::string& out, std::string& err) {
 
 } // namespace
 
-int RunBatch(const std::vector<Text>& args, std::string& out, std::string& err) {
+int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err) {
     Options options;
     std::string why;
     if (!ParseArgs(args, options, why)) {
