@@ -194,7 +194,8 @@ bool ShortDecimal(double a, Decimal &out) {
         if (scaled >= kFixedLimit) {
             return false;
         }
-        auto n = static_cast<uint64_t>(scaled);
+        // Signed: below 10^15 it fits, and the conversions are single instructions.
+        auto n = static_cast<int64_t>(scaled);
         if (static_cast<double>(n) == scaled) {
             if (n == 0) {
                 return false; // below 10^-4: not this path's business
