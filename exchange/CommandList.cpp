@@ -157,6 +157,11 @@ void CommandList::StoreJoined(int32_t index, std::string_view head, std::u16stri
     Finish(index < 0 ? 0 : index);
 }
 
+void CommandList::Reserve(std::size_t bytes, std::size_t lines) {
+    bytes_.reserve(bytes_.size() + bytes);
+    ends_.reserve(ends_.size() + lines);
+}
+
 void CommandList::Truncate(int32_t count) {
     if (count < 0) {
         count = 0;

@@ -34,6 +34,10 @@ class CommandList {
     // building the joined line first.
     void StoreJoined(int32_t index, std::string_view head, std::u16string_view tail);
 
+    // Makes room for `bytes` more bytes in `lines` more lines, so that a long run of stores
+    // does not copy the buffer as it grows. Changes nothing that can be seen.
+    void Reserve(std::size_t bytes, std::size_t lines);
+
     // Drops the lines from index `count` on; the length stays.
     void Truncate(int32_t count);
     // Drops every line and releases the storage; the length becomes 0.

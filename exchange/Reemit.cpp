@@ -14,6 +14,16 @@ namespace {
 // The keyboard is polled before the entries 0, 100, 200, ... only.
 constexpr int32_t kEscEvery = 100;
 
+// Room for the command lines of `entities` entities: a typical drawing takes about 46 bytes
+// and 1.2 lines per entity. Reserved but untouched memory costs nothing, and the list then
+// needs no copying while it grows.
+void ReserveFor(CommandList &list, int32_t entities) {
+    if (entities > 0) {
+        const auto n = static_cast<std::size_t>(entities);
+        list.Reserve(n * 48, n + n / 4);
+    }
+}
+
 // The record at `no`, or nullptr when an order-list entry names none (a broken
 // invariant must not crash the walk: the entry is skipped).
 template <class T> const T *At(const std::vector<T> &records, int32_t count, int32_t no) {
@@ -173,6 +183,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
         SendAscii("bz");
     }
     const int32_t n = std::min<int32_t>(EntN, static_cast<int32_t>(EntNo.size()));
+    ReserveFor(t_Mem, n);
     for (int32_t p = 0; p < n; ++p) {
         if (p % kEscEvery == 0 && EscapePressed()) {
             StopJwwGaibu();
@@ -199,6 +210,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     bool aborted = false;
     std::vector<CurveLine> curves;
     const int32_t n = std::min<int32_t>(EntN, static_cast<int32_t>(EntNo.size()));
+    ReserveFor(t_Mem, n);
     for (int32_t p = 0; p < n; ++p) {
         if (p % kEscEvery == 0 && EscapePressed()) {
             aborted = true;
