@@ -52,6 +52,10 @@ for tool in /usr/bin/time mawk cmake; do
     }
 done
 
+echo "== $(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo \
+    | cut -d: -f2- | sed 's/^ *//'); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "== commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+
 data="$root/build/data"
 mkdir -p "$data"
 
