@@ -89,18 +89,18 @@ out="$data/bench-out.txt"
 stats=$(mktemp)
 trap 'rm -f "$stats" "$out"' EXIT
 
-# measure NAME FILE: one timed run; appends "NAME wall_s peak_kb" to the stats file.
+# measure NAME FILE: one timed run; appends "NAME wall_s peak_kb user_s sys_s" to the stats file.
 measure() {
     local name=$1 file=$2 t
     t=$(mktemp)
     case "$name" in
-    floor) /usr/bin/time -f "%e %M" -o "$t" cat "$file" >"$out" ;;
-    peer) /usr/bin/time -f "%e %M" -o "$t" \
+    floor) /usr/bin/time -f "%e %M %U %S" -o "$t" cat "$file" >"$out" ;;
+    peer) /usr/bin/time -f "%e %M %U %S" -o "$t" \
         mawk 'BEGIN{print "hd"} /^cn0 /{$4=0} {print}' "$file" >"$out" ;;
     k207)
         local cmd=("$build/bench/k207_pass" "$file" "$out")
         [ "$use_batch" = 1 ] && cmd=("$batch" -o "$out" "$file")
-        /usr/bin/time -f "%e %M" -o "$t" "${cmd[@]}" ;;
+        /usr/bin/time -f "%e %M %U %S" -o "$t" "${cmd[@]}" ;;
     esac
     echo "$name $(tail -n 1 "$t")" >>"$stats"
     rm -f "$t"
@@ -108,21 +108,23 @@ measure() {
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
-# report FILE LABEL: medians of the stats file; sets k207_s, peer_s, k207_kb.
+# report FILE LABEL: medians of the stats file; sets k207_s, k207_cpu, peer_s, k207_kb.
 report() {
     local file=$1 label=$2 size_mb
     size_mb=$(awk -v b="$(stat -c %s "$file")" 'BEGIN{printf "%.1f", b/1e6}')
     echo
     echo "== $label: $(basename "$file"), $size_mb MB, $runs runs, medians; k207 = $k207_name"
-    printf '%-6s %9s %9s %10s %9s\n' tool wall_s MB/s peak_MB vs_peer
+    printf '%-6s %9s %9s %10s %9s %9s\n' tool wall_s MB/s peak_MB vs_peer cpu_s
     peer_s=$(awk '$1=="peer"{print $2}' "$stats" | median)
     for name in floor peer k207; do
-        local s kb
+        grep -q "^$name " "$stats" || continue
+        local s kb cpu
         s=$(awk -v n=$name '$1==n{print $2}' "$stats" | median)
         kb=$(awk -v n=$name '$1==n{print $3}' "$stats" | median)
-        awk -v n=$name -v s="$s" -v kb="$kb" -v mb="$size_mb" -v p="$peer_s" 'BEGIN{
-            printf "%-6s %9.2f %9.1f %10.1f %9.2f\n", n, s, (s>0?mb/s:0), kb/1024, (p>0?s/p:0)}'
-        [ "$name" = k207 ] && { k207_s=$s; k207_kb=$kb; }
+        cpu=$(awk -v n=$name '$1==n{print $4+$5}' "$stats" | median)
+        awk -v n=$name -v s="$s" -v kb="$kb" -v mb="$size_mb" -v p="$peer_s" -v c="$cpu" 'BEGIN{
+            printf "%-6s %9.2f %9.1f %10.1f %9.2f %9.2f\n", n, s, (s>0?mb/s:0), kb/1024, (p>0?s/p:0), c}'
+        [ "$name" = k207 ] && { k207_s=$s; k207_kb=$kb; k207_cpu=$cpu; }
     done
     return 0
 }
@@ -131,7 +133,7 @@ verdict() { # text condition(awk expression)
     if awk "BEGIN{exit !($2)}"; then echo "  MET      $1"; else echo "  NOT MET  $1"; fi
 }
 
-declare -A wall
+declare -A wall cpu
 for spec in "utf8:$utf8_1m" "sjis:$sjis_1m"; do
     key=${spec%%:*}
     file=${spec#*:}
@@ -143,6 +145,7 @@ for spec in "utf8:$utf8_1m" "sjis:$sjis_1m"; do
     done
     report "$file" "1 million entities, ${key}"
     wall[$key]=$k207_s
+    cpu[$key]=$k207_cpu
     size=$(stat -c %s "$file")
     if [ "$key" = utf8 ]; then
         verdict "UTF-8 wall $k207_s s <= 3 x peer ($peer_s s)" "$k207_s <= 3 * $peer_s"
@@ -164,6 +167,8 @@ if [ "$big" = 1 ]; then
     runs=$runs_saved
     ratio=$(awk -v a="$k207_s" -v b="${wall[utf8]}" 'BEGIN{printf "%.2f", a/b}')
     verdict "linearity: 10M / 1M wall = $ratio <= 11" "$ratio <= 11"
+    ratio=$(awk -v a="$k207_cpu" -v b="${cpu[utf8]}" 'BEGIN{printf "%.2f", a/b}')
+    verdict "linearity: 10M / 1M CPU time (user + sys) = $ratio <= 11" "$ratio <= 11"
     size=$(stat -c %s "$utf8_10m")
     verdict "10M peak memory $((k207_kb / 1024)) MB <= 5 x input ($((size * 5 / 1048576)) MB)" \
         "$k207_kb * 1024 <= 5 * $size"
