@@ -1,5 +1,6 @@
 // k207_pass: the batch pass (read, correct the texts, re-emit, write) driven straight on the
-// library, for the whole-program benchmark while the batch command is not built.
+// library without the session layer; the whole-program benchmark falls back to it where the
+// batch command is not built, and a profile of it shows the library alone.
 // Usage: k207_pass [--group-polylines] IN OUT
 #include <cstdio>
 #include <cstring>
