@@ -38,31 +38,37 @@ bool AppendWtf8(std::u16string_view text, std::string &out) {
 void AppendFromWtf8(std::string_view bytes, std::u16string &out) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
+    // No sequence gives more units than it has bytes: size once, then write through a pointer
+    // (a push_back per unit cost more than the decoding).
+    const std::size_t start = out.size();
+    out.resize(start + n);
+    char16_t *d = out.data() + start;
     for (std::size_t i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            out.push_back(b);
+            *d++ = b;
             ++i;
         } else if (b < 0xE0 && i + 1 < n) {
-            out.push_back(static_cast<char16_t>(((b & 0x1F) << 6) | (p[i + 1] & 0x3F)));
+            *d++ = static_cast<char16_t>(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
             i += 2;
         } else if (b < 0xF0 && i + 2 < n) {
-            out.push_back(static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) |
-                                                (p[i + 2] & 0x3F)));
+            *d++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) |
+                                         (p[i + 2] & 0x3F));
             i += 3;
         } else if (i + 3 < n) {
             const uint32_t c = (((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) |
                                 ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F)) -
                                0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+            *d++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *d++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
             i += 4;
         } else {
             // Only our own writer fills the buffer, so a cut sequence cannot occur.
-            out.push_back(0xFFFD);
+            *d++ = 0xFFFD;
             break;
         }
     }
+    out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
 std::u16string CommandList::operator[](int32_t i) const {
