@@ -2,6 +2,9 @@
 // file of tens of megabytes converts in a fraction of a second.
 #include "platform/DbcsCodec.h"
 
+#include <bit>
+#include <cstring>
+
 namespace k207::platform::detail {
 
 DbcsTables::DbcsTables() : pair(65536, u'\uFFFD'), encode(65536, kNoCode) {
@@ -67,21 +70,45 @@ void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::s
     const std::size_t start = out.size();
     out.resize(start + 2 * n); // every unit gives at most two bytes
     char *d = out.data() + start;
+    // Held in locals: the byte stores through `d` could alias the tables and the text, which
+    // made the compiler load both again for every unit.
+    const bool asciiIdentity = tables.asciiIdentity;
+    const char16_t *const units = text.data();
+    const std::uint16_t *const encode = tables.encode.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        if (c < 0x80 && tables.asciiIdentity) {
+        if constexpr (std::endian::native == std::endian::little) {
+            // Runs of ASCII, the bulk of a command file, four units at a time.
+            while (asciiIdentity && i + 4 <= n) {
+                std::uint64_t word;
+                std::memcpy(&word, units + i, 8);
+                if ((word & 0xFF80FF80FF80FF80ull) != 0) {
+                    break;
+                }
+                d[0] = static_cast<char>(word);
+                d[1] = static_cast<char>(word >> 16);
+                d[2] = static_cast<char>(word >> 32);
+                d[3] = static_cast<char>(word >> 48);
+                d += 4;
+                i += 4;
+            }
+            if (i == n) {
+                break;
+            }
+        }
+        const char16_t c = units[i];
+        if (c < 0x80 && asciiIdentity) {
             *d++ = static_cast<char>(c);
             continue;
         }
         if (c >= 0xD800 && c <= 0xDFFF) {
             // A pair is one character outside the code page: one "?" for both units.
-            if (c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            if (c <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
                 ++i;
             }
             *d++ = '?';
             continue;
         }
-        const std::uint16_t code = tables.encode[c];
+        const std::uint16_t code = encode[c];
         if (code == kNoCode) {
             *d++ = '?';
         } else if (code < 0x100) {
