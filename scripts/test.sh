@@ -15,6 +15,14 @@ build=${K207_BUILD_DIR:-$root/build}
 export K207_WINEPREFIX=${K207_WINEPREFIX:-$build/wineprefix}
 failed=()
 
+start_wine() {
+    scripts/wine-run cmd /c exit </dev/null >/dev/null 2>&1 || true # creates the prefix once
+    WINEPREFIX=$K207_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
+    WINEPREFIX=$K207_WINEPREFIX /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true
+    scripts/wine-run cmd /c exit </dev/null >/dev/null 2>&1 || true
+    trap 'WINEPREFIX=$K207_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+}
+
 step() { printf '\n==== %s ====\n' "$*"; }
 
 run_ctest() { # name, build dir, extra ctest arguments
@@ -36,9 +44,10 @@ cmake -S . -B "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.
     -DK207_WERROR=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/win" -j "$jobs"
 step "Windows tests under Wine (code page 932)"
-# One Wine server for the whole run instead of one per test process.
-scripts/wine-run cmd /c exit >/dev/null 2>&1 || true
-WINEPREFIX=$K207_WINEPREFIX /usr/lib/wine/wineserver -p 60 2>/dev/null || true
+# One Wine server, and Wine's own background services, for the whole run, started here with
+# their output on /dev/null: started by the first test instead, they would hold CTest's
+# output pipe open and CTest would wait for them until its timeout.
+start_wine
 run_ctest windows "$build/win"
 
 echo
