@@ -61,22 +61,8 @@ e2e_start_xvfb() {
     e2e_log "Xvfb on $DISPLAY"
 }
 
-# A private Wine prefix: hard links to a template prefix (Wine replaces the files it
-# changes instead of writing into them), with its own registry. Japanese UI text falls back
-# from Tahoma to "MS UI Gothic" as on Japanese Windows; IPA P Gothic stands in for it.
-e2e_make_prefix() {
-    local template=${K207_WINEPREFIX:-$e2e_root/build/wineprefix}
-    K207_WINEPREFIX=$template "$e2e_root/scripts/wine-run" cmd /c exit >/dev/null 2>&1 || true
-    [ -f "$template/system.reg" ] || e2e_fail "no Wine prefix at $template"
-    cp -al "$template" "$e2e_tmp/pfx"
-    rm -f "$e2e_tmp/pfx/wineserver"
-    local f
-    for f in system.reg user.reg userdef.reg .update-timestamp; do
-        [ -e "$template/$f" ] && cp --remove-destination "$template/$f" "$e2e_tmp/pfx/$f"
-    done
-    printf '\n[Software\\\\Wine\\\\Fonts\\\\Replacements] 1700000000\n"MS UI Gothic"="IPAPGothic"\n' \
-        >>"$e2e_tmp/pfx/user.reg"
-}
+# shellcheck source=scripts/e2e/private-prefix.sh
+source "$e2e_root/scripts/e2e/private-prefix.sh"
 
 # Sets up the temp folder: tool/ holds k207.exe (the host's tool folder), host/ is the working
 # folder the host starts it from.
@@ -89,7 +75,7 @@ e2e_setup() {
     trap 'exit 130' INT TERM
     mkdir -p "$e2e_tmp/tool" "$e2e_tmp/host"
     cp "$K207_EXE" "$e2e_tmp/tool/k207.exe"
-    e2e_make_prefix
+    k207_private_prefix "$e2e_tmp/pfx" || e2e_fail "no Wine prefix"
     e2e_start_xvfb
 }
 

@@ -17,7 +17,8 @@ bom='\xef\xbb\xbf'
 # Cancelling in any way leaves both files exactly as they were.
 cancel_case() { # how to close
     e2e_put_exchange sjis
-    printf "${bom}120\r\n80\r\n1\r\n" >"$dat"
+    # No byte-order mark: OK would rewrite it with one, so a wrong OK cannot go unseen.
+    printf "120\r\n80\r\n1\r\n" >"$dat"
     cp "$exchange" "$e2e_tmp/exchange.before"
     cp "$dat" "$e2e_tmp/dat.before"
     e2e_launch
