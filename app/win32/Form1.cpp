@@ -130,7 +130,7 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
         return OnCtlColor(reinterpret_cast<HDC>(wParam));
     case DM_GETDEFID:
-        return MAKELRESULT(IDC_BUTTON1, DC_HASDEFID);
+        return MAKELRESULT(DefaultButtonId(), DC_HASDEFID);
     case WM_ACTIVATE:
         OnActivate(LOWORD(wParam) != WA_INACTIVE);
         return 0;
@@ -164,10 +164,8 @@ void TForm1::OnCommand(int id, int code) {
         } else {
             Button2Click();
         }
-    } else if (button && code == BN_SETFOCUS) {
-        SetDefaultButton(id);
-    } else if (button && code == BN_KILLFOCUS) {
-        SetDefaultButton(IDC_BUTTON1);
+    } else if (button && (code == BN_SETFOCUS || code == BN_KILLFOCUS)) {
+        UpdateDefaultButton();
     }
 }
 
@@ -248,12 +246,21 @@ void TForm1::SetStatus(TextView text) {
     RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-// A focused push button becomes the default one, so Enter presses the button that has the
-// focus; elsewhere OK is the default.
-void TForm1::SetDefaultButton(int id) {
-    for (const int button : {IDC_BUTTON1, IDC_BUTTON2}) {
-        const DWORD type = button == id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        SendMessageW(Control(button), BM_SETSTYLE, type | BS_NOTIFY, TRUE);
+// Enter presses the push button that has the focus, and OK when the focus is elsewhere.
+int TForm1::DefaultButtonId() const {
+    return GetFocus() == Control(IDC_BUTTON2) ? IDC_BUTTON2 : IDC_BUTTON1;
+}
+
+// Draws the button that Enter would press as the default one. The dialog manager strips the
+// default style from every button when Tab moves the focus, so this runs after it, too.
+void TForm1::UpdateDefaultButton() {
+    const int defaultId = DefaultButtonId();
+    for (const int id : {IDC_BUTTON1, IDC_BUTTON2}) {
+        const HWND button = Control(id);
+        const LONG type = id == defaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) != type) {
+            SendMessageW(button, BM_SETSTYLE, type, TRUE);
+        }
     }
 }
 

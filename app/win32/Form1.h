@@ -25,6 +25,8 @@ class TForm1 {
     // sequence and shows the window. False when the window could not be created.
     bool Create(int showCommand);
     HWND Handle() const { return hwnd_; }
+    // Called after the dialog manager has handled a message (Tab may have moved the focus).
+    void UpdateDefaultButton();
 
     bool OKflag = false; // true only after OK
     const Text &DatFile() const { return session_.DatFile; }
@@ -48,7 +50,7 @@ class TForm1 {
 
     HWND Control(int id) const;
     void SetStatus(TextView text);
-    void SetDefaultButton(int id);
+    int DefaultButtonId() const;
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;

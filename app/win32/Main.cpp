@@ -16,7 +16,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     MSG msg{};
     // The dialog manager gives the window Tab, Enter, Esc and the Alt accelerators.
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(form.Handle(), &msg)) {
+        if (IsDialogMessageW(form.Handle(), &msg)) {
+            form.UpdateDefaultButton();
+        } else {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }

@@ -61,24 +61,24 @@ ok_enter_utf8)
     e2e_launch
     e2e_key Return
     e2e_wait_exit
-    e2e_expect_golden "$exchange" ok_utf8.txt
     e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
+    e2e_expect_golden "$exchange" ok_utf8.txt
     ;;
 ok_click_sjis)
     e2e_put_exchange sjis
     e2e_launch
     e2e_click $BUTTON1
     e2e_wait_exit
-    e2e_expect_golden "$exchange" ok_sjis.txt
     e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
+    e2e_expect_golden "$exchange" ok_sjis.txt
     ;;
 ok_alt_y)
     e2e_put_exchange utf8
     e2e_launch
     e2e_key alt+y
     e2e_wait_exit
-    e2e_expect_golden "$exchange" ok_utf8.txt
     e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
+    e2e_expect_golden "$exchange" ok_utf8.txt
     ;;
 option_space)
     e2e_put_exchange utf8
@@ -87,8 +87,8 @@ option_space)
     [ "$(e2e_inspect check $CHECKBOX1)" = 1 ] || e2e_fail "space did not tick the option"
     e2e_key Return
     e2e_wait_exit
-    e2e_expect_golden "$exchange" ok_utf8_negative_only.txt
     e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n1\r\n"
+    e2e_expect_golden "$exchange" ok_utf8_negative_only.txt
     ;;
 cancel_click) cancel_case e2e_click $BUTTON2 ;;
 cancel_esc) cancel_case e2e_key Escape ;;
