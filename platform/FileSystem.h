@@ -9,10 +9,14 @@
 
 namespace k207::platform {
 
-// Reads the whole file into `bytes`; false when it cannot be opened or read.
-bool ReadFileBytes(std::u16string_view path, std::string& bytes);
+// An empty name, or one that holds a NUL, names no file.
 
-// True when `path` names an existing file (not a folder); links are followed.
+// Reads the whole file into `bytes`; false (and `bytes` empty) when it is missing, a folder,
+// or cannot be read or held in memory. A file that grows while it is read is read to its end.
+bool ReadFileBytes(std::u16string_view path, std::string &bytes);
+
+// True when `path` names an existing file (not a folder); links are followed, and a file
+// that another program holds open still counts.
 bool FileExists(std::u16string_view path);
 
 // Deletes the file; false on any failure (missing, in use, access denied, bad path).
@@ -21,14 +25,16 @@ bool RemoveFile(std::u16string_view path);
 // Replaces `path` atomically with the concatenation of `parts`: the bytes go to a new
 // file in the same folder, are flushed to disk, and the new file is renamed over `path`.
 // On any failure the temporary file is removed and `path` is left as it was; true only
-// when the new file is in place.
+// when the new file is in place. A read-only target or one held open without delete sharing
+// (Windows) makes the write fail. The temporary file is created exclusively, so it never
+// overwrites another file.
 bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string_view> parts);
 
 // The steps that a test can make fail.
 enum class FsStep { Create, Write, Flush, Rename, Delete };
 // Called before each step; returning true makes that step fail as the OS would.
-using FsFaultHook = bool (*)(FsStep step, void* context);
+using FsFaultHook = bool (*)(FsStep step, void *context);
 // Installs the hook (nullptr removes it). For tests only; not thread-safe.
-void SetFsFaultHook(FsFaultHook hook, void* context);
+void SetFsFaultHook(FsFaultHook hook, void *context);
 
 } // namespace k207::platform

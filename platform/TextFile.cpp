@@ -1,9 +1,15 @@
-// Byte-order-mark detection, line splitting and the Unicode codecs (portable part).
+// Byte-order-mark detection, line splitting and the Unicode codecs (portable part); the
+// ANSI code page goes through the table-driven codec whose tables the OS part builds.
 #include "platform/TextFile.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/DbcsCodec.h"
 
 namespace k207::platform {
 
-TextEncoding DetectEncoding(std::string_view bytes, std::size_t& bomLength) {
+TextEncoding DetectEncoding(std::string_view bytes, std::size_t &bomLength) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     if (bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
         bomLength = 3;
@@ -21,141 +27,154 @@ TextEncoding DetectEncoding(std::string_view bytes, std::size_t& bomLength) {
     return TextEncoding::Ansi;
 }
 
-TextLines::TextLines(std::string_view bytes, TextEncoding encoding)
-    : bytes_(bytes), encoding_(encoding) {}
-
-bool TextLines::Next(std::u16string& line) {
-    line.clear();
-    if (pos_ >= bytes_.size()) {
-        return false;
-    }
-    const bool wide = encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE;
-    if (!wide) {
-        std::size_t end = pos_;
-        while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') {
-            ++end;
-        }
-        DecodeAppend(bytes_.substr(pos_, end - pos_), encoding_, line);
-        if (end < bytes_.size() && bytes_[end] == '\r' && end + 1 < bytes_.size() &&
-            bytes_[end + 1] == '\n') {
-            ++end;
-        }
-        pos_ = end + 1;
-        return true;
-    }
-    const bool le = encoding_ == TextEncoding::Utf16LE;
-    const auto unitAt = [&](std::size_t i) {
-        const auto a = static_cast<unsigned char>(bytes_[i]);
-        const auto b = static_cast<unsigned char>(bytes_[i + 1]);
-        return static_cast<char16_t>(le ? (a | (b << 8)) : ((a << 8) | b));
-    };
-    std::size_t end = pos_;
-    while (end + 1 < bytes_.size()) {
-        const char16_t c = unitAt(end);
-        if (c == u'\r' || c == u'\n') {
-            break;
-        }
-        end += 2;
-    }
-    if (end + 1 >= bytes_.size()) {
-        end = bytes_.size();
-    }
-    DecodeAppend(bytes_.substr(pos_, end - pos_), encoding_, line);
-    if (end + 1 < bytes_.size()) {
-        if (unitAt(end) == u'\r' && end + 3 < bytes_.size() && unitAt(end + 2) == u'\n') {
-            end += 2;
-        }
-        pos_ = end + 2;
-    } else {
-        pos_ = bytes_.size();
-    }
-    return true;
-}
-
 namespace {
 
-void DecodeUtf8Append(std::string_view bytes, std::u16string& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+bool IsWide(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+}
+
+char16_t UnitAt(const unsigned char *p, bool le) {
+    return static_cast<char16_t>(le ? (p[0] | p[1] << 8) : (p[0] << 8 | p[1]));
+}
+
+// One U+FFFD per maximal invalid subsequence: a byte that cannot start a sequence, or the
+// longest start of a well-formed sequence that breaks off (overlong forms, surrogates and
+// values beyond U+10FFFF break off at the second byte).
+void DecodeUtf8Append(std::string_view bytes, std::u16string &out) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
+    const std::size_t start = out.size();
+    out.resize(start + n); // no sequence gives more units than it has bytes
+    char16_t *d = out.data() + start;
     std::size_t i = 0;
     while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
+        const std::size_t run = detail::AsciiRun(p + i, n - i);
+        for (std::size_t k = 0; k < run; ++k) {
+            d[k] = p[i + k];
         }
+        d += run;
+        i += run;
+        if (i == n) {
+            break;
+        }
+        const unsigned char b = p[i];
         int len = 0;
-        uint32_t cp = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
+        std::uint32_t cp = 0;
+        unsigned char lo = 0x80;
+        unsigned char hi = 0xBF;
         if (b >= 0xC2 && b <= 0xDF) {
             len = 2;
-            cp = b & 0x1F;
+            cp = b & 0x1Fu;
         } else if (b >= 0xE0 && b <= 0xEF) {
             len = 3;
-            cp = b & 0x0F;
-            if (b == 0xE0) {
-                lo = 0xA0;
-            } else if (b == 0xED) {
-                hi = 0x9F;
-            }
+            cp = b & 0x0Fu;
+            lo = b == 0xE0 ? 0xA0 : 0x80;
+            hi = b == 0xED ? 0x9F : 0xBF;
         } else if (b >= 0xF0 && b <= 0xF4) {
             len = 4;
-            cp = b & 0x07;
-            if (b == 0xF0) {
-                lo = 0x90;
-            } else if (b == 0xF4) {
-                hi = 0x8F;
-            }
+            cp = b & 0x07u;
+            lo = b == 0xF0 ? 0x90 : 0x80;
+            hi = b == 0xF4 ? 0x8F : 0xBF;
         } else {
-            out.push_back(0xFFFD);
+            *d++ = u'\uFFFD';
             ++i;
             continue;
         }
         std::size_t j = i + 1;
         bool ok = true;
         for (int k = 1; k < len; ++k, ++j) {
-            const unsigned char lowBound = k == 1 ? lo : 0x80;
-            const unsigned char highBound = k == 1 ? hi : 0xBF;
-            if (j >= n || p[j] < lowBound || p[j] > highBound) {
+            if (j >= n || p[j] < (k == 1 ? lo : 0x80) || p[j] > (k == 1 ? hi : 0xBF)) {
                 ok = false;
                 break;
             }
-            cp = (cp << 6) | (p[j] & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            i = j;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
+            cp = cp << 6 | (p[j] & 0x3Fu);
         }
         i = j;
+        if (!ok) {
+            *d++ = u'\uFFFD';
+        } else if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *d++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *d++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *d++ = static_cast<char16_t>(cp);
+        }
+    }
+    out.resize(static_cast<std::size_t>(d - out.data()));
+}
+
+void DecodeUtf16Append(std::string_view bytes, bool le, std::u16string &out) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t units = bytes.size() / 2;
+    const bool odd = bytes.size() % 2 != 0;
+    const std::size_t start = out.size();
+    out.resize(start + units + (odd ? 1 : 0));
+    char16_t *d = out.data() + start;
+    for (std::size_t k = 0; k < units; ++k) {
+        d[k] = UnitAt(p + 2 * k, le);
+    }
+    if (odd) {
+        d[units] = u'\uFFFD'; // half a unit cannot be decoded
     }
 }
 
-void DecodeUtf16Append(std::string_view bytes, bool le, std::u16string& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
-        out.push_back(static_cast<char16_t>(le ? (p[i] | (p[i + 1] << 8))
-                                               : ((p[i] << 8) | p[i + 1])));
-    }
-    if (i < bytes.size()) {
-        out.push_back(0xFFFD);
+void DecodeAnsiAppend(std::string_view bytes, std::u16string &out) {
+    if (AnsiCodePageIsUtf8()) {
+        DecodeUtf8Append(bytes, out);
+    } else {
+        detail::DbcsDecodeAppend(detail::AnsiTables(), bytes, out);
     }
 }
 
 } // namespace
 
-void DecodeAnsiAppend(std::string_view bytes, std::u16string& out); // per OS
+TextLines::TextLines(std::string_view bytes, TextEncoding encoding)
+    : bytes_(bytes), encoding_(encoding) {}
 
-void DecodeAppend(std::string_view bytes, TextEncoding encoding, std::u16string& out) {
+bool TextLines::Next(std::u16string &line) {
+    line.clear();
+    const std::size_t n = bytes_.size();
+    if (pos_ >= n) {
+        return false;
+    }
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes_.data());
+    if (!IsWide(encoding_)) {
+        // CR and LF never occur inside a multi-byte character of UTF-8 or a DBCS code page.
+        std::size_t end = pos_;
+        while (end < n && p[end] != '\r' && p[end] != '\n') {
+            ++end;
+        }
+        DecodeAppend(bytes_.substr(pos_, end - pos_), encoding_, line);
+        if (end + 1 < n && p[end] == '\r' && p[end + 1] == '\n') {
+            ++end;
+        }
+        pos_ = end + 1;
+        return true;
+    }
+    // UTF-16: breaks are whole units at even offsets from the start of the text.
+    const bool le = encoding_ == TextEncoding::Utf16LE;
+    std::size_t end = pos_;
+    while (end + 1 < n) {
+        const char16_t c = UnitAt(p + end, le);
+        if (c == u'\r' || c == u'\n') {
+            break;
+        }
+        end += 2;
+    }
+    if (end + 1 >= n) {
+        DecodeAppend(bytes_.substr(pos_), encoding_, line); // a trailing odd byte included
+        pos_ = n;
+        return true;
+    }
+    DecodeAppend(bytes_.substr(pos_, end - pos_), encoding_, line);
+    if (UnitAt(p + end, le) == u'\r' && end + 3 < n && UnitAt(p + end + 2, le) == u'\n') {
+        end += 2;
+    }
+    pos_ = end + 2;
+    return true;
+}
+
+void DecodeAppend(std::string_view bytes, TextEncoding encoding, std::u16string &out) {
     switch (encoding) {
     case TextEncoding::Utf8:
         DecodeUtf8Append(bytes, out);
@@ -172,31 +191,46 @@ void DecodeAppend(std::string_view bytes, TextEncoding encoding, std::u16string&
     }
 }
 
-void EncodeUtf8Append(std::u16string_view text, std::string& out) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+void EncodeUtf8Append(std::u16string_view text, std::string &out) {
+    const std::size_t n = text.size();
+    const std::size_t start = out.size();
+    out.resize(start + 3 * n); // a unit gives at most three bytes, a pair four
+    char *d = out.data() + start;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t c = text[i];
+        if (c < 0x80) {
+            *d++ = static_cast<char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
+            c = 0xFFFD; // a lone surrogate has no UTF-8 form
         }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        if (c < 0x800) {
+            *d++ = static_cast<char>(0xC0 | c >> 6);
+            *d++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *d++ = static_cast<char>(0xE0 | c >> 12);
+            *d++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            *d++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *d++ = static_cast<char>(0xF0 | c >> 18);
+            *d++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            *d++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            *d++ = static_cast<char>(0x80 | (c & 0x3F));
         }
+    }
+    out.resize(static_cast<std::size_t>(d - out.data()));
+}
+
+void EncodeAnsiAppend(std::u16string_view text, std::string &out) {
+    if (AnsiCodePageIsUtf8()) {
+        EncodeUtf8Append(text, out);
+    } else {
+        detail::DbcsEncodeAppend(detail::AnsiTables(), text, out);
     }
 }
 

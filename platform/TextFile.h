@@ -14,7 +14,7 @@ enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 // EF BB BF selects UTF-8, FF FE UTF-16 LE, FE FF UTF-16 BE (bomLength 3, 2, 2); anything
 // else is the ANSI code page with bomLength 0.
-TextEncoding DetectEncoding(std::string_view bytes, std::size_t& bomLength);
+TextEncoding DetectEncoding(std::string_view bytes, std::size_t &bomLength);
 
 // Splits the bytes that follow the byte-order mark into lines at CR LF, lone CR or lone LF
 // and decodes one line at a time into a reused buffer. A line break at the very end does
@@ -23,7 +23,7 @@ class TextLines {
   public:
     TextLines(std::string_view bytes, TextEncoding encoding);
     // Decodes the next line (without its break) into `line`; false after the last line.
-    bool Next(std::u16string& line);
+    bool Next(std::u16string &line);
 
   private:
     std::string_view bytes_;
@@ -34,15 +34,15 @@ class TextLines {
 // Appends the decoding of `bytes` (no byte-order mark) to `out`. Invalid UTF-8 gives one
 // U+FFFD per maximal invalid subsequence, a trailing odd UTF-16 byte one U+FFFD, and
 // invalid ANSI code-page bytes U+FFFD.
-void DecodeAppend(std::string_view bytes, TextEncoding encoding, std::u16string& out);
+void DecodeAppend(std::string_view bytes, TextEncoding encoding, std::u16string &out);
 
 // Appends `text` as UTF-8 (no byte-order mark); a lone surrogate becomes U+FFFD.
-void EncodeUtf8Append(std::u16string_view text, std::string& out);
+void EncodeUtf8Append(std::u16string_view text, std::string &out);
 
 // Appends `text` in the ANSI code page (code page 932 on POSIX systems, CP_ACP on
 // Windows), no byte-order mark. A character the code page cannot represent, including a
 // lone surrogate and a whole surrogate pair, becomes one "?"; no best-fit look-alikes.
-void EncodeAnsiAppend(std::u16string_view text, std::string& out);
+void EncodeAnsiAppend(std::u16string_view text, std::string &out);
 
 // True where the ANSI code page is UTF-8 itself (Windows with code page 65001).
 bool AnsiCodePageIsUtf8();

@@ -1,74 +1,105 @@
-// The ANSI code page on POSIX systems: code page 932 (Shift-JIS), through glibc's iconv.
+// The ANSI code page on POSIX systems: code page 932, as Windows maps it. The codec tables
+// are read once from glibc's iconv ("CP932") and then brought in line with Windows where
+// glibc maps differently.
 #include <iconv.h>
 
+#include "platform/DbcsCodec.h"
 #include "platform/TextFile.h"
 
 namespace k207::platform {
+namespace detail {
+namespace {
 
-void DecodeAnsiAppend(std::string_view bytes, std::u16string& out) {
-    iconv_t cd = iconv_open("UTF-16LE", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        for (char b : bytes) {
-            out.push_back(static_cast<unsigned char>(b) < 0x80 ? static_cast<char16_t>(b) : 0xFFFD);
-        }
-        return;
+// Decodes one complete code; U+FFFD when iconv rejects it or gives more than one unit.
+char16_t DecodeOne(iconv_t cd, const unsigned char *code, std::size_t length) {
+    char in[2] = {static_cast<char>(code[0]), length > 1 ? static_cast<char>(code[1]) : '\0'};
+    unsigned char buf[8];
+    char *inPtr = in;
+    std::size_t inLeft = length;
+    char *outPtr = reinterpret_cast<char *>(buf);
+    std::size_t outLeft = sizeof buf;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+        inLeft != 0 || sizeof buf - outLeft != 2) {
+        return u'\uFFFD';
     }
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        char buf[4096];
-        char* in = const_cast<char*>(bytes.data() + i);
-        std::size_t inLeft = bytes.size() - i;
-        char* o = buf;
-        std::size_t oLeft = sizeof buf;
-        const std::size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-        for (char* q = buf; q + 1 < o; q += 2) {
-            out.push_back(static_cast<char16_t>(static_cast<unsigned char>(q[0]) |
-                                                (static_cast<unsigned char>(q[1]) << 8)));
-        }
-        i = static_cast<std::size_t>(in - bytes.data());
-        if (r == static_cast<std::size_t>(-1) && oLeft >= 4 && i < bytes.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    iconv_close(cd);
+    return static_cast<char16_t>(buf[0] | buf[1] << 8);
 }
 
-void EncodeAnsiAppend(std::u16string_view text, std::string& out) {
-    iconv_t cd = iconv_open("CP932", "UTF-16LE");
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::size_t len = 1;
-        if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
-            text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            len = 2;
+// NEC-selected IBM extensions: Windows reads them but writes the same characters with the
+// IBM extension codes (FA40-FC4B) or the NEC codes instead.
+bool IsNecSelectedIbm(unsigned code) {
+    return code >= 0xED40 && code <= 0xEEFC;
+}
+
+// Encoding is the inverse of decoding, as in Windows: glibc's own encoder adds look-alike
+// mappings (U+00A5 to a backslash, U+2014 to 815C ...) that Windows leaves out. Where a
+// character has several codes, Windows writes the lowest one that is not a NEC-selected IBM
+// extension.
+void InvertDecoding(DbcsTables &t) {
+    for (unsigned b = 0; b < 256; ++b) {
+        if (!t.lead[b] && t.single[b] != u'\uFFFD') {
+            t.encode[t.single[b]] = static_cast<std::uint16_t>(b);
         }
-        char in16[4];
-        for (std::size_t k = 0; k < len; ++k) {
-            in16[2 * k] = static_cast<char>(text[i + k] & 0xFF);
-            in16[2 * k + 1] = static_cast<char>(text[i + k] >> 8);
+    }
+    for (unsigned code = 0x8000; code < 0x10000; ++code) {
+        const char16_t u = t.pair[code];
+        if (!t.lead[code >> 8] || u == u'\uFFFD') {
+            continue;
         }
-        char* in = in16;
-        std::size_t inLeft = 2 * len;
-        char buf[8];
-        char* o = buf;
-        std::size_t oLeft = sizeof buf;
-        if (cd != reinterpret_cast<iconv_t>(-1) &&
-            iconv(cd, &in, &inLeft, &o, &oLeft) != static_cast<std::size_t>(-1)) {
-            out.append(buf, o);
-        } else {
-            out.push_back('?');
-            if (cd != reinterpret_cast<iconv_t>(-1)) {
-                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const std::uint16_t old = t.encode[u];
+        if (old == kNoCode || (IsNecSelectedIbm(old) && !IsNecSelectedIbm(code))) {
+            t.encode[u] = static_cast<std::uint16_t>(code);
+        }
+    }
+}
+
+DbcsTables BuildTables() {
+    DbcsTables t;
+    for (unsigned b = 0; b < 0x80; ++b) {
+        t.single[b] = static_cast<char16_t>(b);
+    }
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+        for (unsigned b = 0x80; b < 256; ++b) {
+            t.lead[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+            const auto one = static_cast<unsigned char>(b);
+            if (!t.lead[b]) {
+                t.single[b] = DecodeOne(cd, &one, 1);
+                continue;
+            }
+            for (unsigned trail = 0; trail < 256; ++trail) {
+                const unsigned char two[2] = {one, static_cast<unsigned char>(trail)};
+                t.pair[b << 8 | trail] = DecodeOne(cd, two, 2);
             }
         }
-        i += len - 1;
-    }
-    if (cd != reinterpret_cast<iconv_t>(-1)) {
         iconv_close(cd);
     }
+    // Windows reads 80 as U+0080, which glibc rejects. (Without a converter, only ASCII and
+    // these fixed codes remain.)
+    t.single[0x80] = u'\u0080';
+    InvertDecoding(t);
+    // Windows writes these private-use characters as the single bytes A0 and FD-FF, although
+    // it reads those bytes as invalid.
+    t.encode[0xF8F0] = 0xA0;
+    for (unsigned k = 0; k < 3; ++k) {
+        t.encode[0xF8F1 + k] = static_cast<std::uint16_t>(0xFD + k);
+    }
+    FinishDbcsTables(t);
+    return t;
 }
 
-bool AnsiCodePageIsUtf8() { return false; }
+} // namespace
+
+const DbcsTables &AnsiTables() {
+    static const DbcsTables tables = BuildTables();
+    return tables;
+}
+
+} // namespace detail
+
+bool AnsiCodePageIsUtf8() {
+    return false;
+}
 
 } // namespace k207::platform

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <atomic>
+#include <cerrno>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -13,121 +16,201 @@ namespace k207::platform {
 namespace {
 
 FsFaultHook gHook = nullptr;
-void* gHookContext = nullptr;
+void *gHookContext = nullptr;
 
-bool Faulted(FsStep step) { return gHook != nullptr && gHook(step, gHookContext); }
+bool Faulted(FsStep step) {
+    return gHook != nullptr && gHook(step, gHookContext);
+}
 
-std::string NativePath(std::u16string_view path) {
-    std::string out;
+// The UTF-8 path; false for an empty name or one with a NUL, which would name another file.
+bool NativePath(std::u16string_view path, std::string &out) {
+    out.clear();
+    if (path.empty() || path.find(u'\0') != std::u16string_view::npos) {
+        return false;
+    }
     EncodeUtf8Append(path, out);
-    return out;
+    return true;
 }
 
-} // namespace
-
-void SetFsFaultHook(FsFaultHook hook, void* context) {
-    gHook = hook;
-    gHookContext = context;
-}
-
-bool ReadFileBytes(std::u16string_view path, std::string& bytes) {
-    bytes.clear();
-    const std::string p = NativePath(path);
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    ~Fd() { Close(); }
+    int Get() const { return fd_; }
+    bool Close() {
+        const bool ok = fd_ < 0 || ::close(fd_) == 0;
+        fd_ = -1;
+        return ok;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(st.st_size));
+
+  private:
+    int fd_;
+};
+
+// Reads until `size` bytes are in or the file ends; the number read, or -1 on an error.
+ssize_t ReadFully(int fd, char *at, std::size_t size) {
     std::size_t got = 0;
-    while (true) {
-        if (got == bytes.size()) {
-            bytes.resize(bytes.size() + 65536);
+    while (got < size) {
+        const ssize_t r = ::read(fd, at + got, size - got);
+        if (r < 0 && errno == EINTR) {
+            continue;
         }
-        const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (r < 0) {
-            ::close(fd);
-            bytes.clear();
-            return false;
+            return -1;
         }
         if (r == 0) {
             break;
         }
         got += static_cast<std::size_t>(r);
     }
-    bytes.resize(got);
-    ::close(fd);
+    return static_cast<ssize_t>(got);
+}
+
+bool ReadOpenFile(int fd, std::size_t size, std::string &bytes) {
+    bytes.resize(size); // exactly the size the file has; growth is read in small pieces
+    const ssize_t got = ReadFully(fd, bytes.data(), size);
+    if (got < 0) {
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(got));
+    char chunk[65536];
+    while (static_cast<std::size_t>(got) == size) {
+        const ssize_t more = ReadFully(fd, chunk, sizeof chunk);
+        if (more < 0) {
+            return false;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(more));
+        if (static_cast<std::size_t>(more) < sizeof chunk) {
+            break;
+        }
+    }
     return true;
 }
 
-bool FileExists(std::u16string_view path) {
+bool WriteAll(int fd, std::string_view part) {
+    while (!part.empty()) {
+        if (Faulted(FsStep::Write)) {
+            return false;
+        }
+        const ssize_t w = ::write(fd, part.data(), part.size());
+        if (w < 0 && errno == EINTR) {
+            continue;
+        }
+        if (w <= 0) {
+            return false;
+        }
+        part.remove_prefix(static_cast<std::size_t>(w));
+    }
+    return true;
+}
+
+// A new, uniquely named file beside `target` (exclusive create: never an existing file).
+int CreateTemp(const std::string &target, std::string &temp) {
+    static std::atomic<unsigned> counter{0};
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Faulted(FsStep::Create)) {
+            errno = EACCES;
+            return -1;
+        }
+        temp = folder + ".k207-" + std::to_string(::getpid()) + "-" +
+               std::to_string(counter.fetch_add(1)) + ".tmp";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Makes the rename itself durable; a folder that cannot be synced does not undo the write.
+void SyncFolderOf(const std::string &target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+void SetFsFaultHook(FsFaultHook hook, void *context) {
+    gHook = hook;
+    gHookContext = context;
+}
+
+bool ReadFileBytes(std::u16string_view path, std::string &bytes) {
+    bytes.clear();
+    std::string p;
+    if (!NativePath(path, p)) {
+        return false;
+    }
+    Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
-    return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<unsigned long long>(st.st_size) > bytes.max_size()) {
+        return false;
+    }
+    try {
+        if (ReadOpenFile(fd.Get(), static_cast<std::size_t>(st.st_size), bytes)) {
+            return true;
+        }
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
+    return false;
+}
+
+bool FileExists(std::u16string_view path) {
+    std::string p;
+    struct stat st {};
+    return NativePath(path, p) && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool RemoveFile(std::u16string_view path) {
-    if (Faulted(FsStep::Delete)) {
-        return false;
-    }
-    const std::string p = NativePath(path);
+    std::string p;
     struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (Faulted(FsStep::Delete) || !NativePath(path, p) || ::lstat(p.c_str(), &st) != 0 ||
+        S_ISDIR(st.st_mode)) {
         return false;
     }
     return ::unlink(p.c_str()) == 0;
 }
 
 bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string_view> parts) {
-    const std::string target = NativePath(path);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".k207-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) +
-               ".tmp";
-        if (Faulted(FsStep::Create)) {
-            return false;
-        }
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            return false;
-        }
-    }
-    if (fd < 0) {
+    std::string target;
+    if (!NativePath(path, target)) {
         return false;
+    }
+    std::string temp;
+    Fd fd(CreateTemp(target, temp));
+    if (fd.Get() < 0) {
+        return false;
+    }
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(fd.Get(), old.st_mode & 07777); // the replacement keeps the file's permissions
     }
     bool ok = true;
     for (std::string_view part : parts) {
-        std::size_t done = 0;
-        while (ok && done < part.size()) {
-            if (Faulted(FsStep::Write)) {
-                ok = false;
-                break;
-            }
-            const ssize_t w = ::write(fd, part.data() + done, part.size() - done);
-            if (w <= 0) {
-                ok = false;
-            } else {
-                done += static_cast<std::size_t>(w);
-            }
-        }
+        ok = ok && WriteAll(fd.Get(), part);
     }
-    if (ok && (Faulted(FsStep::Flush) || ::fsync(fd) != 0)) {
-        ok = false;
-    }
-    if (::close(fd) != 0) {
-        ok = false;
-    }
-    if (ok && (Faulted(FsStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0)) {
-        ok = false;
-    }
+    ok = ok && !Faulted(FsStep::Flush) && ::fsync(fd.Get()) == 0;
+    ok = fd.Close() && ok;
+    ok = ok && !Faulted(FsStep::Rename) && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
+        return false;
     }
-    return ok;
+    SyncFolderOf(target);
+    return true;
 }
 
 } // namespace k207::platform

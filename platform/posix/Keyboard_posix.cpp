@@ -6,8 +6,12 @@ namespace {
 EscapeKeyHook gHook = nullptr;
 } // namespace
 
-bool EscapeKeyDown() { return gHook != nullptr && gHook(); }
+bool EscapeKeyDown() {
+    return gHook != nullptr && gHook();
+}
 
-void SetEscapeKeyHook(EscapeKeyHook hook) { gHook = hook; }
+void SetEscapeKeyHook(EscapeKeyHook hook) {
+    gHook = hook;
+}
 
 } // namespace k207::platform

@@ -1,4 +1,5 @@
 // The executable's path (/proc/self/exe) and upper-casing on POSIX systems.
+#include <locale.h>
 #include <unistd.h>
 
 #include <cwctype>
@@ -8,26 +9,68 @@
 #include "platform/TextFile.h"
 
 namespace k207::platform {
+namespace {
 
-std::u16string ExecutablePath() {
-    std::string buf(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n <= 0) {
-        return {};
-    }
-    std::u16string out;
-    DecodeAppend(std::string_view(buf.data(), static_cast<std::size_t>(n)), TextEncoding::Utf8, out);
-    return out;
+// A fixed UTF-8 locale for the letters beyond Latin-1, so that upper-casing never depends
+// on what the process passed to setlocale; (locale_t)0 where no such locale is installed.
+locale_t CaseLocale() {
+    static const locale_t loc = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        return l != static_cast<locale_t>(0)
+                   ? l
+                   : newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(0));
+    }();
+    return loc;
 }
 
-char16_t PathSeparator() { return u'/'; }
+// Upper case of one unit, as Windows gives it for ASCII, Latin-1 and the full-width Latin
+// letters; other letters through the fixed locale.
+char16_t UpperUnit(char16_t c) {
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
+        (c >= 0xFF41 && c <= 0xFF5A)) {
+        return static_cast<char16_t>(c - 0x20);
+    }
+    if (c == 0xFF) {
+        return 0x178; // y with diaeresis
+    }
+    if (c < 0x100 || (c >= 0xD800 && c <= 0xDFFF)) {
+        return c;
+    }
+    const locale_t loc = CaseLocale();
+    if (loc == static_cast<locale_t>(0)) {
+        return c;
+    }
+    const wint_t up = towupper_l(static_cast<wint_t>(c), loc);
+    return up < 0x10000 ? static_cast<char16_t>(up) : c;
+}
+
+} // namespace
+
+std::u16string ExecutablePath() {
+    for (std::size_t size = 4096; size <= 65536; size *= 4) {
+        std::string buf(size, '\0');
+        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n <= 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(n) < size) {
+            std::u16string out;
+            DecodeAppend(std::string_view(buf.data(), static_cast<std::size_t>(n)),
+                         TextEncoding::Utf8, out);
+            return out;
+        }
+    }
+    return {};
+}
+
+char16_t PathSeparator() {
+    return u'/';
+}
 
 std::u16string UpperCase(std::u16string_view text) {
     std::u16string out(text);
-    for (char16_t& c : out) {
-        if (c < 0xD800 || c > 0xDFFF) {
-            c = static_cast<char16_t>(std::towupper(static_cast<wint_t>(c)));
-        }
+    for (char16_t &c : out) {
+        c = UpperUnit(c);
     }
     return out;
 }

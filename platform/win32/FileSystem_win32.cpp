@@ -1,6 +1,11 @@
-// File-system services on Windows, through the wide Win32 APIs.
+// File-system services on Windows, through the wide Win32 APIs (names with Japanese
+// characters and blanks work whatever the ANSI code page).
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -9,40 +14,46 @@ namespace k207::platform {
 namespace {
 
 FsFaultHook gHook = nullptr;
-void* gHookContext = nullptr;
+void *gHookContext = nullptr;
 
-bool Faulted(FsStep step) { return gHook != nullptr && gHook(step, gHookContext); }
-
-std::wstring Wide(std::u16string_view path) { return std::wstring(path.begin(), path.end()); }
-
-} // namespace
-
-void SetFsFaultHook(FsFaultHook hook, void* context) {
-    gHook = hook;
-    gHookContext = context;
+bool Faulted(FsStep step) {
+    return gHook != nullptr && gHook(step, gHookContext);
 }
 
-bool ReadFileBytes(std::u16string_view path, std::string& bytes) {
-    bytes.clear();
-    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return false;
+// The wide path; false for an empty name or one with a NUL, which would name another file.
+bool Wide(std::u16string_view path, std::wstring &out) {
+    out.assign(path.begin(), path.end());
+    return !path.empty() && path.find(u'\0') == std::u16string_view::npos;
+}
+
+class Handle {
+  public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle() { Close(); }
+    HANDLE Get() const { return h_; }
+    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    bool Close() {
+        const bool ok = !Valid() || CloseHandle(h_) != 0;
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
     }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(h, &size)) {
-        CloseHandle(h);
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size.QuadPart));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
+
+  private:
+    HANDLE h_;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr std::size_t kMaxIo = 1u << 30;
+
+// Reads until `size` bytes are in or the file ends; false on an error.
+bool ReadFully(HANDLE h, char *at, std::size_t size, std::size_t &got) {
+    got = 0;
+    while (got < size) {
         DWORD r = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1u << 30));
-        if (!ReadFile(h, bytes.data() + got, want, &r, nullptr)) {
-            CloseHandle(h);
-            bytes.clear();
+        const auto want = static_cast<DWORD>(std::min(size - got, kMaxIo));
+        if (!ReadFile(h, at + got, want, &r, nullptr)) {
             return false;
         }
         if (r == 0) {
@@ -50,65 +61,145 @@ bool ReadFileBytes(std::u16string_view path, std::string& bytes) {
         }
         got += r;
     }
-    bytes.resize(got);
-    CloseHandle(h);
     return true;
 }
 
+bool ReadOpenFile(HANDLE h, std::size_t size, std::string &bytes) {
+    bytes.resize(size); // exactly the size the file has; growth is read in small pieces
+    std::size_t got = 0;
+    if (!ReadFully(h, bytes.data(), size, got)) {
+        return false;
+    }
+    bytes.resize(got);
+    char chunk[65536];
+    for (std::size_t more = sizeof chunk; got == size && more == sizeof chunk;) {
+        if (!ReadFully(h, chunk, sizeof chunk, more)) {
+            return false;
+        }
+        bytes.append(chunk, more);
+    }
+    return true;
+}
+
+bool WriteAll(HANDLE h, std::string_view part) {
+    while (!part.empty()) {
+        DWORD w = 0;
+        const auto want = static_cast<DWORD>(std::min(part.size(), kMaxIo));
+        if (Faulted(FsStep::Write) || !WriteFile(h, part.data(), want, &w, nullptr) || w == 0) {
+            return false;
+        }
+        part.remove_prefix(w);
+    }
+    return true;
+}
+
+// A new, uniquely named file beside `target` (CREATE_NEW: never an existing file).
+HANDLE CreateTemp(const std::wstring &target, std::wstring &temp) {
+    static std::atomic<unsigned> counter{0};
+    const std::size_t slash = target.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Faulted(FsStep::Create)) {
+            return INVALID_HANDLE_VALUE;
+        }
+        temp = folder + L"~k207-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+               std::to_wstring(counter.fetch_add(1)) + L".tmp";
+        const HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
+            return h;
+        }
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+void SetFsFaultHook(FsFaultHook hook, void *context) {
+    gHook = hook;
+    gHookContext = context;
+}
+
+bool ReadFileBytes(std::u16string_view path, std::string &bytes) {
+    bytes.clear();
+    std::wstring p;
+    if (!Wide(path, p)) {
+        return false;
+    }
+    // A folder cannot be opened without FILE_FLAG_BACKUP_SEMANTICS, so it gives false here.
+    Handle h(CreateFileW(p.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!h.Valid() || !GetFileSizeEx(h.Get(), &size) || size.QuadPart < 0 ||
+        static_cast<unsigned long long>(size.QuadPart) > bytes.max_size()) {
+        return false;
+    }
+    try {
+        if (ReadOpenFile(h.Get(), static_cast<std::size_t>(size.QuadPart), bytes)) {
+            return true;
+        }
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
+    return false;
+}
+
 bool FileExists(std::u16string_view path) {
-    const DWORD a = GetFileAttributesW(Wide(path).c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    std::wstring p;
+    if (!Wide(path, p)) {
+        return false;
+    }
+    // The attributes can be read even while another program holds the file open.
+    const DWORD a = GetFileAttributesW(p.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;
+    }
+    if ((a & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return true;
+    }
+    // A link: follow it. Opening without access rights is not stopped by sharing modes.
+    Handle h(CreateFileW(p.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    return h.Valid() && GetFileInformationByHandle(h.Get(), &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool RemoveFile(std::u16string_view path) {
-    if (Faulted(FsStep::Delete)) {
+    std::wstring p;
+    if (Faulted(FsStep::Delete) || !Wide(path, p)) {
         return false;
     }
-    return DeleteFileW(Wide(path).c_str()) != 0;
+    return DeleteFileW(p.c_str()) != 0;
 }
 
 bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string_view> parts) {
-    const std::wstring target = Wide(path);
-    std::wstring temp;
-    HANDLE h = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = target + L".k207-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(attempt) + L".tmp";
-        if (Faulted(FsStep::Create)) {
-            return false;
-        }
-        h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
-            return false;
-        }
+    std::wstring target;
+    if (!Wide(path, target)) {
+        return false;
     }
-    if (h == INVALID_HANDLE_VALUE) {
+    // Windows refuses to replace a read-only file; say so before any temporary file exists
+    // (and where an emulation of Windows would replace it anyway).
+    const DWORD a = GetFileAttributesW(target.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0) {
+        return false;
+    }
+    std::wstring temp;
+    Handle h(CreateTemp(target, temp));
+    if (!h.Valid()) {
         return false;
     }
     bool ok = true;
     for (std::string_view part : parts) {
-        std::size_t done = 0;
-        while (ok && done < part.size()) {
-            DWORD w = 0;
-            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(part.size() - done, 1u << 30));
-            if (Faulted(FsStep::Write) || !WriteFile(h, part.data() + done, want, &w, nullptr) ||
-                w == 0) {
-                ok = false;
-            } else {
-                done += w;
-            }
-        }
+        ok = ok && WriteAll(h.Get(), part);
     }
-    if (ok && (Faulted(FsStep::Flush) || !FlushFileBuffers(h))) {
-        ok = false;
-    }
-    CloseHandle(h);
-    if (ok && (Faulted(FsStep::Rename) ||
-               !MoveFileExW(temp.c_str(), target.c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
-        ok = false;
-    }
+    ok = ok && !Faulted(FsStep::Flush) && FlushFileBuffers(h.Get());
+    ok = h.Close() && ok;
+    ok = ok && !Faulted(FsStep::Rename) &&
+         MoveFileExW(temp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!ok) {
         DeleteFileW(temp.c_str());
     }

@@ -15,6 +15,8 @@ bool EscapeKeyDown() {
     return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
-void SetEscapeKeyHook(EscapeKeyHook hook) { gHook = hook; }
+void SetEscapeKeyHook(EscapeKeyHook hook) {
+    gHook = hook;
+}
 
 } // namespace k207::platform

@@ -24,12 +24,14 @@ std::u16string ExecutablePath() {
     }
 }
 
-char16_t PathSeparator() { return u'\\'; }
+char16_t PathSeparator() {
+    return u'\\';
+}
 
 std::u16string UpperCase(std::u16string_view text) {
     std::u16string out(text);
     if (!out.empty()) {
-        CharUpperBuffW(reinterpret_cast<wchar_t*>(out.data()), static_cast<DWORD>(out.size()));
+        CharUpperBuffW(reinterpret_cast<wchar_t *>(out.data()), static_cast<DWORD>(out.size()));
     }
     return out;
 }

@@ -1,0 +1,97 @@
+// The table-driven double-byte codec: lookups only, with an ASCII fast path, so that a
+// file of tens of megabytes converts in a fraction of a second.
+#include "platform/DbcsCodec.h"
+
+namespace k207::platform::detail {
+
+DbcsTables::DbcsTables() : pair(65536, u'\uFFFD'), encode(65536, kNoCode) {
+    single.fill(u'\uFFFD');
+}
+
+void FinishDbcsTables(DbcsTables &tables) {
+    tables.trail.fill(false);
+    for (unsigned l = 0; l < 256; ++l) {
+        if (!tables.lead[l]) {
+            continue;
+        }
+        for (unsigned t = 0; t < 256; ++t) {
+            if (tables.pair[l << 8 | t] != u'\uFFFD') {
+                tables.trail[t] = true;
+            }
+        }
+    }
+    tables.asciiIdentity = true;
+    for (unsigned b = 0; b < 0x80; ++b) {
+        if (tables.lead[b] || tables.single[b] != b || tables.encode[b] != b) {
+            tables.asciiIdentity = false;
+        }
+    }
+}
+
+void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, std::u16string &out) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    const std::size_t start = out.size();
+    out.resize(start + n); // every byte gives at most one unit
+    char16_t *d = out.data() + start;
+    std::size_t i = 0;
+    while (i < n) {
+        if (tables.asciiIdentity) {
+            const std::size_t run = AsciiRun(p + i, n - i);
+            for (std::size_t k = 0; k < run; ++k) {
+                d[k] = p[i + k];
+            }
+            d += run;
+            i += run;
+            if (i == n) {
+                break;
+            }
+        }
+        const unsigned char b = p[i];
+        if (!tables.lead[b]) {
+            *d++ = tables.single[b];
+            ++i;
+        } else if (i + 1 < n && tables.trail[p[i + 1]]) {
+            *d++ = tables.pair[static_cast<unsigned>(b) << 8 | p[i + 1]];
+            i += 2;
+        } else {
+            *d++ = u'\uFFFD';
+            ++i;
+        }
+    }
+    out.resize(static_cast<std::size_t>(d - out.data()));
+}
+
+void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::string &out) {
+    const std::size_t n = text.size();
+    const std::size_t start = out.size();
+    out.resize(start + 2 * n); // every unit gives at most two bytes
+    char *d = out.data() + start;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80 && tables.asciiIdentity) {
+            *d++ = static_cast<char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            // A pair is one character outside the code page: one "?" for both units.
+            if (c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+                ++i;
+            }
+            *d++ = '?';
+            continue;
+        }
+        const std::uint16_t code = tables.encode[c];
+        if (code == kNoCode) {
+            *d++ = '?';
+        } else if (code < 0x100) {
+            *d++ = static_cast<char>(code);
+        } else {
+            *d++ = static_cast<char>(code >> 8);
+            *d++ = static_cast<char>(code & 0xFF);
+        }
+    }
+    out.resize(static_cast<std::size_t>(d - out.data()));
+}
+
+} // namespace k207::platform::detail

@@ -1,0 +1,61 @@
+// A table-driven codec for single- and double-byte code pages (code page 932 and the like).
+// The OS part fills the tables once from its own converter; decoding and encoding then run
+// without calling the OS, so bad bytes are handled the same way on every platform.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace k207::platform::detail {
+
+// Marks a BMP code point that the code page cannot represent.
+inline constexpr std::uint16_t kNoCode = 0xFFFF;
+
+struct DbcsTables {
+    std::array<bool, 256> lead{};       // byte starts a two-byte code
+    std::array<bool, 256> trail{};      // byte can follow a lead byte (derived from `pair`)
+    std::array<char16_t, 256> single{}; // decoding of a byte that is not a lead; U+FFFD if invalid
+    std::vector<char16_t> pair;         // decoding of lead << 8 | trail; U+FFFD if unmapped
+    std::vector<std::uint16_t> encode;  // BMP code point -> code (< 0x100 one byte), or kNoCode
+    bool asciiIdentity = false;         // bytes 00-7F are ASCII both ways (derived)
+
+    DbcsTables();
+};
+
+// Derives `trail` and `asciiIdentity` once `lead`, `single`, `pair` and `encode` are filled.
+void FinishDbcsTables(DbcsTables &tables);
+
+// Decodes `bytes`, appending to `out`. A lead byte followed by a byte that cannot be a trail
+// byte (or by nothing) gives U+FFFD for the lead alone, and the next byte is decoded on its
+// own; a well-formed but unmapped pair gives one U+FFFD for both bytes.
+void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, std::u16string &out);
+
+// Encodes `text`, appending to `out`. A character the tables cannot represent becomes one
+// "?": a lone surrogate, and a whole surrogate pair as one character.
+void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::string &out);
+
+// Number of leading bytes below 0x80, tested eight at a time (the ASCII fast path).
+inline std::size_t AsciiRun(const unsigned char *p, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
+        }
+    }
+    while (i < n && p[i] < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
+// The tables of the system's ANSI code page, built on first use (thread-safe) by the OS part.
+// Not used where the ANSI code page is UTF-8.
+const DbcsTables &AnsiTables();
+
+} // namespace k207::platform::detail

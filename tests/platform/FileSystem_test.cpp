@@ -1,0 +1,187 @@
+// Whole-file reading, existence, deletion and atomic replacement, on names with Japanese
+// characters and blanks; every step of a write made to fail in turn.
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace k207::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileSystemTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        // Unique per run: the suite may run in several builds at once.
+        const auto *info = testing::UnitTest::GetInstance()->current_test_info();
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        folder_ = fs::temp_directory_path() /
+                  (u"k207 ファイル テスト " + fs::path(info->name()).u16string() + u" " +
+                   fs::path(std::to_string(stamp)).u16string());
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        SetFsFaultHook(nullptr, nullptr);
+        std::error_code ignored;
+        fs::permissions(File(u"読み取り専用.txt"), fs::perms::owner_write, fs::perm_options::add,
+                        ignored);
+        fs::remove_all(folder_, ignored);
+    }
+    std::u16string File(std::u16string_view name) const { return (folder_ / name).u16string(); }
+    std::vector<std::u16string> Listing() const {
+        std::vector<std::u16string> names;
+        for (const auto &entry : fs::directory_iterator(folder_)) {
+            names.push_back(entry.path().filename().u16string());
+        }
+        return names;
+    }
+    std::string Read(std::u16string_view path) const {
+        std::string bytes;
+        EXPECT_TRUE(ReadFileBytes(path, bytes));
+        return bytes;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(FileSystemTest, WritesReadsAndDeletesUnderJapaneseNamesWithBlanks) {
+    const std::u16string path = File(u"交換 ファイル ¥.TXT");
+    EXPECT_FALSE(FileExists(path));
+    ASSERT_TRUE(WriteFileAtomic(path, {"\xEF\xBB\xBF", "hq\r\n", "", "\x82\xA0\r\n"}));
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(Read(path), "\xEF\xBB\xBFhq\r\n\x82\xA0\r\n");
+    ASSERT_TRUE(WriteFileAtomic(path, {"hd\r\n"})); // replaces the whole file
+    EXPECT_EQ(Read(path), "hd\r\n");
+    ASSERT_TRUE(WriteFileAtomic(path, {}));
+    EXPECT_EQ(Read(path), "");
+    EXPECT_EQ(Listing(), std::vector<std::u16string>{u"交換 ファイル ¥.TXT"});
+    EXPECT_TRUE(RemoveFile(path));
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(RemoveFile(path)); // already gone
+    std::string bytes = "stale";
+    EXPECT_FALSE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "");
+}
+
+TEST_F(FileSystemTest, FoldersAndBadNamesAreNoFiles) {
+    fs::create_directory(folder_ / u"サブ フォルダ");
+    struct Case {
+        const char *what;
+        std::u16string path;
+        bool creatable = false; // a write makes a new file
+    };
+    const Case cases[] = {
+        {"folder", File(u"サブ フォルダ")},
+        {"missing file", File(u"無い.txt"), true},
+        {"missing folder", File(u"無い フォルダ/JWC_TEMP.TXT")},
+        {"empty name", u""},
+        {"NUL in the name",
+         File(u"サブ フォルダ") + u'\0' + u"x"}, // cut short, it would name a folder
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes;
+        EXPECT_FALSE(FileExists(c.path));
+        EXPECT_FALSE(ReadFileBytes(c.path, bytes));
+        EXPECT_FALSE(RemoveFile(c.path));
+        EXPECT_EQ(WriteFileAtomic(c.path, {"hq\r\n"}), c.creatable);
+    }
+    EXPECT_TRUE(fs::is_directory(folder_ / u"サブ フォルダ"));
+    EXPECT_EQ(Listing(), (std::vector<std::u16string>{u"サブ フォルダ", u"無い.txt"}));
+}
+
+TEST_F(FileSystemTest, LinksAreFollowed) {
+    const fs::path target = folder_ / u"実体.txt";
+    ASSERT_TRUE(WriteFileAtomic(target.u16string(), {"x"}));
+    std::error_code error;
+    fs::create_symlink(target, folder_ / u"リンク.txt", error);
+    fs::create_directory_symlink(folder_, folder_ / u"フォルダ リンク", error);
+    fs::create_symlink(folder_ / u"無い.txt", folder_ / u"切れたリンク.txt", error);
+    if (error) {
+        GTEST_SKIP() << "no symbolic links here: " << error.message();
+    }
+    EXPECT_TRUE(FileExists(File(u"リンク.txt")));
+    EXPECT_EQ(Read(File(u"リンク.txt")), "x");
+    EXPECT_FALSE(FileExists(File(u"フォルダ リンク")));
+    EXPECT_FALSE(FileExists(File(u"切れたリンク.txt")));
+}
+
+struct FaultPlan {
+    FsStep step;   // the step that fails
+    int calls = 0; // how often that step was reached
+};
+
+bool FailStep(FsStep step, void *context) {
+    auto *plan = static_cast<FaultPlan *>(context);
+    if (step != plan->step) {
+        return false;
+    }
+    ++plan->calls;
+    return true;
+}
+
+TEST_F(FileSystemTest, AFailedStepLeavesTheTargetAndNoTemporaryFile) {
+    const std::u16string path = File(u"JWC_TEMP.TXT");
+    const FsStep steps[] = {FsStep::Create, FsStep::Write, FsStep::Flush, FsStep::Rename};
+    for (FsStep step : steps) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ASSERT_TRUE(WriteFileAtomic(path, {"old\r\n"}));
+        FaultPlan plan{step};
+        SetFsFaultHook(FailStep, &plan);
+        EXPECT_FALSE(WriteFileAtomic(path, {"new", "\r\n"}));
+        SetFsFaultHook(nullptr, nullptr);
+        EXPECT_EQ(plan.calls, 1);
+        EXPECT_EQ(Read(path), "old\r\n");
+        EXPECT_EQ(Listing(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
+    }
+}
+
+TEST_F(FileSystemTest, AFailedDeleteLeavesTheFile) {
+    const std::u16string path = File(u"JWC_TEMP.TXT");
+    ASSERT_TRUE(WriteFileAtomic(path, {"old"}));
+    FaultPlan plan{FsStep::Delete};
+    SetFsFaultHook(FailStep, &plan);
+    EXPECT_FALSE(RemoveFile(path));
+    SetFsFaultHook(nullptr, nullptr);
+    EXPECT_EQ(plan.calls, 1);
+    EXPECT_TRUE(FileExists(path));
+}
+
+#ifdef _WIN32
+// Windows refuses to replace a file that another program holds open without delete
+// sharing, or that is read-only; the write must fail cleanly.
+TEST_F(FileSystemTest, ALockedOrReadOnlyTargetFailsCleanly) {
+    const std::u16string locked = File(u"使用中.txt");
+    ASSERT_TRUE(WriteFileAtomic(locked, {"old"}));
+    HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(locked.c_str()), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(FileExists(locked)); // held open, still there
+    EXPECT_EQ(Read(locked), "old");
+    EXPECT_FALSE(WriteFileAtomic(locked, {"new"}));
+    EXPECT_FALSE(RemoveFile(locked));
+    CloseHandle(h);
+    EXPECT_EQ(Read(locked), "old");
+
+    const std::u16string readOnly = File(u"読み取り専用.txt");
+    ASSERT_TRUE(WriteFileAtomic(readOnly, {"old"}));
+    ASSERT_TRUE(SetFileAttributesW(reinterpret_cast<const wchar_t *>(readOnly.c_str()),
+                                   FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(WriteFileAtomic(readOnly, {"new"}));
+    EXPECT_FALSE(RemoveFile(readOnly));
+    EXPECT_EQ(Read(readOnly), "old");
+    EXPECT_EQ(Listing(), (std::vector<std::u16string>{u"使用中.txt", u"読み取り専用.txt"}));
+}
+#endif
+
+} // namespace
+} // namespace k207::platform
