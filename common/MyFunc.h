@@ -40,15 +40,16 @@ Text FloatToText(double v);
 // hold at least kFloatCharsMax (kIntCharsMax) chars; the result is the number written.
 inline constexpr std::size_t kFloatCharsMax = 32;
 inline constexpr std::size_t kIntCharsMax = 12;
-std::size_t FloatToChars(double v, char* out);
-std::size_t IntToChars(int32_t v, char* out);
+std::size_t FloatToChars(double v, char *out);
+std::size_t IntToChars(int32_t v, char *out);
 
 // Euclidean distance of two points.
 double PointDistance(double x1, double y1, double x2, double y2);
 
 // Number of UTF-16 units.
 int32_t TextLen(TextView s);
-// The unit at `index` as a one-unit text; the caller keeps `index` inside the text.
+// The unit at `index` as a one-unit text; the caller keeps `index` inside the text (an index
+// outside gives the empty text).
 Text CharAt(TextView s, int32_t index);
 // Position of the first occurrence of `sought` in `s`, or -1 (also when either is empty).
 int32_t TextPos(TextView sought, TextView s);
@@ -58,7 +59,7 @@ Text TextFrom(TextView s, int32_t start);
 Text TextMid(TextView s, int32_t start, int32_t count);
 // Longest run from `start` whose display width (half-width 1, others 2) is at most
 // `limit`; `stop` receives the first position not taken. `start` must not be negative.
-Text LeftByWidth(TextView s, int32_t start, int32_t limit, int32_t& stop);
+Text LeftByWidth(TextView s, int32_t start, int32_t limit, int32_t &stop);
 // `s` without U+0020, U+3000 and control codes U+0000..U+001F.
 Text RemoveBlanks(TextView s);
 // True for U+0020..U+007E and U+FF61..U+FF9F.

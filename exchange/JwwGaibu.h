@@ -473,6 +473,7 @@ class TJGdata {
 
   private:
     // Reader
+    struct LineRules; // the rule table and its handlers
     void ReadTempLine(TextView line);
     // Writer
     int32_t ConvCol(int32_t col) const;

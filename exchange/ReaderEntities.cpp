@@ -1,0 +1,273 @@
+// The reader's entity rules: one record and one drawing-order entry per entity line,
+// dimension and polyline blocks, and the classification of "sl" solids by repeated points.
+#include <cmath>
+
+#include "exchange/ReaderRules.h"
+
+namespace k207 {
+
+namespace {
+
+using detail::Int;
+using detail::Num;
+using Tokens = detail::Tokenizer;
+
+// Appends a record of kind `yn` to `array` (count `n`), with its drawing-order entry and
+// the running attributes.
+template <class T> T &AppendRecord(TJGdata &g, int32_t yn, int32_t &n, std::vector<T> &array) {
+    g.SetEntNo(yn, n);
+    ++n;
+    GrowForCount(array, n);
+    T &r = array[static_cast<std::size_t>(n - 1)];
+    g.SetEntAttr(r.att);
+    return r;
+}
+
+struct Pt {
+    double x;
+    double y;
+};
+
+// Point k of a solid line: tokens 2k - 1 and 2k.
+Pt PointAt(const Tokens &t, int32_t k) {
+    return Pt{Num(t, 2 * k - 1), Num(t, 2 * k)};
+}
+
+// Points closer than this in both coordinates are one point to the solid classification.
+constexpr double kSolidTolerance = 1e-12;
+
+bool Same(Pt a, Pt b) {
+    return std::fabs(a.x - b.x) <= kSolidTolerance && std::fabs(a.y - b.y) <= kSolidTolerance;
+}
+
+void AddSolid2(TJGdata &g, int32_t color, Pt a, Pt b) {
+    TJwwEntSld2 &r = AppendRecord(g, kYnSld2, g.EntSld2N, g.EntSld2);
+    r.Color = color;
+    r.x1 = a.x;
+    r.y1 = a.y;
+    r.x2 = b.x;
+    r.y2 = b.y;
+}
+
+void AddSolid3(TJGdata &g, int32_t color, Pt a, Pt b, Pt c) {
+    TJwwEntSld3 &r = AppendRecord(g, kYnSld3, g.EntSld3N, g.EntSld3);
+    r.Color = color;
+    r.x1 = a.x;
+    r.y1 = a.y;
+    r.x2 = b.x;
+    r.y2 = b.y;
+    r.x3 = c.x;
+    r.y3 = c.y;
+}
+
+void AddSolid4(TJGdata &g, int32_t color, Pt a, Pt b, Pt c, Pt d) {
+    TJwwEntSld4 &r = AppendRecord(g, kYnSld4, g.EntSld4N, g.EntSld4);
+    r.Color = color;
+    r.x1 = a.x;
+    r.y1 = a.y;
+    r.x2 = b.x;
+    r.y2 = b.y;
+    r.x3 = c.x;
+    r.y3 = c.y;
+    r.x4 = d.x;
+    r.y4 = d.y;
+}
+
+template <class T> void CircularFields(T &r, int32_t color, const Tokens &t) {
+    r.Color = color;
+    r.cx = Num(t, 1);
+    r.cy = Num(t, 2);
+    r.cr = Num(t, 3);
+    r.he = Num(t, 4);
+    r.ka = Num(t, 5);
+    r.sa = Num(t, 6);
+    r.da = Num(t, 7);
+}
+
+} // namespace
+
+void TJGdata::LineRules::EndEntity(TJGdata &g, bool closeBlocks) {
+    g.w_Attr = 0;
+    g.w_IPNo = 0;
+    if (closeBlocks) {
+        g.w_CrvFl = false;
+        g.w_DimFl = false;
+    }
+}
+
+void TJGdata::LineRules::Circle(TJGdata &g, const Tokens &t, int32_t) {
+    TJwwEntCircle &r = AppendRecord(g, kYnCirc, g.EntCircN, g.EntCirc);
+    r.cx = Num(t, 1);
+    r.cy = Num(t, 2);
+    r.cr = Num(t, 3);
+    EndEntity(g, true);
+}
+
+void TJGdata::LineRules::Arc(TJGdata &g, const Tokens &t, int32_t) {
+    TJwwEntArc &r = AppendRecord(g, kYnArc, g.EntArcN, g.EntArc);
+    r.cx = Num(t, 1);
+    r.cy = Num(t, 2);
+    r.cr = Num(t, 3);
+    r.sa = Num(t, 4);
+    r.ea = Num(t, 5);
+    r.he = Num(t, 6);
+    r.ka = Num(t, 7);
+    EndEntity(g, true);
+}
+
+// A text takes its sizes and colour from its character kind: an entry of Mojisyu, or the
+// free sizes for kind 0 and any value outside 1..10.
+void TJGdata::LineRules::TextFields(const TJGdata &g, TJwwEntText &r, int32_t no, const Tokens &t) {
+    r.no = no;
+    r.cc = g.w_Mbs;
+    r.cn = g.w_Mjs;
+    if (r.cn >= 1 && r.cn <= 10) {
+        const TMojisyu &m = g.Mojisyu[static_cast<std::size_t>(r.cn)];
+        r.mw = m.mw;
+        r.mh = m.mh;
+        r.md = m.md;
+        r.att.Col = m.mc;
+    } else {
+        r.mw = g.w_MjsW;
+        r.mh = g.w_MjsH;
+        r.md = g.w_MjsD;
+        r.att.Col = g.w_MjsC;
+    }
+    r.x1 = Num(t, 1);
+    r.y1 = Num(t, 2);
+    r.x2 = Num(t, 3);
+    r.y2 = Num(t, 4);
+    r.fo = g.w_Font;
+    r.st = t.Token(5);
+}
+
+// The pending line of the open block and this "cs" text make one dimension.
+void TJGdata::LineRules::Dimension(TJGdata &g, const Tokens &t) {
+    TJwwEntDim &r = AppendRecord(g, kYnDim, g.EntDimN, g.EntDim);
+    r.lin = g.EntSunLine;
+    r.lin.CrvNo = 0;
+    g.SetEntAttr(r.txt.att);
+    TextFields(g, r.txt, 2, t);
+}
+
+// no: the text line kind of the key, 0 ("ch") to 9 ("c2"); 2 is "cs".
+void TJGdata::LineRules::TextLine(TJGdata &g, const Tokens &t, int32_t no) {
+    if (g.w_DimFl && no == 2) {
+        Dimension(g, t);
+    } else {
+        TJwwEntText &r = AppendRecord(g, kYnText, g.EntTextN, g.EntText);
+        TextFields(g, r, no, t);
+    }
+    EndEntity(g, true);
+}
+
+void TJGdata::LineRules::Point(TJGdata &g, const Tokens &t, int32_t) {
+    TJwwEntPnt &r = AppendRecord(g, kYnPnt, g.EntPntN, g.EntPnt);
+    r.att.Col = g.w_PtCol;
+    r.px = Num(t, 1);
+    r.py = Num(t, 2);
+    EndEntity(g, true);
+}
+
+void TJGdata::LineRules::Mark(TJGdata &g, const Tokens &t, int32_t) {
+    TJwwEntMark &r = AppendRecord(g, kYnMark, g.EntMarkN, g.EntMark);
+    r.att.Col = g.w_PtCol;
+    r.px = Num(t, 1);
+    r.py = Num(t, 2);
+    r.bai = Num(t, 3);
+    r.ang = Num(t, 4);
+    r.cod = Int(t, 5);
+    EndEntity(g, true);
+}
+
+void TJGdata::LineRules::Block(TJGdata &g, const Tokens &t, int32_t) {
+    TJwwEntBlk &r = AppendRecord(g, kYnBlk, g.EntBlkN, g.EntBlk);
+    r.px = Num(t, 1);
+    r.py = Num(t, 2);
+    r.nam = t.Token(3);
+    EndEntity(g, true);
+}
+
+void TJGdata::LineRules::Solid2(TJGdata &g, const Tokens &t, int32_t) {
+    AddSolid2(g, g.w_SlCol, PointAt(t, 1), PointAt(t, 2));
+    EndEntity(g, true);
+}
+
+// Three points: a repeated point makes it a two-point solid (P1 = P3 is not looked for).
+void TJGdata::LineRules::Solid3(TJGdata &g, const Tokens &t, int32_t) {
+    const Pt p1 = PointAt(t, 1), p2 = PointAt(t, 2), p3 = PointAt(t, 3);
+    if (Same(p1, p2)) {
+        AddSolid2(g, g.w_SlCol, p1, p3);
+    } else if (Same(p2, p3)) {
+        AddSolid2(g, g.w_SlCol, p1, p2);
+    } else {
+        AddSolid3(g, g.w_SlCol, p1, p2, p3);
+    }
+    EndEntity(g, true);
+}
+
+// Four points: the first test that holds decides how many distinct points remain.
+void TJGdata::LineRules::Solid4(TJGdata &g, const Tokens &t, int32_t) {
+    const Pt p1 = PointAt(t, 1), p2 = PointAt(t, 2), p3 = PointAt(t, 3), p4 = PointAt(t, 4);
+    const int32_t col = g.w_SlCol;
+    if (Same(p1, p2) && Same(p1, p3)) {
+        AddSolid2(g, col, p1, p4);
+    } else if (Same(p2, p3) && Same(p2, p4)) {
+        AddSolid2(g, col, p1, p2);
+    } else if (Same(p1, p2) && Same(p3, p4)) {
+        AddSolid2(g, col, p1, p3);
+    } else if (Same(p4, p1) || Same(p4, p2) || Same(p4, p3)) {
+        AddSolid3(g, col, p1, p2, p3);
+    } else if (Same(p3, p1) || Same(p3, p2)) {
+        AddSolid3(g, col, p1, p2, p4);
+    } else if (Same(p2, p1)) {
+        AddSolid3(g, col, p1, p3, p4);
+    } else {
+        AddSolid4(g, col, p1, p2, p3, p4);
+    }
+    EndEntity(g, true);
+}
+
+// yn: kSldC ("sc") or kSldE ("se"); the last value is an integer code.
+void TJGdata::LineRules::SolidC(TJGdata &g, const Tokens &t, int32_t yn) {
+    const bool c = yn == kYnSldC;
+    TJwwEntSldC &r = c ? AppendRecord(g, kYnSldC, g.EntSldCN, g.EntSldC)
+                       : AppendRecord(g, kYnSldE, g.EntSldEN, g.EntSldE);
+    CircularFields(r, g.w_SlCol, t);
+    r.fl = Int(t, 8);
+    EndEntity(g, true);
+}
+
+// yn: kSldO ("so") or kSldG ("sg"); the last value is the inner radius.
+void TJGdata::LineRules::SolidD(TJGdata &g, const Tokens &t, int32_t yn) {
+    const bool o = yn == kYnSldO;
+    TJwwEntSldD &r = o ? AppendRecord(g, kYnSldO, g.EntSldON, g.EntSldO)
+                       : AppendRecord(g, kYnSldG, g.EntSldGN, g.EntSldG);
+    CircularFields(r, g.w_SlCol, t);
+    r.ri = Num(t, 8);
+    EndEntity(g, true);
+}
+
+// Any other line of four tokens: the key itself is the first number. Inside an open
+// dimension block it becomes the block's pending line instead of a record.
+void TJGdata::LineRules::Line(TJGdata &g, const Tokens &t, int32_t) {
+    if (g.w_DimFl) {
+        TJwwEntLine &s = g.EntSunLine;
+        g.SetEntAttr(s.att);
+        s.CrvNo = 0;
+        s.x1 = Num(t, 0);
+        s.y1 = Num(t, 1);
+        s.x2 = Num(t, 2);
+        s.y2 = Num(t, 3);
+    } else {
+        TJwwEntLine &r = AppendRecord(g, kYnLine, g.EntLineN, g.EntLine);
+        r.CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
+        r.x1 = Num(t, 0);
+        r.y1 = Num(t, 1);
+        r.x2 = Num(t, 2);
+        r.y2 = Num(t, 3);
+    }
+    EndEntity(g, false);
+}
+
+} // namespace k207

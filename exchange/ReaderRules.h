@@ -1,0 +1,104 @@
+// The line rules of the exchange-file reader: the rule table type, the handlers (header
+// and attribute rules in ReaderHeader.cpp, entity rules in ReaderEntities.cpp) and the
+// small token readers they share. Internal to the reader.
+#pragma once
+
+#include <cstdint>
+
+#include "exchange/JwwGaibu.h"
+#include "exchange/Tokenizer.h"
+
+namespace k207 {
+
+struct TJGdata::LineRules {
+    using Tokens = detail::Tokenizer;
+    // Every handler takes the model, the tokens of the line and the rule's own argument
+    // (a bit, a text line kind, a character-kind field), so one handler serves a family.
+    using Handler = void (*)(TJGdata &g, const Tokens &t, int32_t arg);
+
+    enum class Match : uint8_t { Is, Begins, Contains };
+    enum class Bound : uint8_t { Any, Exactly, AtLeast };
+    struct Rule {
+        TextView key;
+        Match match;
+        Bound bound;
+        int32_t count; // the bound's token count
+        Handler handler;
+        int32_t arg;
+    };
+
+    // Tokenizes one line and applies the first rule whose key and count match.
+    static void Read(TJGdata &g, TextView line);
+    // Frees the tokenizer's buffer once a file has been read.
+    static void ReleaseBuffers();
+
+    // Header lines
+    static void File(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Hk(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Hs(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Hzs(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Hc(TJGdata &g, const Tokens &t, int32_t field);
+    static void Bz(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Hn(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Hrgb(TJGdata &g, const Tokens &t, int32_t arg);
+    // Names
+    static void Lgn(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Lyn(TJGdata &g, const Tokens &t, int32_t arg);
+    // Attributes
+    static void Lg(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Ly(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Lc(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Lt(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Lw(TJGdata &g, const Tokens &t, int32_t arg);
+    static void CnFont(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Cn(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Cc(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Z(TJGdata &g, const Tokens &t, int32_t bit);
+    static void Pn(TJGdata &g, const Tokens &t, int32_t arg);
+    // Block markers and indexed points
+    static void Pl(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Msg(TJGdata &g, const Tokens &t, int32_t arg);
+    static void BlockEnd(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Hp(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Hhp(TJGdata &g, const Tokens &t, int32_t arg);
+
+    // Entities
+    static void Circle(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Arc(TJGdata &g, const Tokens &t, int32_t arg);
+    static void TextLine(TJGdata &g, const Tokens &t, int32_t no);
+    static void Point(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Mark(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Block(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Solid2(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Solid3(TJGdata &g, const Tokens &t, int32_t arg);
+    static void Solid4(TJGdata &g, const Tokens &t, int32_t arg);
+    static void SolidC(TJGdata &g, const Tokens &t, int32_t yn);
+    static void SolidD(TJGdata &g, const Tokens &t, int32_t yn);
+    static void Line(TJGdata &g, const Tokens &t, int32_t arg);
+
+  private:
+    static const Rule kRules[];
+    static void TextFields(const TJGdata &g, TJwwEntText &r, int32_t no, const Tokens &t);
+    static void Dimension(TJGdata &g, const Tokens &t);
+    // Consumes the per-entity state; every entity but a plain line also closes the blocks.
+    static void EndEntity(TJGdata &g, bool closeBlocks);
+};
+
+namespace detail {
+
+// Token k as a floating value or an integer; a missing or malformed token reads as 0.
+inline double Num(const Tokenizer &t, int32_t k) {
+    return TextToFloat(t.Token(k));
+}
+inline int32_t Int(const Tokenizer &t, int32_t k) {
+    return TextToInt(t.Token(k));
+}
+// The key after its first n units (empty when it is shorter).
+inline TextView KeyFrom(const Tokenizer &t, std::size_t n) {
+    const TextView key = t.Token(0);
+    return n < key.size() ? key.substr(n) : TextView();
+}
+
+} // namespace detail
+
+} // namespace k207

@@ -1,0 +1,188 @@
+// The drawing model: defaults, the 1000-block growth rule, the drawing-order list and the
+// attribute stamping.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exchange/JwwGaibu.h"
+#include "support/Peek.h"
+
+namespace k207 {
+namespace {
+
+using P = TJGdataPeek;
+
+void ExpectEmptyEntities(const TJGdata &g) {
+    EXPECT_EQ(g.EntN, 0);
+    EXPECT_TRUE(g.EntNo.empty());
+    const int32_t counts[] = {g.EntLineN, g.EntCircN, g.EntArcN,  g.EntTextN, g.EntPntN,
+                              g.EntMarkN, g.EntDimN,  g.EntBlkN,  g.EntSld2N, g.EntSld3N,
+                              g.EntSld4N, g.EntSldCN, g.EntSldEN, g.EntSldON, g.EntSldGN};
+    for (int32_t n : counts) {
+        EXPECT_EQ(n, 0);
+    }
+    EXPECT_TRUE(g.EntLine.empty() && g.EntCirc.empty() && g.EntArc.empty() && g.EntText.empty() &&
+                g.EntPnt.empty() && g.EntMark.empty() && g.EntDim.empty() && g.EntBlk.empty() &&
+                g.EntSld2.empty() && g.EntSld3.empty() && g.EntSld4.empty() && g.EntSldC.empty() &&
+                g.EntSldE.empty() && g.EntSldO.empty() && g.EntSldG.empty());
+    EXPECT_EQ(g.t_MemN, 0);
+    EXPECT_EQ(g.t_PLineN, 0);
+}
+
+TEST(Model, NewObjectHoldsTheDefaults) {
+    TJGdata g;
+    ExpectEmptyEntities(g);
+    ASSERT_EQ(g.IPoints.size(), 100u);
+    for (const TJwwIndPoint &p : g.IPoints) {
+        EXPECT_FALSE(p.flg);
+    }
+    EXPECT_EQ(g.IPointN, 0);
+    EXPECT_EQ(g.LGrpStat.size(), 16u);
+    EXPECT_EQ(g.LGrpName.size(), 16u);
+    EXPECT_EQ(g.LayStat.size(), 256u);
+    EXPECT_EQ(g.LayName.size(), 256u);
+    EXPECT_TRUE(P::w_FlgLGrp(g) && P::w_FlgLay(g) && P::w_FlgCol(g) && P::w_FlgLtp(g) &&
+                P::w_FlgWid(g) && P::w_FlgMjs(g) && P::w_FlgMbs(g) && P::w_FlgFont(g) &&
+                P::w_FlgPCol(g) && P::w_FlgSCol(g));
+    EXPECT_EQ(P::w_Font(g), u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>");
+    EXPECT_EQ(P::w_Font(g).size(), 9u);
+    EXPECT_EQ(P::w_Col(g), 1);
+    EXPECT_EQ(P::w_Ltp(g), 1);
+    EXPECT_EQ(P::w_Mjs(g), 1);
+    EXPECT_EQ(P::w_MjsW(g), 2.0);
+    EXPECT_EQ(P::w_PtCol(g), 1);
+    EXPECT_EQ(g.ZumenXsize, 1189.0);
+    EXPECT_EQ(g.ZumenYsize, 841.0);
+    for (double s : g.LGrpScale) {
+        EXPECT_EQ(s, 1.0);
+    }
+    for (int k = 1; k <= 10; ++k) {
+        const TMojisyu &m = g.Mojisyu[static_cast<std::size_t>(k)];
+        EXPECT_TRUE(m.mw == 3.0 && m.mh == 3.0 && m.md == 0.0 && m.mc == 2) << k;
+    }
+    for (int32_t v : g.RGB) {
+        EXPECT_EQ(v, 0);
+    }
+    EXPECT_EQ(g.CurCol, 1);
+    EXPECT_EQ(g.CurLtp, 1);
+    EXPECT_EQ(g.CurMjs, 1);
+    EXPECT_TRUE(g.CurFont.empty());
+    const TJwwEntLine &s = g.EntSunLine;
+    EXPECT_TRUE(s.att.Col == 1 && s.att.Ltp == 1 && s.att.LGrp == 0 && s.att.Wid == 0);
+    EXPECT_TRUE(s.x1 == 0.0 && s.y1 == 0.0 && s.x2 == 1.0 && s.y2 == 0.0 && s.CrvNo == 0);
+    EXPECT_FALSE(g.MojiCode);
+}
+
+TEST(Model, GrowsInBlocksOfAThousand) {
+    TJGdata g;
+    for (int32_t i = 0; i < 1000; ++i) {
+        g.SetEntNo(kYnLine, i);
+    }
+    // The 1000th entry fits the first block.
+    EXPECT_EQ(g.EntN, 1000);
+    EXPECT_EQ(g.EntNo.size(), 1000u);
+    g.SetEntNo(kYnCirc, 0);
+    // The 1001st opens the second block and keeps the first.
+    EXPECT_EQ(g.EntNo.size(), 2000u);
+    for (int32_t i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(g.EntNo[static_cast<std::size_t>(i)].yn == kYnLine &&
+                    g.EntNo[static_cast<std::size_t>(i)].no == i);
+    }
+    EXPECT_EQ(g.EntNo[1000].yn, kYnCirc);
+
+    TJGdata r;
+    for (int32_t i = 1; i <= 1000; ++i) {
+        P::ReadTempLine(r, u"ci 0 0 " + IntToText(i));
+    }
+    EXPECT_EQ(r.EntCirc.size(), 1000u);
+    P::ReadTempLine(r, u"ci 0 0 1001");
+    EXPECT_EQ(r.EntCircN, 1001);
+    EXPECT_EQ(r.EntCirc.size(), 2000u);
+    EXPECT_EQ(r.EntCirc[999].cr, 1000.0);
+    EXPECT_EQ(r.EntCirc[1000].cr, 1001.0);
+}
+
+TEST(Model, AMillionAppendsReallocateLogarithmically) {
+    TJGdata g;
+    const TJwwEntNo *data = g.EntNo.data();
+    int reallocations = 0;
+    for (int32_t i = 0; i < 1000000; ++i) {
+        g.SetEntNo(kYnLine, i);
+        if (g.EntNo.data() != data) {
+            data = g.EntNo.data();
+            ++reallocations;
+        }
+    }
+    EXPECT_EQ(g.EntNo.size(), 1000000u);
+    EXPECT_EQ(g.EntNo[999999].no, 999999);
+    // Geometric growth: about log2(1000) reallocations, not one per block.
+    EXPECT_LE(reallocations, 40);
+}
+
+TEST(Model, DrawingOrderListFollowsTheAppends) {
+    TJGdata g;
+    P::ReadTempLine(g, u"0 0 1 0");
+    P::ReadTempLine(g, u"ci 0 0 5");
+    P::ReadTempLine(g, u"0 0 2 0");
+    ASSERT_EQ(g.EntN, 3);
+    const TJwwEntNo expected[] = {{kYnLine, 0}, {kYnCirc, 0}, {kYnLine, 1}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(g.EntNo[i].yn, expected[i].yn) << i;
+        EXPECT_EQ(g.EntNo[i].no, expected[i].no) << i;
+    }
+}
+
+TEST(Model, SetEntAttrStampsTheStateAtTheCall) {
+    TJGdata g;
+    P::w_IPNo(g) = 7;
+    P::w_LGrp(g) = 2;
+    P::w_Lay(g) = 3;
+    P::w_Col(g) = 4;
+    P::w_Ltp(g) = 5;
+    P::w_Wid(g) = 6;
+    P::w_Attr(g) = 9;
+    TJwwEntAttr at;
+    g.SetEntAttr(at);
+    P::w_IPNo(g) = 0;
+    P::w_Attr(g) = 0;
+    EXPECT_TRUE(at.IPNo == 7 && at.LGrp == 2 && at.Lay == 3 && at.Col == 4 && at.Ltp == 5 &&
+                at.Wid == 6 && at.Attr == 9);
+    TJwwEntAttr copy;
+    g.CopyEntAttr(copy, at);
+    EXPECT_TRUE(copy.IPNo == 7 && copy.LGrp == 2 && copy.Lay == 3 && copy.Col == 4 &&
+                copy.Ltp == 5 && copy.Wid == 6 && copy.Attr == 9);
+}
+
+TEST(Model, DataInitEmptiesEntitiesButKeepsRgb) {
+    TJGdata g;
+    P::ReadTempLine(g, u"hrgb 1 2 3 4 5 6 7 8");
+    P::ReadTempLine(g, u"hk 90");
+    P::ReadTempLine(g, u"lgA 1");
+    P::ReadTempLine(g, u"0 0 1 0");
+    P::ReadTempLine(g, u"ch 0 0 1 0 \"x");
+    P::ReadTempLine(g, u"sl 0 0 1 0 1 1 0 1");
+    g.SendMem(u"hd");
+    g.DataInit();
+    ExpectEmptyEntities(g);
+    EXPECT_EQ(g.RGB[1], 1);
+    EXPECT_EQ(g.RGB[8], 8);
+    EXPECT_EQ(g.Jikukaku, 0.0);
+    EXPECT_EQ(g.LGrpStat[10], 0);
+    EXPECT_EQ(P::w_LGrp(g), 0);
+    EXPECT_TRUE(P::w_FlgLGrp(g));
+}
+
+TEST(Model, DataFreeReleasesStorageAndKeepsCounts) {
+    TJGdata g;
+    P::ReadTempLine(g, u"0 0 1 0");
+    g.DataFree();
+    EXPECT_EQ(g.EntLine.capacity(), 0u);
+    EXPECT_EQ(g.EntNo.capacity(), 0u);
+    EXPECT_EQ(g.IPoints.capacity(), 0u);
+    EXPECT_EQ(g.LayName.capacity(), 0u);
+    EXPECT_EQ(g.EntLineN, 1);
+    EXPECT_EQ(g.EntN, 1);
+}
+
+} // namespace
+} // namespace k207

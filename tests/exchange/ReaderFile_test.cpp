@@ -1,0 +1,186 @@
+// Reading whole exchange files: encodings chosen by the byte-order mark, line breaks,
+// bad bytes, odd inputs and missing files.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "exchange/JwwGaibu.h"
+#include "platform/FileSystem.h"
+#include "support/Peek.h"
+
+namespace k207 {
+namespace {
+
+using P = TJGdataPeek;
+
+Text DataFile(const char *name) {
+    Text path;
+    for (const char *p = K207_TEST_DATA_DIR "/reader/"; *p != '\0'; ++p) {
+        path += static_cast<char16_t>(static_cast<unsigned char>(*p));
+    }
+    for (const char *p = name; *p != '\0'; ++p) {
+        path += static_cast<char16_t>(*p);
+    }
+    return path;
+}
+
+// A scratch file in the temporary folder, removed again at the end of the test. The
+// random part keeps concurrent runs of the suite apart.
+class ScratchFile {
+  public:
+    explicit ScratchFile(const char *name)
+        : path_((std::filesystem::temp_directory_path() /
+                 (std::string(name) + "_" + std::to_string(std::random_device{}()) + ".txt"))
+                    .u16string()) {}
+    ~ScratchFile() { platform::RemoveFile(path_); }
+    const Text &Write(std::string_view bytes) {
+        EXPECT_TRUE(platform::WriteFileAtomic(path_, {bytes}));
+        return path_;
+    }
+
+  private:
+    Text path_;
+};
+
+constexpr TextView kMincho = u"<\uFF2D\uFF33 \u660E\u671D>";
+constexpr TextView kString = u"\u65E5\u672C\u8A9E \u30C6\u30AD\u30B9\u30C8";
+
+TEST(ReaderFile, DecodesByByteOrderMark) {
+    struct Case {
+        const char *file;
+        bool mojiCode;
+        Text string; // the text line's string
+    };
+    const Case cases[] = {
+        {"utf8_bom.txt", true, Text(kString)},
+        // No mark: the ANSI code page (932), and the output stays in it.
+        {"cp932.txt", false, Text(kString)},
+        {"utf16le.txt", false, Text(kString) + u"\xD842\xDFB7"},
+        {"utf16be.txt", false, Text(kString) + u"\xD842\xDFB7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TJGdata g;
+        EXPECT_TRUE(g.OpenTempFile(DataFile(c.file)));
+        EXPECT_EQ(g.MojiCode, c.mojiCode);
+        EXPECT_EQ(g.Jikukaku, 90.0);
+        EXPECT_EQ(g.CurFont, kMincho);
+        ASSERT_EQ(g.EntTextN, 1);
+        EXPECT_EQ(g.EntText[0].st, c.string);
+        EXPECT_EQ(g.EntText[0].fo, kMincho);
+        // The last line is read with or without a line break after it.
+        ASSERT_EQ(g.EntLineN, 1);
+        EXPECT_EQ(g.EntLine[0].x2, 10.0);
+        EXPECT_EQ(g.EntN, 2);
+    }
+}
+
+TEST(ReaderFile, BadBytesDoNotStopTheReading) {
+    {
+        SCOPED_TRACE("UTF-8");
+        TJGdata g;
+        EXPECT_TRUE(g.OpenTempFile(DataFile("bad_utf8.txt")));
+        EXPECT_TRUE(g.MojiCode);
+        ASSERT_EQ(g.EntTextN, 1);
+        EXPECT_EQ(g.EntText[0].st, u"a\uFFFDb\uFFFD");
+        EXPECT_EQ(g.EntLineN, 2); // the line whose key is undecodable still has 4 tokens
+        EXPECT_EQ(g.EntCircN, 1);
+    }
+    {
+        SCOPED_TRACE("code page 932");
+        TJGdata g;
+        EXPECT_TRUE(g.OpenTempFile(DataFile("bad_cp932.txt")));
+        EXPECT_FALSE(g.MojiCode);
+        ASSERT_EQ(g.EntTextN, 1);
+        EXPECT_EQ(g.EntText[0].st.substr(0, 1), u"a");
+        EXPECT_GE(g.EntLineN, 1);
+        EXPECT_EQ(g.EntLine[0].x2, 10.0);
+        EXPECT_EQ(g.EntCircN, 1);
+    }
+}
+
+TEST(ReaderFile, MissingFilesLeaveTheDefaults) {
+    struct Case {
+        const char *name;
+        Text path;
+    };
+    const Case cases[] = {
+        {"empty name", Text()},
+        {"missing file", DataFile("no_such_file.txt")},
+        {"a folder", DataFile("")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata g;
+        g.MojiCode = true;
+        EXPECT_FALSE(g.OpenTempFile(c.path));
+        EXPECT_FALSE(g.MojiCode);
+        EXPECT_EQ(g.EntN, 0);
+        EXPECT_EQ(g.ZumenXsize, 1189.0);
+    }
+}
+
+TEST(ReaderFile, OddInputsAreReadWithoutHarm) {
+    std::string longLine = "hk ";
+    longLine.append(4'000'000, '9');
+    std::string manyTokens = "hs";
+    for (int i = 0; i < 1'000'000; ++i) {
+        manyTokens += " 3";
+    }
+    std::string noise(1 << 16, '\0');
+    std::mt19937 random(207);
+    for (char &b : noise) {
+        b = static_cast<char>(random());
+    }
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int32_t circles; // the "ci 0 0 5" lines that must still be read
+    };
+    const Case cases[] = {
+        {"empty file", "", 0},
+        {"only a mark", "\xEF\xBB\xBF", 0},
+        {"odd UTF-16 length",
+         std::string("\xFF\xFE"
+                     "c\0i\0 \0"
+                     "0\0 \0"
+                     "0\0 \0"
+                     "5\0\n",
+                     19),
+         0},
+        {"a very long number", longLine + "\r\nci 0 0 5\r\n", 1},
+        {"a million tokens", manyTokens + "\nci 0 0 5\n", 1},
+        {"a million blanks", std::string(1'000'000, ' ') + "\rci 0 0 5", 1},
+        {"random bytes", noise + "\nci 0 0 5\n", 1},
+        {"random bytes as UTF-8", "\xEF\xBB\xBF" + noise + "\nci 0 0 5\n", 1},
+    };
+    ScratchFile file("k207_reader_odd");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata g;
+        EXPECT_TRUE(g.OpenTempFile(file.Write(c.bytes)));
+        EXPECT_GE(g.EntCircN, c.circles);
+        if (c.circles > 0) {
+            EXPECT_EQ(g.EntCirc[static_cast<std::size_t>(g.EntCircN - 1)].cr, 5.0);
+        }
+    }
+}
+
+TEST(ReaderFile, HugeNumbersAndManyTokensKeepTheirMeaning) {
+    ScratchFile file("k207_reader_tokens");
+    std::string hs = "hs";
+    for (int i = 0; i < 1000; ++i) {
+        hs += " 3";
+    }
+    TJGdata g;
+    EXPECT_TRUE(g.OpenTempFile(file.Write(hs + "\nhk 1e400\nhzs 1e-400 -0\n")));
+    EXPECT_EQ(g.LGrpScale[15], 3.0);
+    EXPECT_EQ(g.Jikukaku, 0.0);
+    EXPECT_EQ(g.ZumenXsize, 0.0);
+}
+
+} // namespace
+} // namespace k207
