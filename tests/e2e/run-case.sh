@@ -94,6 +94,10 @@ cancel_click) cancel_case e2e_click $BUTTON2 ;;
 cancel_esc) cancel_case e2e_key Escape ;;
 cancel_alt_n) cancel_case e2e_key alt+n ;;
 close_alt_f4) cancel_case e2e_key alt+F4 ;;
+close_system_menu)
+    # The system menu from the keyboard, then its Close item ("C").
+    cancel_case e2e_key alt+space c
+    ;;
 tab_to_cancel_enter)
     # With the focus on Cancel, Enter presses Cancel, not the default OK.
     cancel_case e2e_key Tab Tab Return
