@@ -3,7 +3,7 @@
 
 namespace k207 {
 
-bool AppendWtf8(std::u16string_view text, std::string& out) {
+bool AppendWtf8(std::u16string_view text, std::string &out) {
     bool lone = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         uint32_t c = text[i];
@@ -35,8 +35,8 @@ bool AppendWtf8(std::u16string_view text, std::string& out) {
     return lone;
 }
 
-void AppendFromWtf8(std::string_view bytes, std::u16string& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+void AppendFromWtf8(std::string_view bytes, std::u16string &out) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n;) {
         const unsigned char b = p[i];
@@ -96,18 +96,41 @@ void CommandList::Finish(int32_t index) {
     bytes_.append("\r\n");
     const int32_t count = index + 1;
     if (count % 1000 == 1 || length_ < count) {
-        const int32_t target = static_cast<int32_t>((static_cast<int64_t>(count) + 999) / 1000 * 1000);
+        const int32_t target =
+            static_cast<int32_t>((static_cast<int64_t>(count) + 999) / 1000 * 1000);
         if (length_ < target) {
             length_ = target;
         }
     }
 }
 
+namespace {
+
+// A CR or LF inside a line would split it into two commands for the host (a text could
+// smuggle in a command of its own); such breaks are dropped. In UTF-8 these bytes occur
+// only as those two characters.
+void DropLineBreaks(std::string &bytes, std::size_t from) {
+    if (bytes.find_first_of("\r\n", from) == std::string::npos) {
+        return;
+    }
+    std::size_t out = from;
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') {
+            bytes[out++] = bytes[i];
+        }
+    }
+    bytes.resize(out);
+}
+
+} // namespace
+
 void CommandList::Store(int32_t index, std::u16string_view line) {
     Prepare(index);
+    const std::size_t from = bytes_.size();
     if (AppendWtf8(line, bytes_)) {
         loneSurrogates_ = true;
     }
+    DropLineBreaks(bytes_, from);
     Finish(index < 0 ? 0 : index);
 }
 
@@ -118,6 +141,28 @@ void CommandList::StoreBytes(int32_t index, std::string_view bytes, bool loneSur
     Finish(index < 0 ? 0 : index);
 }
 
+void CommandList::StoreJoined(int32_t index, std::string_view head, std::u16string_view tail) {
+    Prepare(index);
+    const std::size_t from = bytes_.size();
+    bytes_.append(head);
+    if (AppendWtf8(tail, bytes_)) {
+        loneSurrogates_ = true;
+    }
+    DropLineBreaks(bytes_, from);
+    Finish(index < 0 ? 0 : index);
+}
+
+void CommandList::Truncate(int32_t count) {
+    if (count < 0) {
+        count = 0;
+    }
+    const std::size_t idx = static_cast<std::size_t>(count);
+    if (idx < ends_.size()) {
+        bytes_.resize(idx == 0 ? 0 : ends_[idx - 1] + 2);
+        ends_.resize(idx);
+    }
+}
+
 void CommandList::Release() {
     std::string().swap(bytes_);
     std::vector<std::size_t>().swap(ends_);
@@ -126,11 +171,11 @@ void CommandList::Release() {
 }
 
 std::string_view CommandList::Bytes(int32_t count) const {
-    if (count <= 0) {
-        return {};
-    }
     if (count > Count()) {
         count = Count();
+    }
+    if (count <= 0) {
+        return {};
     }
     return std::string_view(bytes_).substr(0, ends_[static_cast<std::size_t>(count) - 1] + 2);
 }

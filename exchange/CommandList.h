@@ -23,12 +23,19 @@ class CommandList {
 
     // Stores `line` at index `index` as the new last line: lines at and after `index` are
     // dropped first, and missing lines before it are stored empty. Grows the length by
-    // the 1000-block rule for a count of index + 1.
+    // the 1000-block rule for a count of index + 1. CR and LF inside the line are dropped,
+    // so that one stored line is always one line of the file.
     void Store(int32_t index, std::u16string_view line);
-    // The same for a line given as generalized UTF-8 (plain ASCII in the common case);
-    // `loneSurrogates` tells that it holds the three-byte form of a lone surrogate.
+    // The same for a line given as generalized UTF-8 (plain ASCII in the common case, never
+    // holding CR or LF); `loneSurrogates` tells that it holds the three-byte form of a lone
+    // surrogate.
     void StoreBytes(int32_t index, std::string_view bytes, bool loneSurrogates = false);
+    // The same for one line made of an ASCII `head` followed by the UTF-16 `tail`, without
+    // building the joined line first.
+    void StoreJoined(int32_t index, std::string_view head, std::u16string_view tail);
 
+    // Drops the lines from index `count` on; the length stays.
+    void Truncate(int32_t count);
     // Drops every line and releases the storage; the length becomes 0.
     void Release();
 
@@ -48,8 +55,8 @@ class CommandList {
 };
 
 // Appends `text` to `out` in generalized UTF-8; returns true when it held a lone surrogate.
-bool AppendWtf8(std::u16string_view text, std::string& out);
+bool AppendWtf8(std::u16string_view text, std::string &out);
 // Appends generalized UTF-8 `bytes` to `out` as UTF-16.
-void AppendFromWtf8(std::string_view bytes, std::u16string& out);
+void AppendFromWtf8(std::string_view bytes, std::u16string &out);
 
 } // namespace k207

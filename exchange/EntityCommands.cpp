@@ -1,26 +1,232 @@
-// Entity commands (placeholder until it lands).
+// Entity commands: one host command line (three for a dimension) per entity, refused
+// silently when the geometry is degenerate; polyline block markers and segment buffer.
+// No entity command touches the attributes; the caller queues those first.
+#include <algorithm>
+#include <cmath>
+
 #include "exchange/JwwGaibu.h"
+#include "exchange/WriterLine.h"
 
 namespace k207 {
 
-void TJGdata::S_Line(double x1, double y1, double x2, double y2) { (void)x1; (void)y1; (void)x2; (void)y2; }
-void TJGdata::S_PLineStart() {  }
-void TJGdata::S_PLineEnd() {  }
-void TJGdata::S_PLine() {  }
-void TJGdata::S_PLineReset() {  }
-void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) { (void)px1; (void)py1; (void)px2; (void)py2; }
-void TJGdata::S_Ten(double x, double y) { (void)x; (void)y; }
-void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) { (void)x; (void)y; (void)bai; (void)ang; (void)cod; }
-void TJGdata::S_Circle(double x, double y, double r) { (void)x; (void)y; (void)r; }
-void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) { (void)x; (void)y; (void)r; (void)sa; (void)ea; (void)h; (void)ka; }
-void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, TextView m) { (void)no; (void)x1; (void)y1; (void)x2; (void)y2; (void)m; }
-void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2, TextView m) { (void)lx1; (void)ly1; (void)lx2; (void)ly2; (void)tx1; (void)ty1; (void)tx2; (void)ty2; (void)m; }
-void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) { (void)x1; (void)y1; (void)x2; (void)y2; }
-void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) { (void)x1; (void)y1; (void)x2; (void)y2; (void)x3; (void)y3; }
-void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) { (void)x1; (void)y1; (void)x2; (void)y2; (void)x3; (void)y3; (void)x4; (void)y4; }
-void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) { (void)x; (void)y; (void)r; (void)h; (void)ka; (void)sa; (void)da; (void)cod; }
-void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) { (void)x; (void)y; (void)r; (void)h; (void)ka; (void)sa; (void)da; (void)cod; }
-void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) { (void)x; (void)y; (void)r; (void)h; (void)ka; (void)sa; (void)da; (void)ri; }
-void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) { (void)x; (void)y; (void)r; (void)h; (void)ka; (void)sa; (void)da; (void)ri; }
+namespace {
+
+using detail::AsciiLine;
+
+constexpr double kZero = 1e-10;
+
+bool Coincide(double x1, double y1, double x2, double y2) {
+    return std::fabs(x1 - x2) < kZero && std::fabs(y1 - y2) < kZero;
+}
+
+bool IsNullVector(double x, double y) {
+    return std::fabs(x) <= kZero && std::fabs(y) <= kZero;
+}
+
+bool IsPositive(double v) {
+    return v > kZero;
+}
+
+// The text line keys by text line kind; 0 and every kind outside 1..9 are "ch".
+std::string_view TextKey(int32_t no) {
+    static constexpr std::string_view kKeys[10] = {"ch", "cv", "cs", "cr", "co",
+                                                   "cp", "ct", "ck", "cz", "c2"};
+    return no >= 1 && no <= 9 ? kKeys[no] : kKeys[0];
+}
+
+// True when RemoveBlanks would leave nothing (only U+0020, U+3000 and control codes),
+// decided without building the cleaned text.
+bool IsBlank(TextView m) {
+    for (char16_t c : m) {
+        if (c != u' ' && c != u'\u3000' && c >= 0x20) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+    if (Coincide(x1, y1, x2, y2)) {
+        return;
+    }
+    SendAscii(AsciiLine().Num(x1).Num(y1).Num(x2).Num(y2).View());
+}
+
+void TJGdata::S_PLineStart() {
+    SendAscii("pl");
+}
+
+void TJGdata::S_PLineEnd() {
+    SendAscii("#");
+}
+
+void TJGdata::S_PLine() {
+    const int32_t n = std::min<int32_t>(t_PLineN, static_cast<int32_t>(t_PLine.size()));
+    if (n <= 0) {
+        return;
+    }
+    if (n == 1) {
+        const TJwwPLine &p = t_PLine[0];
+        S_Line(p.x1, p.y1, p.x2, p.y2);
+        return;
+    }
+    S_PLineStart();
+    for (int32_t i = 0; i < n; ++i) {
+        const TJwwPLine &p = t_PLine[static_cast<std::size_t>(i)];
+        S_Line(p.x1, p.y1, p.x2, p.y2);
+    }
+    S_PLineEnd();
+}
+
+void TJGdata::S_PLineReset() {
+    t_PLineN = 0;
+    std::vector<TJwwPLine>().swap(t_PLine);
+}
+
+void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+    if (t_PLineN < 0) {
+        t_PLineN = 0;
+    }
+    ++t_PLineN;
+    t_PLine.resize(static_cast<std::size_t>(t_PLineN));
+    t_PLine.back() = TJwwPLine{px1, py1, px2, py2};
+}
+
+void TJGdata::S_Ten(double x, double y) {
+    SendAscii(AsciiLine("pt").Num(x).Num(y).View());
+}
+
+void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
+    if (cod < -7 || cod > 11) {
+        cod = -3;
+    }
+    if (std::fabs(bai) <= kZero) {
+        bai = 1.0;
+    }
+    SendAscii(AsciiLine("pt").Num(x).Num(y).Num(bai).Num(ang).NumInt(cod).View());
+}
+
+void TJGdata::S_Circle(double x, double y, double r) {
+    if (!IsPositive(r)) {
+        return;
+    }
+    SendAscii(AsciiLine("ci").Num(x).Num(y).Num(r).View());
+}
+
+void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+    if (!IsPositive(r) || std::fabs(h) <= kZero) {
+        return;
+    }
+    SendAscii(AsciiLine("ci").Num(x).Num(y).Num(r).Num(sa).Num(ea).Num(h).Num(ka).View());
+}
+
+void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, TextView m) {
+    if (IsNullVector(x2, y2) || IsBlank(m)) {
+        return;
+    }
+    // The string follows an opening quote only, blanks and all.
+    AsciiLine head(TextKey(no));
+    head.Num(x1).Num(y1).Num(x2).Num(y2).Put(" \"");
+    detail::SendJoined(t_MemN, t_Mem, head.View(), m);
+}
+
+void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, TextView m) {
+    if (Coincide(lx1, ly1, lx2, ly2) || IsNullVector(tx2, ty2)) {
+        return;
+    }
+    SendAscii("msg");
+    SendAscii(AsciiLine().Num(lx1).Num(ly1).Num(lx2).Num(ly2).View());
+    AsciiLine head("cs");
+    head.Num(tx1).Num(ty1).Num(tx2).Num(ty2).Put(" \"");
+    if (!IsBlank(m)) {
+        detail::SendJoined(t_MemN, t_Mem, head.View(), m);
+        return;
+    }
+    // No text of its own: the dimension shows its length, rounded to 1e-10.
+    const double len = std::trunc(PointDistance(lx1, ly1, lx2, ly2) / kZero + 0.5) * kZero;
+    char num[kFloatCharsMax];
+    head.Put(std::string_view(num, FloatToChars(len, num)));
+    SendAscii(head.View());
+}
+
+void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
+    if (Coincide(x1, y1, x2, y2)) {
+        return;
+    }
+    SendAscii(AsciiLine("sl").Num(x1).Num(y1).Num(x2).Num(y2).View());
+}
+
+void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+    if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) {
+        return;
+    }
+    SendAscii(AsciiLine("sl").Num(x1).Num(y1).Num(x2).Num(y2).Num(x3).Num(y3).View());
+}
+
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4) {
+    // A quadrilateral with two coinciding corners is a triangle (or nothing when the
+    // diagonal corners meet); the first rule that applies decides.
+    if (Coincide(x1, y1, x2, y2)) {
+        S_Solid3(x1, y1, x3, y3, x4, y4);
+    } else if (Coincide(x3, y3, x1, y1)) {
+        return;
+    } else if (Coincide(x4, y4, x1, y1)) {
+        S_Solid3(x1, y1, x2, y2, x3, y3);
+    } else if (Coincide(x3, y3, x2, y2)) {
+        S_Solid3(x1, y1, x2, y2, x4, y4);
+    } else if (Coincide(x4, y4, x2, y2)) {
+        return;
+    } else if (Coincide(x4, y4, x3, y3)) {
+        S_Solid3(x1, y1, x2, y2, x3, y3);
+    } else {
+        SendAscii(
+            AsciiLine("sl").Num(x1).Num(y1).Num(x2).Num(y2).Num(x3).Num(y3).Num(x4).Num(y4).View());
+    }
+}
+
+void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                       int32_t cod) {
+    if (!IsPositive(r) || std::fabs(h) <= kZero ||
+        (cod != 0 && cod != 5 && cod != 100 && cod != -1)) {
+        return;
+    }
+    SendAscii(
+        AsciiLine("sc").Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).NumInt(cod).View());
+}
+
+void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                       int32_t cod) {
+    if (!IsPositive(r) || std::fabs(h) <= kZero || (cod != 0 && cod != 100)) {
+        return;
+    }
+    SendAscii(
+        AsciiLine("se").Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).NumInt(cod).View());
+}
+
+namespace {
+bool RingRefused(double r, double ri, double h) {
+    return !IsPositive(r) || !IsPositive(ri) || !(ri < r - kZero) || std::fabs(h) <= kZero;
+}
+} // namespace
+
+void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+    if (RingRefused(r, ri, h)) {
+        return;
+    }
+    SendAscii(AsciiLine("so").Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Num(ri).View());
+}
+
+void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+    if (RingRefused(r, ri, h)) {
+        return;
+    }
+    SendAscii(AsciiLine("sg").Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Num(ri).View());
+}
 
 } // namespace k207

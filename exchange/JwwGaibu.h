@@ -479,7 +479,10 @@ class TJGdata {
     int32_t ConvCol(int32_t col) const;
     int32_t ConvLtp(int32_t ltp) const;
     void SendAscii(std::string_view line);
-    // Re-emission, one emitter per kind
+    // Re-emission: the emitter of one order-list entry (nothing for blocks and unknown
+    // kinds), then one emitter per kind
+    void S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                  int32_t a5, int32_t a6, int32_t a7, int32_t a8);
     void S_EntLine(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
     void S_EntLinep(int32_t no, int32_t next, int32_t& crv, int32_t a1, int32_t a2, int32_t a3,
                     int32_t a4, int32_t a5);

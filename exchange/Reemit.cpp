@@ -1,10 +1,425 @@
-// Re-emitting the stored entities (placeholder until it lands).
+// Re-emitting the stored drawing: every entity in drawing order gets its attribute
+// commands (change tracking keeps them short) and its entity command. Overrides of -1
+// leave each entity its own value. Esc, polled every 100 entities, throws the list away.
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "exchange/JwwGaibu.h"
 
 namespace k207 {
 
-void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8) { (void)a1; (void)a2; (void)a3; (void)a4; (void)a5; (void)a6; (void)a7; (void)a8; }
-void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7, int32_t a8) { (void)a1; (void)a2; (void)a3; (void)a4; (void)a5; (void)a6; (void)a7; (void)a8; }
-void TJGdata::StopJwwGaibu() {  }
+namespace {
+
+// The keyboard is polled before the entries 0, 100, 200, ... only.
+constexpr int32_t kEscEvery = 100;
+
+// The record at `no`, or nullptr when an order-list entry names none (a broken
+// invariant must not crash the walk: the entry is skipped).
+template <class T> const T *At(const std::vector<T> &records, int32_t count, int32_t no) {
+    if (no < 0 || no >= count || static_cast<std::size_t>(no) >= records.size()) {
+        return nullptr;
+    }
+    return &records[static_cast<std::size_t>(no)];
+}
+
+int32_t Pick(int32_t over, int32_t own) {
+    return over != -1 ? over : own;
+}
+
+int32_t PickLayer(int32_t over, int32_t own) {
+    return over >= 0 && over <= 15 ? over : own;
+}
+
+void Layers(TJGdata &g, const TJwwEntAttr &att, int32_t a1, int32_t a2) {
+    g.S_LGrp(PickLayer(a1, att.LGrp));
+    g.S_Lay(PickLayer(a2, att.Lay));
+}
+
+void LineAttrs(TJGdata &g, const TJwwEntAttr &att, int32_t a3, int32_t a4, int32_t a5) {
+    g.S_Col(Pick(a3, att.Col), 0);
+    g.S_Ltp(Pick(a4, att.Ltp), 0);
+    g.S_Wid(Pick(a5, att.Wid));
+}
+
+// Character kind, "cc" code and font of a text; a text colour override turns the text
+// into a free-size text with its own stored sizes.
+void TextAttrs(TJGdata &g, const TJwwEntText &t, int32_t a6, int32_t a7) {
+    if (a6 == -1) {
+        g.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
+    } else {
+        g.S_Mjs(0, t.mw, t.mh, t.md, a6, 0);
+    }
+    g.S_Mbs(Pick(a7, t.cc));
+    g.S_Font(t.fo);
+}
+
+// Colour of a solid: its own packed colour when its colour is 10, else a plain colour.
+void SolidColour(TJGdata &g, const TJwwEntAttr &att, int32_t color, int32_t a3, int32_t a8) {
+    if (a3 == -1) {
+        if (att.Col == 10) {
+            g.S_SCol(color);
+        } else {
+            g.S_Col(att.Col, 0);
+        }
+    } else if (a3 == 10) {
+        g.S_SCol(a8);
+    } else {
+        g.S_Col(a3, 0);
+    }
+}
+
+// Queues the attribute bits of an entity, then its entity command. The host gives the
+// bits it has read to the next entity line, so the bits of an entity that its command
+// refuses are taken back: they must not fall on the entity after it.
+template <class Command> void BitsThen(TJGdata &g, int32_t bits, Command command) {
+    const int32_t before = g.t_MemN;
+    g.S_Attr(bits);
+    const int32_t afterBits = g.t_MemN;
+    command();
+    if (g.t_MemN == afterBits && afterBits != before) {
+        g.t_MemN = before;
+        g.t_Mem.Truncate(before);
+    }
+}
+
+struct CurveLine {
+    int32_t crv; // polyline number, the sort key
+    int32_t pos; // position in the order list
+};
+
+// Stable LSD radix sort of the polyline lines by polyline number: linear in their count,
+// drawing order kept within each polyline.
+void SortByCurve(std::vector<CurveLine> &items) {
+    std::vector<CurveLine> buffer(items.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::array<std::size_t, 257> start{};
+        for (const CurveLine &it : items) {
+            ++start[((static_cast<uint32_t>(it.crv) >> shift) & 0xFF) + 1];
+        }
+        if (start[((static_cast<uint32_t>(items[0].crv) >> shift) & 0xFF) + 1] == items.size()) {
+            continue; // every key has the same digit here
+        }
+        for (std::size_t d = 1; d < start.size(); ++d) {
+            start[d] += start[d - 1];
+        }
+        for (const CurveLine &it : items) {
+            buffer[start[(static_cast<uint32_t>(it.crv) >> shift) & 0xFF]++] = it;
+        }
+        items.swap(buffer);
+    }
+}
+
+} // namespace
+
+void TJGdata::StopJwwGaibu() {
+    t_MemN = 0;
+    t_Mem.Release();
+}
+
+void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                       int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+    switch (yn) {
+    case kYnLine:
+        S_EntLine(no, a1, a2, a3, a4, a5);
+        break;
+    case kYnCirc:
+        S_EntCirc(no, a1, a2, a3, a4, a5);
+        break;
+    case kYnArc:
+        S_EntArc(no, a1, a2, a3, a4, a5);
+        break;
+    case kYnText:
+        S_EntText(no, a1, a2, a6, a7);
+        break;
+    case kYnPnt:
+        S_EntPnt(no, a1, a2, a3, a5);
+        break;
+    case kYnMark:
+        S_EntMark(no, a1, a2, a3, a5);
+        break;
+    case kYnDim:
+        S_EntDim(no, a1, a2, a3, a4, a5, a6, a7);
+        break;
+    case kYnSld2:
+        S_EntSld2(no, a1, a2, a3, a8, a5);
+        break;
+    case kYnSld3:
+        S_EntSld3(no, a1, a2, a3, a8);
+        break;
+    case kYnSld4:
+        S_EntSld4(no, a1, a2, a3, a8);
+        break;
+    case kYnSldC:
+        S_EntSldC(no, a1, a2, a3, a8);
+        break;
+    case kYnSldE:
+        S_EntSldE(no, a1, a2, a3, a8, a5);
+        break;
+    case kYnSldO:
+        S_EntSldO(no, a1, a2, a3, a8);
+        break;
+    case kYnSldG:
+        S_EntSldG(no, a1, a2, a3, a8);
+        break;
+    default:
+        break; // block references and unknown kinds are not written back
+    }
+}
+
+void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                       int32_t a7, int32_t a8) {
+    if (Zusun) {
+        SendAscii("bz");
+    }
+    const int32_t n = std::min<int32_t>(EntN, static_cast<int32_t>(EntNo.size()));
+    for (int32_t p = 0; p < n; ++p) {
+        if (p % kEscEvery == 0 && EscapePressed()) {
+            StopJwwGaibu();
+            break;
+        }
+        const TJwwEntNo e = EntNo[static_cast<std::size_t>(p)];
+        S_EntOne(e.yn, e.no, a1, a2, a3, a4, a5, a6, a7, a8);
+    }
+    // The host ends on the layer group and layer it had.
+    S_LGrp(CurLGrp);
+    S_Lay(CurLay);
+}
+
+// Polyline lines are held back in the first pass and written afterwards, one block per
+// polyline number in ascending order. They are grouped once (a stable radix sort), so the
+// walk stays linear however many polylines there are. Esc is polled once per polyline
+// number that has lines: numbers without lines queue nothing, and polling for each of
+// them would let a single huge polyline number keep the walk busy for hours.
+void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                        int32_t a7, int32_t a8) {
+    if (Zusun) {
+        SendAscii("bz");
+    }
+    bool aborted = false;
+    std::vector<CurveLine> curves;
+    const int32_t n = std::min<int32_t>(EntN, static_cast<int32_t>(EntNo.size()));
+    for (int32_t p = 0; p < n; ++p) {
+        if (p % kEscEvery == 0 && EscapePressed()) {
+            aborted = true;
+            break;
+        }
+        const TJwwEntNo e = EntNo[static_cast<std::size_t>(p)];
+        if (e.yn == kYnLine) {
+            const TJwwEntLine *line = At(EntLine, EntLineN, e.no);
+            if (line != nullptr && line->CrvNo > 0) {
+                curves.push_back({line->CrvNo, p});
+                continue;
+            }
+        }
+        S_EntOne(e.yn, e.no, a1, a2, a3, a4, a5, a6, a7, a8);
+    }
+    if (!aborted && !curves.empty()) {
+        SortByCurve(curves);
+        for (std::size_t k = 0; k < curves.size() && !aborted;) {
+            if (EscapePressed()) {
+                aborted = true;
+                break;
+            }
+            int32_t crv = 0;
+            const int32_t number = curves[k].crv;
+            for (; k < curves.size() && curves[k].crv == number; ++k) {
+                const bool last = k + 1 == curves.size() || curves[k + 1].crv != number;
+                const int32_t next = last ? -1 : curves[k + 1].pos;
+                const TJwwEntNo e = EntNo[static_cast<std::size_t>(curves[k].pos)];
+                S_EntLinep(e.no, next, crv, a1, a2, a3, a4, a5);
+            }
+        }
+    }
+    if (aborted) {
+        StopJwwGaibu();
+    }
+    S_LGrp(CurLGrp);
+    S_Lay(CurLay);
+}
+
+void TJGdata::S_EntLine(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+    const TJwwEntLine *l = At(EntLine, EntLineN, no);
+    if (l == nullptr) {
+        return;
+    }
+    Layers(*this, l->att, a1, a2);
+    LineAttrs(*this, l->att, a3, a4, a5);
+    BitsThen(*this, l->att.Attr, [&] { S_Line(l->x1, l->y1, l->x2, l->y2); });
+}
+
+// One line of a polyline: "pl" before the first line of a block, "#" after the line
+// whose next line (a position in the order list, -1 for none) is not of the same block.
+void TJGdata::S_EntLinep(int32_t no, int32_t next, int32_t &crv, int32_t a1, int32_t a2, int32_t a3,
+                         int32_t a4, int32_t a5) {
+    const TJwwEntLine *l = At(EntLine, EntLineN, no);
+    if (l == nullptr) {
+        return;
+    }
+    Layers(*this, l->att, a1, a2);
+    LineAttrs(*this, l->att, a3, a4, a5);
+    if (l->CrvNo > 0 && l->CrvNo != crv) {
+        S_PLineStart();
+        crv = l->CrvNo;
+    }
+    BitsThen(*this, l->att.Attr, [&] { S_Line(l->x1, l->y1, l->x2, l->y2); });
+    if (crv > 0 && next >= 0 &&
+        next < std::min<int32_t>(EntN, static_cast<int32_t>(EntNo.size()))) {
+        const TJwwEntNo e = EntNo[static_cast<std::size_t>(next)];
+        const TJwwEntLine *nextLine = e.yn == kYnLine ? At(EntLine, EntLineN, e.no) : nullptr;
+        if (nextLine != nullptr && nextLine->CrvNo == crv) {
+            return; // the block stays open for the next line
+        }
+    }
+    if (crv > 0) {
+        S_PLineEnd();
+    }
+    crv = 0;
+}
+
+void TJGdata::S_EntCirc(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+    const TJwwEntCircle *c = At(EntCirc, EntCircN, no);
+    if (c == nullptr) {
+        return;
+    }
+    Layers(*this, c->att, a1, a2);
+    LineAttrs(*this, c->att, a3, a4, a5);
+    BitsThen(*this, c->att.Attr, [&] { S_Circle(c->cx, c->cy, c->cr); });
+}
+
+void TJGdata::S_EntArc(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+    const TJwwEntArc *c = At(EntArc, EntArcN, no);
+    if (c == nullptr) {
+        return;
+    }
+    Layers(*this, c->att, a1, a2);
+    LineAttrs(*this, c->att, a3, a4, a5);
+    BitsThen(*this, c->att.Attr, [&] { S_Arc(c->cx, c->cy, c->cr, c->sa, c->ea, c->he, c->ka); });
+}
+
+void TJGdata::S_EntText(int32_t no, int32_t a1, int32_t a2, int32_t a6, int32_t a7) {
+    const TJwwEntText *t = At(EntText, EntTextN, no);
+    if (t == nullptr) {
+        return;
+    }
+    Layers(*this, t->att, a1, a2);
+    TextAttrs(*this, *t, a6, a7);
+    BitsThen(*this, t->att.Attr, [&] { S_Text(t->no, t->x1, t->y1, t->x2, t->y2, t->st); });
+}
+
+void TJGdata::S_EntPnt(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
+    const TJwwEntPnt *t = At(EntPnt, EntPntN, no);
+    if (t == nullptr) {
+        return;
+    }
+    Layers(*this, t->att, a1, a2);
+    S_PCol(Pick(a3, t->att.Col), 0);
+    S_Wid(Pick(a5, t->att.Wid));
+    BitsThen(*this, t->att.Attr, [&] { S_Ten(t->px, t->py); });
+}
+
+void TJGdata::S_EntMark(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
+    const TJwwEntMark *t = At(EntMark, EntMarkN, no);
+    if (t == nullptr) {
+        return;
+    }
+    Layers(*this, t->att, a1, a2);
+    S_PCol(Pick(a3, t->att.Col), 0);
+    S_Wid(Pick(a5, t->att.Wid));
+    BitsThen(*this, t->att.Attr, [&] { S_Mark(t->px, t->py, t->bai, t->ang, t->cod); });
+}
+
+void TJGdata::S_EntDim(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                       int32_t a6, int32_t a7) {
+    const TJwwEntDim *d = At(EntDim, EntDimN, no);
+    if (d == nullptr) {
+        return;
+    }
+    // Layers and bits are the dimension's own; line and text attributes those of its parts.
+    Layers(*this, d->att, a1, a2);
+    LineAttrs(*this, d->lin.att, a3, a4, a5);
+    TextAttrs(*this, d->txt, a6, a7);
+    BitsThen(*this, d->att.Attr, [&] {
+        S_Dim(d->lin.x1, d->lin.y1, d->lin.x2, d->lin.y2, d->txt.x1, d->txt.y1, d->txt.x2,
+              d->txt.y2, d->txt.st);
+    });
+}
+
+void TJGdata::S_EntSld2(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
+    const TJwwEntSld2 *s = At(EntSld2, EntSld2N, no);
+    if (s == nullptr) {
+        return;
+    }
+    Layers(*this, s->att, a1, a2);
+    SolidColour(*this, s->att, s->Color, a3, a8);
+    S_Wid(Pick(a5, s->att.Wid));
+    BitsThen(*this, s->att.Attr, [&] { S_Solid2(s->x1, s->y1, s->x2, s->y2); });
+}
+
+void TJGdata::S_EntSld3(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+    const TJwwEntSld3 *s = At(EntSld3, EntSld3N, no);
+    if (s == nullptr) {
+        return;
+    }
+    Layers(*this, s->att, a1, a2);
+    SolidColour(*this, s->att, s->Color, a3, a8);
+    BitsThen(*this, s->att.Attr, [&] { S_Solid3(s->x1, s->y1, s->x2, s->y2, s->x3, s->y3); });
+}
+
+void TJGdata::S_EntSld4(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+    const TJwwEntSld4 *s = At(EntSld4, EntSld4N, no);
+    if (s == nullptr) {
+        return;
+    }
+    Layers(*this, s->att, a1, a2);
+    SolidColour(*this, s->att, s->Color, a3, a8);
+    BitsThen(*this, s->att.Attr,
+             [&] { S_Solid4(s->x1, s->y1, s->x2, s->y2, s->x3, s->y3, s->x4, s->y4); });
+}
+
+void TJGdata::S_EntSldC(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+    const TJwwEntSldC *s = At(EntSldC, EntSldCN, no);
+    if (s == nullptr) {
+        return;
+    }
+    Layers(*this, s->att, a1, a2);
+    SolidColour(*this, s->att, s->Color, a3, a8);
+    BitsThen(*this, s->att.Attr,
+             [&] { S_SolidC(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->fl); });
+}
+
+void TJGdata::S_EntSldE(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
+    const TJwwEntSldC *s = At(EntSldE, EntSldEN, no);
+    if (s == nullptr) {
+        return;
+    }
+    Layers(*this, s->att, a1, a2);
+    SolidColour(*this, s->att, s->Color, a3, a8);
+    S_Wid(Pick(a5, s->att.Wid));
+    BitsThen(*this, s->att.Attr,
+             [&] { S_SolidD(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->fl); });
+}
+
+void TJGdata::S_EntSldO(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+    const TJwwEntSldD *s = At(EntSldO, EntSldON, no);
+    if (s == nullptr) {
+        return;
+    }
+    Layers(*this, s->att, a1, a2);
+    SolidColour(*this, s->att, s->Color, a3, a8);
+    BitsThen(*this, s->att.Attr,
+             [&] { S_SolidO(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->ri); });
+}
+
+void TJGdata::S_EntSldG(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+    const TJwwEntSldD *s = At(EntSldG, EntSldGN, no);
+    if (s == nullptr) {
+        return;
+    }
+    Layers(*this, s->att, a1, a2);
+    SolidColour(*this, s->att, s->Color, a3, a8);
+    BitsThen(*this, s->att.Attr,
+             [&] { S_SolidG(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->ri); });
+}
 
 } // namespace k207

@@ -1,30 +1,351 @@
-// Command list, output file and attribute commands (placeholder until it lands).
+// The command list and its output file, the writer reset, and the attribute commands with
+// their change tracking: a command costs a line only when it would change the host's
+// current state or when its force flag demands it.
+#include <cstdint>
+#include <string>
+
 #include "exchange/JwwGaibu.h"
+#include "exchange/WriterLine.h"
+#include "platform/FileSystem.h"
+#include "platform/TextFile.h"
 
 namespace k207 {
 
-void TJGdata::SendMem(TextView s) { (void)s; }
-bool TJGdata::SaveTempFile(TextView fn) { (void)fn; return false; }
-void TJGdata::S_Init() {  }
-void TJGdata::S_Comment(TextView s) { (void)s; }
-void TJGdata::S_Area() {  }
-void TJGdata::S_LGrp(int32_t lgrp) { (void)lgrp; }
-void TJGdata::S_Lay(int32_t lay) { (void)lay; }
-void TJGdata::S_Col(int32_t col, int32_t mode) { (void)col; (void)mode; }
-void TJGdata::S_Ltp(int32_t ltp, int32_t mode) { (void)ltp; (void)mode; }
-void TJGdata::S_Wid(int32_t wid) { (void)wid; }
-void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) { (void)mjs; (void)mw; (void)mh; (void)md; (void)col; (void)mode; }
-void TJGdata::S_Mbs(int32_t mbs) { (void)mbs; }
-void TJGdata::S_Font(TextView fnt) { (void)fnt; }
-void TJGdata::S_PCol(int32_t col, int32_t mode) { (void)col; (void)mode; }
-void TJGdata::S_SCol(int32_t col) { (void)col; }
-void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) { (void)r; (void)g; (void)b; }
-void TJGdata::S_Attr(int32_t att) { (void)att; }
-void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) { (void)at1; (void)at2; (void)at3; (void)at4; (void)at5; }
-void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) { (void)at1; (void)at2; (void)at3; (void)at4; (void)at5; }
-int32_t TJGdata::GetColorDisp(int32_t col) const { (void)col; return 0; }
-int32_t TJGdata::ConvCol(int32_t col) const { return col; }
-int32_t TJGdata::ConvLtp(int32_t ltp) const { return ltp; }
-void TJGdata::SendAscii(std::string_view line) { (void)line; }
+namespace {
+
+using detail::AsciiLine;
+
+constexpr char16_t kDefaultFont[] = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kEmptyList = "hq\r\n";
+// Chunk size for re-encoding the buffer in the ANSI code page; cut after a line end.
+constexpr std::size_t kAnsiChunk = 1 << 16;
+
+// The buffer as UTF-8: the three-byte form of a lone surrogate (ED A0..BF xx) becomes
+// U+FFFD (EF BF BD), the form that every UTF-8 reader accepts.
+std::string MendLoneSurrogates(std::string_view bytes) {
+    std::string out(bytes);
+    for (std::size_t i = 0; i + 2 < out.size(); ++i) {
+        if (static_cast<unsigned char>(out[i]) == 0xED &&
+            static_cast<unsigned char>(out[i + 1]) >= 0xA0) {
+            out[i] = '\xEF';
+            out[i + 1] = '\xBF';
+            out[i + 2] = '\xBD';
+            i += 2;
+        }
+    }
+    return out;
+}
+
+std::string EncodeAnsi(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::u16string chunk;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.size();
+        if (bytes.size() - pos > kAnsiChunk) {
+            const std::size_t lf = bytes.find('\n', pos + kAnsiChunk - 1);
+            end = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        }
+        chunk.clear();
+        AppendFromWtf8(bytes.substr(pos, end - pos), chunk);
+        platform::EncodeAnsiAppend(chunk, out);
+        pos = end;
+    }
+    return out;
+}
+
+// Packed display colours of the host colour codes 1..9 and 101..116 (0 elsewhere).
+constexpr int32_t kDispBasic[10] = {0,        0xC0C000, 0x000000, 0x00C000, 0x00C0C0,
+                                    0xC000C0, 0xFF0000, 0x808000, 0x8000FF, 0xFF80FF};
+constexpr int32_t kDispExtended[17] = {0,        0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
+                                       0xFF00FF, 0xFFFF00, 0x000000, 0x8000C0, 0x4080C0, 0x0080FF,
+                                       0x80C080, 0xFF8000, 0xFF4080, 0xC0C0C0, 0x808080};
+
+} // namespace
+
+void TJGdata::SendMem(TextView s) {
+    if (t_MemN < 0) {
+        t_MemN = 0;
+    }
+    ++t_MemN;
+    t_Mem.Store(t_MemN - 1, s);
+}
+
+void TJGdata::SendAscii(std::string_view line) {
+    if (t_MemN < 0) {
+        t_MemN = 0;
+    }
+    ++t_MemN;
+    t_Mem.StoreBytes(t_MemN - 1, line);
+}
+
+bool TJGdata::SaveTempFile(TextView fn) {
+    std::string_view lines = t_Mem.Bytes(t_MemN);
+    if (lines.empty()) {
+        lines = kEmptyList;
+    }
+    bool ok = false;
+    if (MojiCode || platform::AnsiCodePageIsUtf8()) {
+        if (t_Mem.HasLoneSurrogates()) {
+            ok = platform::WriteFileAtomic(fn, {kBom, MendLoneSurrogates(lines)});
+        } else {
+            ok = platform::WriteFileAtomic(fn, {kBom, lines});
+        }
+    } else {
+        ok = platform::WriteFileAtomic(fn, {EncodeAnsi(lines)});
+    }
+    if (!ok && FileExistsSafe(fn)) {
+        // The host must not run a stale or partial command file; a failed delete is
+        // absorbed like the failed write.
+        DeleteFileSafe(fn);
+    }
+    return ok;
+}
+
+void TJGdata::S_Init() {
+    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+    w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+    w_LGrp = 0;
+    w_Lay = 0;
+    w_Col = 1;
+    w_Ltp = 1;
+    w_Wid = 0;
+    w_Mjs = 1;
+    w_MjsW = 2.0;
+    w_MjsH = 2.0;
+    w_MjsD = 0.0;
+    w_MjsC = 1;
+    w_Mbs = 0;
+    w_Font = kDefaultFont;
+    w_PtCol = 1;
+    w_SlCol = 0;
+}
+
+void TJGdata::S_Comment(TextView s) {
+    detail::SendJoined(t_MemN, t_Mem, "h#", s);
+}
+
+void TJGdata::S_Area() {
+    AsciiLine line("hn");
+    line.Num(AreaX1).Num(AreaY1).Num(AreaX2).Num(AreaY2);
+    SendAscii(line.View());
+}
+
+void TJGdata::S_LGrp(int32_t lgrp) {
+    if (!w_FlgLGrp && lgrp == w_LGrp) {
+        return;
+    }
+    SendAscii(AsciiLine("lg").Hex(lgrp).View());
+    w_LGrp = lgrp;
+    w_FlgLGrp = false;
+    // The host may reset its layer with the group: always name the layer again.
+    w_FlgLay = true;
+}
+
+void TJGdata::S_Lay(int32_t lay) {
+    if (!w_FlgLay && lay == w_Lay) {
+        return;
+    }
+    SendAscii(AsciiLine("ly").Hex(lay).View());
+    w_Lay = lay;
+    w_FlgLay = false;
+}
+
+void TJGdata::S_Col(int32_t col, int32_t mode) {
+    if (mode == 1) {
+        col = ConvCol(col);
+    }
+    if (!w_FlgCol && col == w_Col) {
+        return;
+    }
+    SendAscii(AsciiLine("lc").Int(col).View());
+    w_Col = col;
+    w_FlgCol = false;
+    // w_Col is no longer 10 now, so the next solid colour is queued in any case.
+    w_FlgSCol = false;
+}
+
+void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
+    if (mode == 1) {
+        ltp = ConvLtp(ltp);
+    }
+    if (!w_FlgLtp && ltp == w_Ltp) {
+        return;
+    }
+    SendAscii(AsciiLine("lt").Int(ltp).View());
+    w_Ltp = ltp;
+    w_FlgLtp = false;
+}
+
+void TJGdata::S_Wid(int32_t wid) {
+    if (!WidF) {
+        return; // the host gave no width, so none is written back
+    }
+    if (wid == -1) {
+        wid = CurWid;
+    }
+    if (wid < 0 || wid > 30000) {
+        wid = 0;
+    }
+    if (!w_FlgWid && wid == w_Wid) {
+        return;
+    }
+    SendAscii(AsciiLine("lw").Int(wid).View());
+    w_Wid = wid;
+    w_FlgWid = false;
+}
+
+void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+    if (mode == 1) {
+        col = ConvCol(col);
+    }
+    if (mjs < 0 || mjs > 10) {
+        mjs = CurMjs;
+        if (mjs == 0) {
+            mw = CurMjsW;
+            mh = CurMjsH;
+            md = CurMjsD;
+            col = CurMjsC;
+        }
+    }
+    const bool sizesDiffer =
+        mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
+    if (!w_FlgMjs && mjs == w_Mjs && !sizesDiffer) {
+        return;
+    }
+    if (mjs == 0) {
+        AsciiLine line("cn0");
+        line.Num(mw).Num(mh).Num(md).NumInt(col);
+        SendAscii(line.View());
+        w_MjsW = mw;
+        w_MjsH = mh;
+        w_MjsD = md;
+        w_MjsC = col;
+    } else {
+        // Kinds 1..10, and a current kind of the host that is out of range itself: the
+        // number alone, never sizes.
+        SendAscii(AsciiLine("cn").Int(mjs).View());
+    }
+    w_Mjs = mjs;
+    w_FlgMjs = false;
+}
+
+void TJGdata::S_Mbs(int32_t mbs) {
+    if (mbs < 0 || mbs > 8) {
+        mbs = 0;
+    }
+    if (!w_FlgMbs && mbs == w_Mbs) {
+        return;
+    }
+    SendAscii(AsciiLine("cc").Int(mbs).View());
+    w_Mbs = mbs;
+    w_FlgMbs = false;
+}
+
+void TJGdata::S_Font(TextView fnt) {
+    if (fnt.empty() || fnt == u"<>") {
+        fnt = CurFont;
+    }
+    if (!w_FlgFont && fnt == w_Font) {
+        return;
+    }
+    detail::SendJoined(t_MemN, t_Mem, "cn\"$", fnt);
+    w_Font = Text(fnt);
+    w_FlgFont = false;
+}
+
+void TJGdata::S_PCol(int32_t col, int32_t mode) {
+    if (mode == 1) {
+        col = ConvCol(col);
+    }
+    if (!w_FlgPCol && col == w_PtCol) {
+        return;
+    }
+    SendAscii(AsciiLine("pn").Int(col).View());
+    w_PtCol = col;
+    w_FlgPCol = false;
+}
+
+void TJGdata::S_SCol(int32_t col) {
+    if (col < 0 || col > 0xFFFFFF) {
+        col = 0;
+    }
+    // "lc10 v" sets the line colour to 10 and the solid colour at once: track both.
+    if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) {
+        return;
+    }
+    SendAscii(AsciiLine("lc10 ").Int(col).View());
+    w_SlCol = col;
+    w_FlgSCol = false;
+    w_Col = 10;
+    w_FlgCol = false;
+}
+
+void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
+    const auto channel = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
+    S_SCol(channel(r) + 256 * channel(g) + 65536 * channel(b));
+}
+
+void TJGdata::S_Attr(int32_t att) {
+    S_Attr((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
+}
+
+void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
+    if (at1) {
+        SendAscii("z1");
+    }
+    if (at2) {
+        SendAscii("z2");
+    }
+    if (at3) {
+        SendAscii("z3");
+    }
+    // "z4" and "z5" exclude each other; "z5" wins.
+    if (at4 && !at5) {
+        SendAscii("z4");
+    }
+    if (at5) {
+        SendAscii("z5");
+    }
+}
+
+void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {
+    S_Attr(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
+}
+
+int32_t TJGdata::GetColorDisp(int32_t col) const {
+    if (col >= 1 && col <= 9) {
+        return kDispBasic[col];
+    }
+    if (col >= 101 && col <= 116) {
+        return kDispExtended[col - 100];
+    }
+    return 0;
+}
+
+int32_t TJGdata::ConvCol(int32_t col) const {
+    if (col <= 0) {
+        return CurCol;
+    }
+    if (col <= 9) {
+        return col;
+    }
+    return col > INT32_MAX - 91 ? col : col + 91;
+}
+
+int32_t TJGdata::ConvLtp(int32_t ltp) const {
+    if (ltp <= 0) {
+        return CurLtp;
+    }
+    if (ltp <= 9) {
+        return ltp;
+    }
+    if (ltp <= 18) {
+        return ltp + 1;
+    }
+    return ltp > INT32_MAX - 12 ? ltp : ltp + 12;
+}
 
 } // namespace k207

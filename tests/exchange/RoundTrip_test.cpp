@@ -1,0 +1,665 @@
+// Round trip: random models are re-emitted, written with SaveTempFile (UTF-8 or code page
+// 932), read back with OpenTempFile, and must come back as the output describes them.
+//
+// What the command lines carry, and so what comes back (everything else is stamped from
+// the reader's running state and not compared; IPNo is never written and reads as 0):
+// - every kind: layer group and layer; the attribute bits (only bits 1..16, and z4 is
+//   dropped when z5 is set); block references and refused degenerate entities vanish;
+// - lines, circles, arcs: colour, line type, width; lines come back as free lines
+//   (CrvNo 0) from S_EntAll, and as one "pl" block per polyline number, numbered 1, 2, ...
+//   in ascending order after all other entities, from S_EntAllp;
+// - points and marks: the point colour and the width; marks with the code and factor
+//   substitutions;
+// - texts: text line kind (outside 1..9 it is 0), "cc" code, character kind, font, the
+//   four numbers and the string. A free-size text (kind 0) brings its sizes and colour
+//   back; kinds 1..10 take sizes and colour from the reading model's Mojisyu table;
+// - dimensions: the dimension's layers; the line with its colour, line type and width
+//   and, since the bits are queued before "msg", the dimension's bits, which the reader
+//   gives the pending line (the dimension and its text come back without bits); the
+//   dimension's own colour, line type and width are those of its line; the text as a
+//   text, kind 2; a blank text comes back as the line's length rounded to 1e-10;
+// - solids: colour; the packed solid colour only with colour 10; the width only for
+//   2-point solids and circular solids E; four-point solids that reduce to a triangle
+//   come back as 3-point solids.
+// Widths come back (clamped to 0..30000) only when the model had WidF set, else as 0.
+// Generated values have at most 15 significant digits, so the numbers return exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "exchange/JwwGaibu.h"
+#include "platform/TextFile.h"
+
+namespace k207 {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t kSeed = 20261215;
+constexpr int kModels = 2000;
+
+template <class T> void Add(TJGdata &g, int32_t yn, std::vector<T> &records, int32_t &n, T rec) {
+    g.SetEntNo(yn, n);
+    records.resize(static_cast<std::size_t>(n) + 1);
+    records[static_cast<std::size_t>(n)] = std::move(rec);
+    ++n;
+}
+
+// ---- Random values ----
+
+class Gen {
+  public:
+    explicit Gen(uint64_t seed) : rng_(seed) {}
+
+    int32_t Int(int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng_);
+    }
+    bool Chance(int percent) { return Int(1, 100) <= percent; }
+
+    // A decimal of at most 15 significant digits: mostly readable coordinates, sometimes
+    // any exponent.
+    double Num() {
+        if (Chance(60)) {
+            return Int(-2000000, 2000000) / 1000.0;
+        }
+        const int digits = Int(1, 15);
+        std::string s = Chance(50) ? "-" : "";
+        for (int i = 0; i < digits; ++i) {
+            s += static_cast<char>('0' + Int(i == 0 ? 1 : 0, 9));
+        }
+        s += 'E';
+        s.append(std::to_string(Int(-20, 12)));
+        return TextToFloat(Text(s.begin(), s.end()));
+    }
+    double Positive() { return Chance(90) ? Int(1, 2000000) / 1000.0 : std::fabs(Num()); }
+
+    TJwwEntAttr Att() {
+        TJwwEntAttr a;
+        a.IPNo = Int(0, 99);
+        a.LGrp = Int(0, 15);
+        a.Lay = Int(0, 15);
+        a.Col = Chance(20) ? 10 : Int(-2, 120);
+        a.Ltp = Int(-2, 40);
+        a.Wid = Chance(10) ? Int(-5, 40000) : Int(0, 30000);
+        a.Attr = Chance(50) ? 0 : Int(0, 63);
+        return a;
+    }
+
+    // Printable text without control characters; with `wide`, also characters that code
+    // page 932 cannot hold (a surrogate pair).
+    Text Str(bool wide) {
+        static const Text kPieces[] = {u"A",    u"z",  u"0",   u" ",      u"\"",   u"=", u"-",
+                                       u"日本", u"語", u"ﾃｽﾄ", u"\u3000", u"漢字", u"#", u"~"};
+        Text s;
+        if (Chance(10)) {
+            return Chance(50) ? Text(u" \u3000") : Text(); // blank
+        }
+        for (int n = Int(1, 8); n > 0; --n) {
+            s += kPieces[Int(0, static_cast<int32_t>(std::size(kPieces)) - 1)];
+            if (wide && Chance(10)) {
+                s += u"\xD83D\xDE00";
+            }
+        }
+        return s;
+    }
+    Text Font() {
+        static const Text kFonts[] = {u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>", u"<Arial>",
+                                      u"<MS 明朝>", u"ＭＳ Ｐゴシック", u"x\"y"};
+        return kFonts[Int(0, static_cast<int32_t>(std::size(kFonts)) - 1)];
+    }
+
+    // Two points, equal now and then.
+    void Points(double &x1, double &y1, double &x2, double &y2) {
+        x1 = Num();
+        y1 = Num();
+        x2 = Chance(10) ? x1 : Num();
+        y2 = Chance(10) ? y1 : Num();
+    }
+
+  private:
+    std::mt19937_64 rng_;
+};
+
+TJwwEntText RandomText(Gen &r, bool wide) {
+    TJwwEntText t;
+    t.att = r.Att();
+    t.no = r.Chance(10) ? r.Int(-3, 12) : r.Int(0, 9);
+    t.cc = r.Chance(10) ? r.Int(-3, 12) : r.Int(0, 8);
+    t.cn = r.Int(0, 10);
+    t.mw = r.Num();
+    t.mh = r.Num();
+    t.md = r.Num();
+    t.x1 = r.Num();
+    t.y1 = r.Num();
+    t.x2 = r.Chance(5) ? 0.0 : r.Num();
+    t.y2 = r.Chance(5) ? 0.0 : r.Num();
+    t.fo = r.Font();
+    t.st = r.Str(wide);
+    return t;
+}
+
+// One random entity of every kind, appended in drawing order. Lines of one polyline
+// share their layer and line attributes, so that no attribute line splits their block.
+void AddRandomEntity(Gen &r, TJGdata &g, bool wide, std::map<int32_t, TJwwEntAttr> &curves) {
+    switch (r.Int(1, 15)) {
+    case kYnLine: {
+        TJwwEntLine l;
+        l.att = r.Att();
+        l.CrvNo = r.Chance(50) ? 0 : (r.Chance(90) ? r.Int(1, 6) : r.Int(1, 2000000000));
+        if (l.CrvNo > 0) {
+            const auto [it, fresh] = curves.emplace(l.CrvNo, l.att);
+            const int32_t bits = l.att.Attr;
+            l.att = it->second;
+            l.att.Attr = bits; // bits do not end a block
+        }
+        r.Points(l.x1, l.y1, l.x2, l.y2);
+        Add(g, kYnLine, g.EntLine, g.EntLineN, l);
+        break;
+    }
+    case kYnCirc:
+        Add(g, kYnCirc, g.EntCirc, g.EntCircN,
+            TJwwEntCircle{r.Att(), r.Num(), r.Num(), r.Chance(10) ? 0.0 : r.Num()});
+        break;
+    case kYnArc:
+        Add(g, kYnArc, g.EntArc, g.EntArcN,
+            TJwwEntArc{r.Att(), r.Num(), r.Num(), r.Positive(), r.Num(), r.Num(),
+                       r.Chance(10) ? 0.0 : r.Num(), r.Num()});
+        break;
+    case kYnText:
+        Add(g, kYnText, g.EntText, g.EntTextN, RandomText(r, wide));
+        break;
+    case kYnPnt:
+        Add(g, kYnPnt, g.EntPnt, g.EntPntN, TJwwEntPnt{r.Att(), r.Num(), r.Num()});
+        break;
+    case kYnMark:
+        Add(g, kYnMark, g.EntMark, g.EntMarkN,
+            TJwwEntMark{r.Att(), r.Num(), r.Num(), r.Chance(10) ? 0.0 : r.Num(), r.Num(),
+                        r.Int(-10, 14)});
+        break;
+    case kYnDim: {
+        TJwwEntDim d;
+        d.att = r.Att();
+        d.lin.att = r.Att();
+        r.Points(d.lin.x1, d.lin.y1, d.lin.x2, d.lin.y2);
+        d.txt = RandomText(r, wide);
+        d.txt.no = 2;
+        Add(g, kYnDim, g.EntDim, g.EntDimN, d);
+        break;
+    }
+    case kYnBlk:
+        Add(g, kYnBlk, g.EntBlk, g.EntBlkN, TJwwEntBlk{r.Att(), r.Num(), r.Num(), u"B"});
+        break;
+    case kYnSld2: {
+        TJwwEntSld2 s{r.Att(), r.Int(-5, 0x1000000)};
+        r.Points(s.x1, s.y1, s.x2, s.y2);
+        Add(g, kYnSld2, g.EntSld2, g.EntSld2N, s);
+        break;
+    }
+    case kYnSld3: {
+        TJwwEntSld3 s{r.Att(), r.Int(0, 0xFFFFFF)};
+        r.Points(s.x1, s.y1, s.x2, s.y2);
+        s.x3 = r.Num();
+        s.y3 = r.Num();
+        Add(g, kYnSld3, g.EntSld3, g.EntSld3N, s);
+        break;
+    }
+    case kYnSld4: {
+        TJwwEntSld4 s{r.Att(), r.Int(0, 0xFFFFFF)};
+        r.Points(s.x1, s.y1, s.x2, s.y2);
+        s.x3 = r.Num();
+        s.y3 = r.Num();
+        s.x4 = r.Num();
+        s.y4 = r.Num();
+        const int shape = r.Int(0, 9);
+        if (shape == 0) { // a triangle p1 p2 p3
+            s.x4 = s.x1;
+            s.y4 = s.y1;
+        } else if (shape == 1) { // nothing
+            s.x3 = s.x1;
+            s.y3 = s.y1;
+        } else if (shape == 2) { // a triangle p1 p2 p4
+            s.x3 = s.x2;
+            s.y3 = s.y2;
+        } else if (shape == 3) { // nothing
+            s.x4 = s.x2;
+            s.y4 = s.y2;
+        }
+        Add(g, kYnSld4, g.EntSld4, g.EntSld4N, s);
+        break;
+    }
+    case kYnSldC:
+    case kYnSldE: {
+        static const int32_t kCodes[] = {0, 5, 100, -1, 1, 7};
+        const bool e = r.Chance(50);
+        TJwwEntSldC s{r.Att(),      r.Int(0, 0xFFFFFF),           r.Num(), r.Num(),
+                      r.Positive(), r.Chance(10) ? 0.0 : r.Num(), r.Num(), r.Num(),
+                      r.Num(),      kCodes[r.Int(0, 5)]};
+        if (e) {
+            Add(g, kYnSldE, g.EntSldE, g.EntSldEN, s);
+        } else {
+            Add(g, kYnSldC, g.EntSldC, g.EntSldCN, s);
+        }
+        break;
+    }
+    default: {
+        const bool o = r.Chance(50);
+        const int32_t outer = r.Int(2, 2000000);
+        TJwwEntSldD s{r.Att(),        r.Int(0, 0xFFFFFF),
+                      r.Num(),        r.Num(),
+                      outer / 1000.0, r.Num(),
+                      r.Num(),        r.Num(),
+                      r.Num(),        r.Chance(80) ? r.Int(1, outer - 1) / 1000.0 : r.Num()};
+        if (o) {
+            Add(g, kYnSldO, g.EntSldO, g.EntSldON, s);
+        } else {
+            Add(g, kYnSldG, g.EntSldG, g.EntSldGN, s);
+        }
+        break;
+    }
+    }
+}
+
+// ---- The expected model ----
+
+constexpr double kZero = 1e-10;
+bool Coincide(double x1, double y1, double x2, double y2) {
+    return std::fabs(x1 - x2) < kZero && std::fabs(y1 - y2) < kZero;
+}
+bool Blank(TextView s) {
+    return RemoveBlanks(s).empty();
+}
+int32_t Bits(int32_t a) {
+    return (a & 16) != 0 ? (a & 23) : (a & 15);
+}
+int32_t Width(const TJGdata &src, int32_t w) {
+    return src.WidF && w >= 0 && w <= 30000 ? w : 0;
+}
+
+// The attributes as they come back; fields that are not carried are zeroed.
+TJwwEntAttr Carried(const TJGdata &src, const TJwwEntAttr &a, bool ltp, bool wid) {
+    return TJwwEntAttr{
+        0, a.LGrp, a.Lay, a.Col, ltp ? a.Ltp : 0, wid ? Width(src, a.Wid) : 0, Bits(a.Attr)};
+}
+
+bool ExpectedText(const TJGdata &src, const TJwwEntText &t, TJwwEntText &out) {
+    if ((std::fabs(t.x2) <= kZero && std::fabs(t.y2) <= kZero) || Blank(t.st)) {
+        return false;
+    }
+    out = t;
+    out.att = Carried(src, t.att, false, false);
+    out.no = t.no >= 0 && t.no <= 9 ? t.no : 0;
+    out.cc = t.cc >= 0 && t.cc <= 8 ? t.cc : 0;
+    if (t.cn != 0) { // the reading model's default character kinds
+        out.mw = out.mh = 3.0;
+        out.md = 0.0;
+        out.att.Col = 2;
+    }
+    return true;
+}
+
+int32_t SolidColour(const TJwwEntAttr &a, int32_t color) {
+    return a.Col == 10 && color >= 0 && color <= 0xFFFFFF ? color : 0;
+}
+
+// Adds the expected form of src's entity `e` to `want` (nothing when it is not written).
+void AddExpected(TJGdata &want, const TJGdata &src, TJwwEntNo e, int32_t crvNo) {
+    const auto i = static_cast<std::size_t>(e.no);
+    switch (e.yn) {
+    case kYnLine: {
+        TJwwEntLine l = src.EntLine[i];
+        if (!Coincide(l.x1, l.y1, l.x2, l.y2)) {
+            l.att = Carried(src, l.att, true, true);
+            l.CrvNo = crvNo;
+            Add(want, kYnLine, want.EntLine, want.EntLineN, l);
+        }
+        break;
+    }
+    case kYnCirc: {
+        TJwwEntCircle c = src.EntCirc[i];
+        if (c.cr > kZero) {
+            c.att = Carried(src, c.att, true, true);
+            Add(want, kYnCirc, want.EntCirc, want.EntCircN, c);
+        }
+        break;
+    }
+    case kYnArc: {
+        TJwwEntArc c = src.EntArc[i];
+        if (c.cr > kZero && std::fabs(c.he) > kZero) {
+            c.att = Carried(src, c.att, true, true);
+            Add(want, kYnArc, want.EntArc, want.EntArcN, c);
+        }
+        break;
+    }
+    case kYnText: {
+        TJwwEntText t;
+        if (ExpectedText(src, src.EntText[i], t)) {
+            Add(want, kYnText, want.EntText, want.EntTextN, t);
+        }
+        break;
+    }
+    case kYnPnt: {
+        TJwwEntPnt p = src.EntPnt[i];
+        p.att = Carried(src, p.att, false, true);
+        Add(want, kYnPnt, want.EntPnt, want.EntPntN, p);
+        break;
+    }
+    case kYnMark: {
+        TJwwEntMark m = src.EntMark[i];
+        m.att = Carried(src, m.att, false, true);
+        m.bai = std::fabs(m.bai) <= kZero ? 1.0 : m.bai;
+        m.cod = m.cod < -7 || m.cod > 11 ? -3 : m.cod;
+        Add(want, kYnMark, want.EntMark, want.EntMarkN, m);
+        break;
+    }
+    case kYnDim: {
+        const TJwwEntDim &s = src.EntDim[i];
+        TJwwEntDim d = s;
+        const TJwwEntLine &l = s.lin;
+        if (Coincide(l.x1, l.y1, l.x2, l.y2) ||
+            (std::fabs(s.txt.x2) <= kZero && std::fabs(s.txt.y2) <= kZero)) {
+            break;
+        }
+        d.lin.att = Carried(src, l.att, true, true);
+        d.lin.att.LGrp = s.att.LGrp;
+        d.lin.att.Lay = s.att.Lay;
+        d.lin.att.Attr = Bits(s.att.Attr);
+        d.att = d.lin.att;
+        d.att.Attr = 0;
+        TJwwEntText t = s.txt;
+        if (Blank(t.st)) {
+            const double len = PointDistance(l.x1, l.y1, l.x2, l.y2);
+            t.st = FloatToText(std::trunc(len / kZero + 0.5) * kZero);
+        }
+        t.att.LGrp = s.att.LGrp;
+        t.att.Lay = s.att.Lay;
+        ExpectedText(src, t, d.txt);
+        d.txt.att.Attr = 0;
+        Add(want, kYnDim, want.EntDim, want.EntDimN, d);
+        break;
+    }
+    case kYnSld2: {
+        TJwwEntSld2 s = src.EntSld2[i];
+        if (!Coincide(s.x1, s.y1, s.x2, s.y2)) {
+            s.Color = SolidColour(s.att, s.Color);
+            s.att = Carried(src, s.att, false, true);
+            Add(want, kYnSld2, want.EntSld2, want.EntSld2N, s);
+        }
+        break;
+    }
+    case kYnSld3: {
+        TJwwEntSld3 s = src.EntSld3[i];
+        if (!Coincide(s.x1, s.y1, s.x2, s.y2) && !Coincide(s.x2, s.y2, s.x3, s.y3) &&
+            !Coincide(s.x3, s.y3, s.x1, s.y1)) {
+            s.Color = SolidColour(s.att, s.Color);
+            s.att = Carried(src, s.att, false, false);
+            Add(want, kYnSld3, want.EntSld3, want.EntSld3N, s);
+        }
+        break;
+    }
+    case kYnSld4: {
+        TJwwEntSld4 s = src.EntSld4[i];
+        s.Color = SolidColour(s.att, s.Color);
+        s.att = Carried(src, s.att, false, false);
+        // Two coinciding corners make a triangle, or nothing when diagonal corners meet.
+        const auto same = [&s](int i, int j) {
+            const double x[] = {s.x1, s.x2, s.x3, s.x4};
+            const double y[] = {s.y1, s.y2, s.y3, s.y4};
+            return Coincide(x[i - 1], y[i - 1], x[j - 1], y[j - 1]);
+        };
+        TJwwEntSld3 t{s.att, s.Color, s.x1, s.y1, s.x2, s.y2, s.x3, s.y3};
+        if (same(1, 2)) {
+            t = TJwwEntSld3{s.att, s.Color, s.x1, s.y1, s.x3, s.y3, s.x4, s.y4};
+        } else if (same(3, 1) || (!same(4, 1) && !same(3, 2) && same(4, 2))) {
+            break;
+        } else if (!same(4, 1) && same(3, 2)) {
+            t = TJwwEntSld3{s.att, s.Color, s.x1, s.y1, s.x2, s.y2, s.x4, s.y4};
+        } else if (!same(4, 1) && !same(4, 3)) {
+            Add(want, kYnSld4, want.EntSld4, want.EntSld4N, s);
+            break;
+        }
+        if (!Coincide(t.x1, t.y1, t.x2, t.y2) && !Coincide(t.x2, t.y2, t.x3, t.y3) &&
+            !Coincide(t.x3, t.y3, t.x1, t.y1)) {
+            Add(want, kYnSld3, want.EntSld3, want.EntSld3N, t);
+        }
+        break;
+    }
+    case kYnSldC:
+    case kYnSldE: {
+        const bool isE = e.yn == kYnSldE;
+        TJwwEntSldC s = isE ? src.EntSldE[i] : src.EntSldC[i];
+        const bool code = isE ? (s.fl == 0 || s.fl == 100)
+                              : (s.fl == 0 || s.fl == 5 || s.fl == 100 || s.fl == -1);
+        if (s.cr > kZero && std::fabs(s.he) > kZero && code) {
+            s.Color = SolidColour(s.att, s.Color);
+            s.att = Carried(src, s.att, false, isE);
+            if (isE) {
+                Add(want, kYnSldE, want.EntSldE, want.EntSldEN, s);
+            } else {
+                Add(want, kYnSldC, want.EntSldC, want.EntSldCN, s);
+            }
+        }
+        break;
+    }
+    case kYnSldO:
+    case kYnSldG: {
+        const bool o = e.yn == kYnSldO;
+        TJwwEntSldD s = o ? src.EntSldO[i] : src.EntSldG[i];
+        if (s.cr > kZero && s.ri > kZero && s.ri < s.cr - kZero && std::fabs(s.he) > kZero) {
+            s.Color = SolidColour(s.att, s.Color);
+            s.att = Carried(src, s.att, false, false);
+            if (o) {
+                Add(want, kYnSldO, want.EntSldO, want.EntSldON, s);
+            } else {
+                Add(want, kYnSldG, want.EntSldG, want.EntSldGN, s);
+            }
+        }
+        break;
+    }
+    default:
+        break; // block references are not written
+    }
+}
+
+// ---- Comparison of the carried fields ----
+
+#define SAME(field) (a.field == b.field)
+
+bool SameAtt(const TJwwEntAttr &a, const TJwwEntAttr &b, bool ltp, bool wid) {
+    return SAME(LGrp) && SAME(Lay) && SAME(Col) && SAME(Attr) && (!ltp || SAME(Ltp)) &&
+           (!wid || SAME(Wid));
+}
+
+bool SameText(const TJwwEntText &a, const TJwwEntText &b) {
+    return SameAtt(a.att, b.att, false, false) && SAME(no) && SAME(cc) && SAME(cn) && SAME(mw) &&
+           SAME(mh) && SAME(md) && SAME(x1) && SAME(y1) && SAME(x2) && SAME(y2) && SAME(fo) &&
+           SAME(st);
+}
+
+template <class T> bool SameSolidBase(const T &a, const T &b, bool wid) {
+    return SameAtt(a.att, b.att, false, wid) && (a.att.Col != 10 || SAME(Color));
+}
+
+bool SameEntity(const TJGdata &want, const TJGdata &got, const TJwwEntNo &w, const TJwwEntNo &g) {
+    const auto wi = static_cast<std::size_t>(w.no);
+    const auto gi = static_cast<std::size_t>(g.no);
+    switch (w.yn) {
+    case kYnLine: {
+        const auto &a = want.EntLine[wi], &b = got.EntLine[gi];
+        return SameAtt(a.att, b.att, true, true) && SAME(CrvNo) && SAME(x1) && SAME(y1) &&
+               SAME(x2) && SAME(y2);
+    }
+    case kYnCirc: {
+        const auto &a = want.EntCirc[wi], &b = got.EntCirc[gi];
+        return SameAtt(a.att, b.att, true, true) && SAME(cx) && SAME(cy) && SAME(cr);
+    }
+    case kYnArc: {
+        const auto &a = want.EntArc[wi], &b = got.EntArc[gi];
+        return SameAtt(a.att, b.att, true, true) && SAME(cx) && SAME(cy) && SAME(cr) && SAME(sa) &&
+               SAME(ea) && SAME(he) && SAME(ka);
+    }
+    case kYnText:
+        return SameText(want.EntText[wi], got.EntText[gi]);
+    case kYnPnt: {
+        const auto &a = want.EntPnt[wi], &b = got.EntPnt[gi];
+        return SameAtt(a.att, b.att, false, true) && SAME(px) && SAME(py);
+    }
+    case kYnMark: {
+        const auto &a = want.EntMark[wi], &b = got.EntMark[gi];
+        return SameAtt(a.att, b.att, false, true) && SAME(px) && SAME(py) && SAME(bai) &&
+               SAME(ang) && SAME(cod);
+    }
+    case kYnDim: {
+        const auto &a = want.EntDim[wi], &b = got.EntDim[gi];
+        return SameAtt(a.att, b.att, true, true) && SameAtt(a.lin.att, b.lin.att, true, true) &&
+               SAME(lin.CrvNo) && SAME(lin.x1) && SAME(lin.y1) && SAME(lin.x2) && SAME(lin.y2) &&
+               SameText(a.txt, b.txt);
+    }
+    case kYnSld2: {
+        const auto &a = want.EntSld2[wi], &b = got.EntSld2[gi];
+        return SameSolidBase(a, b, true) && SAME(x1) && SAME(y1) && SAME(x2) && SAME(y2);
+    }
+    case kYnSld3: {
+        const auto &a = want.EntSld3[wi], &b = got.EntSld3[gi];
+        return SameSolidBase(a, b, false) && SAME(x1) && SAME(y1) && SAME(x2) && SAME(y2) &&
+               SAME(x3) && SAME(y3);
+    }
+    case kYnSld4: {
+        const auto &a = want.EntSld4[wi], &b = got.EntSld4[gi];
+        return SameSolidBase(a, b, false) && SAME(x1) && SAME(y1) && SAME(x2) && SAME(y2) &&
+               SAME(x3) && SAME(y3) && SAME(x4) && SAME(y4);
+    }
+    case kYnSldC:
+    case kYnSldE: {
+        const bool e = w.yn == kYnSldE;
+        const auto &a = e ? want.EntSldE[wi] : want.EntSldC[wi];
+        const auto &b = e ? got.EntSldE[gi] : got.EntSldC[gi];
+        return SameSolidBase(a, b, e) && SAME(cx) && SAME(cy) && SAME(cr) && SAME(he) && SAME(ka) &&
+               SAME(sa) && SAME(da) && SAME(fl);
+    }
+    case kYnSldO:
+    case kYnSldG: {
+        const bool o = w.yn == kYnSldO;
+        const auto &a = o ? want.EntSldO[wi] : want.EntSldG[wi];
+        const auto &b = o ? got.EntSldO[gi] : got.EntSldG[gi];
+        return SameSolidBase(a, b, false) && SAME(cx) && SAME(cy) && SAME(cr) && SAME(he) &&
+               SAME(ka) && SAME(sa) && SAME(da) && SAME(ri);
+    }
+    default:
+        return false;
+    }
+}
+
+#undef SAME
+
+// The first position where the models differ, or -1.
+int32_t FirstDifference(const TJGdata &want, const TJGdata &got) {
+    const int32_t n = std::min(want.EntN, got.EntN);
+    for (int32_t p = 0; p < n; ++p) {
+        const TJwwEntNo w = want.EntNo[static_cast<std::size_t>(p)];
+        const TJwwEntNo g = got.EntNo[static_cast<std::size_t>(p)];
+        if (w.yn != g.yn || !SameEntity(want, got, w, g)) {
+            return p;
+        }
+    }
+    return want.EntN == got.EntN ? -1 : n;
+}
+
+int32_t Kind(const TJGdata &g, int32_t p) {
+    return p >= 0 && p < g.EntN ? g.EntNo[static_cast<std::size_t>(p)].yn : 0;
+}
+
+// ---- The property ----
+
+class RoundTrip : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // One folder per test: CTest runs the tests of this file in parallel processes.
+        dir_ = fs::temp_directory_path() /
+               (std::string("k207-roundtrip-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Writes src's command list in the model's encoding and reads it into `got`.
+    bool ReadBack(TJGdata &src, TJGdata &got) {
+        const std::u16string fn = (dir_ / "JWC_TEMP.TXT").u16string();
+        return src.SaveTempFile(fn) && got.OpenTempFile(fn);
+    }
+
+    // Runs the property over kModels random models with S_EntAll or S_EntAllp.
+    void Run(bool polylines) {
+        for (int m = 0; m < kModels; ++m) {
+            const uint64_t seed = kSeed + static_cast<uint64_t>(m);
+            Gen r(seed);
+            TJGdata src;
+            src.MojiCode = r.Chance(50);
+            src.WidF = r.Chance(70);
+            src.Zusun = r.Chance(20);
+            std::map<int32_t, TJwwEntAttr> curves;
+            for (int n = r.Int(0, 25); n > 0; --n) {
+                AddRandomEntity(r, src, src.MojiCode, curves);
+            }
+
+            TJGdata want;
+            std::vector<TJwwEntNo> curveLines; // held back by S_EntAllp
+            for (int32_t p = 0; p < src.EntN; ++p) {
+                const TJwwEntNo e = src.EntNo[static_cast<std::size_t>(p)];
+                if (polylines && e.yn == kYnLine && src.EntLine[e.no].CrvNo > 0) {
+                    curveLines.push_back(e);
+                } else {
+                    AddExpected(want, src, e, 0);
+                }
+            }
+            // One block per polyline number, numbered by the reader in file order.
+            std::stable_sort(curveLines.begin(), curveLines.end(), [&](auto a, auto b) {
+                return src.EntLine[a.no].CrvNo < src.EntLine[b.no].CrvNo;
+            });
+            int32_t block = 0;
+            for (std::size_t k = 0; k < curveLines.size(); ++k) {
+                if (k == 0 || src.EntLine[curveLines[k].no].CrvNo !=
+                                  src.EntLine[curveLines[k - 1].no].CrvNo) {
+                    ++block;
+                }
+                AddExpected(want, src, curveLines[k], block);
+            }
+
+            src.S_Init();
+            if (polylines) {
+                src.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+            } else {
+                src.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+            }
+            TJGdata got;
+            ASSERT_TRUE(ReadBack(src, got)) << "seed " << seed;
+            const int32_t p = FirstDifference(want, got);
+            ASSERT_EQ(p, -1) << "seed " << seed << (src.MojiCode ? " (UTF-8)" : " (code page)")
+                             << ": entity " << p << " of " << want.EntN << "/" << got.EntN
+                             << ", kinds " << Kind(want, p) << "/" << Kind(got, p) << "; lines:\n"
+                             << src.t_Mem.Bytes(src.t_MemN);
+            ASSERT_EQ(got.Zusun, src.Zusun) << "seed " << seed;
+            ASSERT_EQ(got.MojiCode, src.MojiCode || platform::AnsiCodePageIsUtf8())
+                << "seed " << seed;
+        }
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RoundTrip, FlatWalkComesBackInDrawingOrder) {
+    Run(false);
+}
+
+TEST_F(RoundTrip, PolylineWalkComesBackAsBlocks) {
+    Run(true);
+}
+
+} // namespace
+} // namespace k207

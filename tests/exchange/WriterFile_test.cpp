@@ -1,0 +1,213 @@
+// SaveTempFile: the bytes of the output file in both encodings, and the failure paths
+// (the host must never find a stale or half-written command file).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "exchange/JwwGaibu.h"
+#include "platform/FileSystem.h"
+#include "platform/TextFile.h"
+
+namespace k207 {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path &p, const std::string &bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+std::size_t FilesIn(const fs::path &dir) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+class SaveTempFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / (std::string("k207-writer-") + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ / "JWC_TEMP.TXT";
+    }
+    void TearDown() override {
+        platform::SetFsFaultHook(nullptr, nullptr);
+        std::error_code ec;
+        fs::permissions(file_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+    std::u16string Name() const { return file_.u16string(); }
+
+    fs::path dir_;
+    fs::path file_;
+};
+
+TEST_F(SaveTempFileTest, Bytes) {
+    const std::string bom = "\xEF\xBB\xBF";
+    // A UTF-8 code page writes the UTF-8 form with its mark in place of the ANSI form.
+    const std::string ansiBom = platform::AnsiCodePageIsUtf8() ? bom : "";
+    struct Case {
+        const char *name;
+        bool mojiCode;
+        std::u16string lines[2]; // empty entries are not queued
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty list, ANSI", false, {}, ansiBom + "hq\r\n"},
+        {"empty list, UTF-8", true, {}, bom + "hq\r\n"},
+        {"lines each with CR LF", false, {u"hd", u"0 0 1 0"}, ansiBom + "hd\r\n0 0 1 0\r\n"},
+        {"UTF-8 text", true, {u"ch 0 0 1 0 \"\u65E5\u672C"}, bom + "ch 0 0 1 0 \"日本\r\n"},
+        {"lone surrogate, UTF-8", true, {u"h#a\xD800z"}, bom + "h#a\xEF\xBF\xBDz\r\n"},
+        {"pair kept, UTF-8", true, {u"h#\xD83D\xDE00"}, bom + "h#\xF0\x9F\x98\x80\r\n"},
+        {"lone surrogate, ANSI",
+         false,
+         {u"h#a\xDC00z"},
+         ansiBom + (platform::AnsiCodePageIsUtf8() ? "h#a\xEF\xBF\xBDz\r\n" : "h#a?z\r\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata g;
+        g.MojiCode = c.mojiCode;
+        for (const std::u16string &line : c.lines) {
+            if (!line.empty()) {
+                g.SendMem(line);
+            }
+        }
+        ASSERT_TRUE(g.SaveTempFile(Name()));
+        EXPECT_EQ(ReadBytes(file_), c.bytes);
+        EXPECT_EQ(FilesIn(dir_), 1u);
+    }
+}
+
+// Japanese text in the ANSI code page (932) and in UTF-8, byte for byte.
+TEST_F(SaveTempFileTest, JapaneseGolden) {
+    if (platform::AnsiCodePageIsUtf8()) {
+        GTEST_SKIP() << "the ANSI code page is UTF-8 here";
+    }
+    struct Case {
+        bool mojiCode;
+        const char *golden;
+    };
+    for (const Case &c : {Case{false, "japanese_cp932.txt"}, Case{true, "japanese_utf8.txt"}}) {
+        SCOPED_TRACE(c.golden);
+        TJGdata g;
+        g.MojiCode = c.mojiCode;
+        g.SendMem(u"hd");
+        g.S_Font(u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>");
+        g.S_Text(0, 10, 20, 1, 0, u"日本語ﾃｽﾄ\u3000①");
+        ASSERT_TRUE(g.SaveTempFile(Name()));
+        EXPECT_EQ(ReadBytes(file_), ReadBytes(fs::path(K207_TEST_DATA_DIR) / "writer" / c.golden));
+    }
+}
+
+// The ANSI form is encoded piecewise; a list far longer than one piece comes out whole.
+TEST_F(SaveTempFileTest, LongListInTheCodePage) {
+    TJGdata g;
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i) {
+        const std::u16string line = u"ch 0 0 1 0 \"日本語" + IntToText(i) + u"\xD83D\xDE00";
+        g.SendMem(line);
+        text += line + u"\r\n";
+    }
+    std::string expected = platform::AnsiCodePageIsUtf8() ? "\xEF\xBB\xBF" : "";
+    if (platform::AnsiCodePageIsUtf8()) {
+        platform::EncodeUtf8Append(text, expected);
+    } else {
+        platform::EncodeAnsiAppend(text, expected);
+    }
+    ASSERT_TRUE(g.SaveTempFile(Name()));
+    EXPECT_EQ(ReadBytes(file_), expected);
+}
+
+TEST_F(SaveTempFileTest, SecondCallWritesTheSameLines) {
+    TJGdata g;
+    g.SendMem(u"hd");
+    ASSERT_TRUE(g.SaveTempFile(Name()));
+    WriteBytes(file_, "changed");
+    ASSERT_TRUE(g.SaveTempFile(Name()));
+    EXPECT_EQ(ReadBytes(file_), "hd\r\n");
+    EXPECT_EQ(g.t_MemN, 1);
+}
+
+TEST_F(SaveTempFileTest, MissingFolderWritesNothing) {
+    TJGdata g;
+    g.SendMem(u"hd");
+    const fs::path missing = dir_ / "no-such-folder" / "JWC_TEMP.TXT";
+    EXPECT_FALSE(g.SaveTempFile(missing.u16string()));
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_EQ(FilesIn(dir_), 0u);
+}
+
+struct Faults {
+    std::set<platform::FsStep> failing;
+};
+
+bool FailSteps(platform::FsStep step, void *context) {
+    return static_cast<Faults *>(context)->failing.count(step) != 0;
+}
+
+// Any failed step: the old exchange file is deleted (the host then runs nothing) and no
+// temporary file is left; when the deletion fails too, the old file stays as it was.
+TEST_F(SaveTempFileTest, FailureDeletesTheOldFile) {
+    using S = platform::FsStep;
+    struct Case {
+        const char *name;
+        std::set<S> failing;
+        bool oldFileStays;
+    };
+    const Case cases[] = {
+        {"create", {S::Create}, false},
+        {"write", {S::Write}, false},
+        {"flush", {S::Flush}, false},
+        {"rename", {S::Rename}, false},
+        {"rename and delete", {S::Rename, S::Delete}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(file_, "old");
+        Faults faults{c.failing};
+        platform::SetFsFaultHook(FailSteps, &faults);
+        TJGdata g;
+        g.SendMem(u"hd");
+        EXPECT_FALSE(g.SaveTempFile(Name()));
+        platform::SetFsFaultHook(nullptr, nullptr);
+        EXPECT_EQ(fs::exists(file_), c.oldFileStays);
+        if (c.oldFileStays) {
+            EXPECT_EQ(ReadBytes(file_), "old");
+        }
+        EXPECT_EQ(FilesIn(dir_), c.oldFileStays ? 1u : 0u);
+        EXPECT_EQ(g.t_MemN, 1);
+    }
+}
+
+// A read-only exchange file on Windows: it is neither replaced nor, after the failed
+// write, deleted, so the host finds the file as it wrote it and no temporary file is
+// left. POSIX has no read-only attribute that guards a file against rename or unlink.
+TEST_F(SaveTempFileTest, ReadOnlyTargetOnWindows) {
+    if constexpr (fs::path::preferred_separator != '\\') {
+        GTEST_SKIP() << "the read-only attribute exists on Windows only";
+    }
+    WriteBytes(file_, "old");
+    fs::permissions(file_,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    TJGdata g;
+    g.SendMem(u"hd");
+    EXPECT_FALSE(g.SaveTempFile(Name()));
+    EXPECT_EQ(ReadBytes(file_), "old");
+    EXPECT_EQ(FilesIn(dir_), 1u);
+}
+
+} // namespace
+} // namespace k207
