@@ -11,7 +11,8 @@ k207_private_prefix() {
     K207_WINEPREFIX=$template "$root/scripts/wine-run" cmd /c exit >/dev/null 2>&1 || true
     [ -f "$template/system.reg" ] || { echo "no Wine prefix at $template" >&2; return 1; }
     rm -rf "$dest"
-    cp -al "$template" "$dest"
+    # Hard links need one file system; a full copy is the slow way round.
+    cp -al "$template" "$dest" 2>/dev/null || { rm -rf "$dest" && cp -a "$template" "$dest"; }
     rm -f "$dest/wineserver"
     for f in system.reg user.reg userdef.reg .update-timestamp; do
         [ -e "$template/$f" ] && cp --remove-destination "$template/$f" "$dest/$f"
