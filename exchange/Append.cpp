@@ -1,47 +1,545 @@
-// Appending entities in memory (placeholder until it lands).
+// Appending entities in memory: attribute setters that change the running state without
+// queuing commands, and appenders that store records stamped with it. An appender refuses
+// exactly the degenerate input that the matching entity command would not write, so every
+// stored record can be re-emitted.
+#include <cmath>
+
 #include "exchange/JwwGaibu.h"
 
 namespace k207 {
+namespace {
 
-void TJGdata::A_LGrp(int32_t lgrp) { (void)lgrp; }
-void TJGdata::A_Lay(int32_t lay) { (void)lay; }
-void TJGdata::A_Col(int32_t col, int32_t mode) { (void)col; (void)mode; }
-void TJGdata::A_Ltp(int32_t ltp, int32_t mode) { (void)ltp; (void)mode; }
-void TJGdata::A_Wid(int32_t wid) { (void)wid; }
-void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) { (void)mjs; (void)mw; (void)mh; (void)md; (void)col; (void)mode; }
-void TJGdata::A_Mbs(int32_t mbs) { (void)mbs; }
-void TJGdata::A_Font(TextView fnt) { (void)fnt; }
-void TJGdata::A_PCol(int32_t col, int32_t mode) { (void)col; (void)mode; }
-void TJGdata::A_SCol(int32_t col) { (void)col; }
-void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) { (void)r; (void)g; (void)b; }
-void TJGdata::A_Attr(int32_t att) { (void)att; }
-void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) { (void)ax1; (void)ay1; (void)ax2; (void)ay2; }
-void TJGdata::A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2) { (void)at; (void)ax1; (void)ay1; (void)ax2; (void)ay2; }
-void TJGdata::A_Ten(double ax, double ay) { (void)ax; (void)ay; }
-void TJGdata::A_Ten(const TJwwEntAttr& at, double ax, double ay) { (void)at; (void)ax; (void)ay; }
-void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) { (void)ax; (void)ay; (void)abai; (void)aang; (void)acod; }
-void TJGdata::A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, double aang, int32_t acod) { (void)at; (void)ax; (void)ay; (void)abai; (void)aang; (void)acod; }
-void TJGdata::A_Circle(double ax, double ay, double ar) { (void)ax; (void)ay; (void)ar; }
-void TJGdata::A_Circle(const TJwwEntAttr& at, double ax, double ay, double ar) { (void)at; (void)ax; (void)ay; (void)ar; }
-void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) { (void)ax; (void)ay; (void)ar; (void)asa; (void)aea; (void)ah; (void)aka; }
-void TJGdata::A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, double asa, double aea, double ah, double aka) { (void)at; (void)ax; (void)ay; (void)ar; (void)asa; (void)aea; (void)ah; (void)aka; }
-void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, TextView am) { (void)ano; (void)ax1; (void)ay1; (void)ax2; (void)ay2; (void)am; }
-void TJGdata::A_Text(const TJwwEntAttr& at, int32_t ano, double ax1, double ay1, double ax2, double ay2, TextView am) { (void)at; (void)ano; (void)ax1; (void)ay1; (void)ax2; (void)ay2; (void)am; }
-void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2, TextView m) { (void)lx1; (void)ly1; (void)lx2; (void)ly2; (void)tx1; (void)ty1; (void)tx2; (void)ty2; (void)m; }
-void TJGdata::A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2, TextView m) { (void)at; (void)lx1; (void)ly1; (void)lx2; (void)ly2; (void)tx1; (void)ty1; (void)tx2; (void)ty2; (void)m; }
-void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) { (void)ax1; (void)ay1; (void)ax2; (void)ay2; }
-void TJGdata::A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2) { (void)at; (void)ax1; (void)ay1; (void)ax2; (void)ay2; }
-void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) { (void)ax1; (void)ay1; (void)ax2; (void)ay2; (void)ax3; (void)ay3; }
-void TJGdata::A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) { (void)at; (void)ax1; (void)ay1; (void)ax2; (void)ay2; (void)ax3; (void)ay3; }
-void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4, double ay4) { (void)ax1; (void)ay1; (void)ax2; (void)ay2; (void)ax3; (void)ay3; (void)ax4; (void)ay4; }
-void TJGdata::A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4, double ay4) { (void)at; (void)ax1; (void)ay1; (void)ax2; (void)ay2; (void)ax3; (void)ay3; (void)ax4; (void)ay4; }
-void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod) { (void)ax; (void)ay; (void)ar; (void)ah; (void)aka; (void)asa; (void)ada; (void)acod; }
-void TJGdata::A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod) { (void)at; (void)ax; (void)ay; (void)ar; (void)ah; (void)aka; (void)asa; (void)ada; (void)acod; }
-void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod) { (void)ax; (void)ay; (void)ar; (void)ah; (void)aka; (void)asa; (void)ada; (void)acod; }
-void TJGdata::A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod) { (void)at; (void)ax; (void)ay; (void)ar; (void)ah; (void)aka; (void)asa; (void)ada; (void)acod; }
-void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari) { (void)ax; (void)ay; (void)ar; (void)ah; (void)aka; (void)asa; (void)ada; (void)ari; }
-void TJGdata::A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari) { (void)at; (void)ax; (void)ay; (void)ar; (void)ah; (void)aka; (void)asa; (void)ada; (void)ari; }
-void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari) { (void)ax; (void)ay; (void)ar; (void)ah; (void)aka; (void)asa; (void)ada; (void)ari; }
-void TJGdata::A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari) { (void)at; (void)ax; (void)ay; (void)ar; (void)ah; (void)aka; (void)asa; (void)ada; (void)ari; }
+constexpr double kZero = 1e-10;
+
+// Both coordinate differences strictly below the tolerance.
+bool Coincide(double x1, double y1, double x2, double y2) {
+    return std::fabs(x1 - x2) < kZero && std::fabs(y1 - y2) < kZero;
+}
+
+bool Negligible(double v) {
+    return std::fabs(v) <= kZero;
+}
+
+// Not above the tolerance: zero, negative and NaN lengths are refused.
+bool NotPositive(double v) {
+    return !(v > kZero);
+}
+
+bool IsSolidCCode(int32_t cod) {
+    return cod == 0 || cod == 5 || cod == 100 || cod == -1;
+}
+
+bool IsSolidDCode(int32_t cod) {
+    return cod == 0 || cod == 100;
+}
+
+// Appends a default record to `array` and returns it; the caller has made the drawing-order
+// entry with the old count already.
+template <class T> T &AppendRecord(std::vector<T> &array, int32_t &count) {
+    ++count;
+    GrowForCount(array, count);
+    T &record = array[static_cast<std::size_t>(count - 1)];
+    record = T{};
+    return record;
+}
+
+// The attributes of the record that the last drawing-order entry names.
+TJwwEntAttr *LastEntAttr(TJGdata &g) {
+    if (g.EntN <= 0) {
+        return nullptr;
+    }
+    const TJwwEntNo e = g.EntNo[static_cast<std::size_t>(g.EntN - 1)];
+    const auto at = [&](auto &array) { return &array[static_cast<std::size_t>(e.no)].att; };
+    switch (e.yn) {
+    case kYnLine:
+        return at(g.EntLine);
+    case kYnCirc:
+        return at(g.EntCirc);
+    case kYnArc:
+        return at(g.EntArc);
+    case kYnText:
+        return at(g.EntText);
+    case kYnPnt:
+        return at(g.EntPnt);
+    case kYnMark:
+        return at(g.EntMark);
+    case kYnDim:
+        return at(g.EntDim);
+    case kYnBlk:
+        return at(g.EntBlk);
+    case kYnSld2:
+        return at(g.EntSld2);
+    case kYnSld3:
+        return at(g.EntSld3);
+    case kYnSld4:
+        return at(g.EntSld4);
+    case kYnSldC:
+        return at(g.EntSldC);
+    case kYnSldE:
+        return at(g.EntSldE);
+    case kYnSldO:
+        return at(g.EntSldO);
+    case kYnSldG:
+        return at(g.EntSldG);
+    default:
+        return nullptr;
+    }
+}
+
+// Runs `append` and, when it stored a record, gives that record the attributes `at`.
+template <class F> void WithAttr(TJGdata &g, const TJwwEntAttr &at, F append) {
+    const int32_t before = g.EntN;
+    append();
+    if (g.EntN != before) {
+        if (TJwwEntAttr *a = LastEntAttr(g)) {
+            *a = at;
+        }
+    }
+}
+
+} // namespace
+
+// ---- Attribute setters: running state only, force flags untouched ----
+
+void TJGdata::A_LGrp(int32_t lgrp) {
+    w_LGrp = lgrp;
+}
+
+void TJGdata::A_Lay(int32_t lay) {
+    w_Lay = lay;
+}
+
+void TJGdata::A_Col(int32_t col, int32_t mode) {
+    if (mode == 1) {
+        col = ConvCol(col);
+    }
+    w_Col = col;
+    aCol = GetColorDisp(col);
+}
+
+void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
+    if (mode == 1) {
+        ltp = ConvLtp(ltp);
+    }
+    w_Ltp = ltp;
+}
+
+void TJGdata::A_Wid(int32_t wid) {
+    if (wid == -1) {
+        wid = CurWid;
+    }
+    w_Wid = wid < 0 || wid > 30000 ? 0 : wid;
+}
+
+void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+    PrepareMjs(mjs, mw, mh, md, col, mode);
+    w_MjsW = mw;
+    w_MjsH = mh;
+    w_MjsD = md;
+    w_MjsC = col;
+    w_Mjs = mjs;
+    aCol = GetColorDisp(col);
+}
+
+void TJGdata::A_Mbs(int32_t mbs) {
+    w_Mbs = mbs < 0 || mbs > 8 ? 0 : mbs;
+}
+
+void TJGdata::A_Font(TextView fnt) {
+    w_Font = fnt.empty() || fnt == u"<>" ? CurFont : Text(fnt);
+}
+
+void TJGdata::A_PCol(int32_t col, int32_t mode) {
+    if (mode == 1) {
+        col = ConvCol(col);
+    }
+    w_PtCol = col;
+    aCol = GetColorDisp(col);
+}
+
+void TJGdata::A_SCol(int32_t col) {
+    w_SlCol = col < 0 || col > 0xFFFFFF ? 0 : col;
+    aSCol = GetColorDisp(w_SlCol);
+}
+
+void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
+    const auto clamp = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
+    w_SlCol = MakeRGB(clamp(r), clamp(g), clamp(b));
+    aSCol = w_SlCol;
+}
+
+void TJGdata::A_Attr(int32_t att) {
+    // z4 and z5 exclude each other in the host: z5 wins.
+    w_Attr = (att & (1 | 2 | 4 | 16)) | ((att & 8) != 0 && (att & 16) == 0 ? 8 : 0);
+}
+
+// ---- Appenders stamped with the running state ----
+
+void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
+    if (Coincide(ax1, ay1, ax2, ay2)) {
+        return;
+    }
+    SetEntNo(kYnLine, EntLineN);
+    TJwwEntLine &r = AppendRecord(EntLine, EntLineN);
+    SetEntAttr(r.att);
+    r.x1 = ax1;
+    r.y1 = ay1;
+    r.x2 = ax2;
+    r.y2 = ay2;
+}
+
+void TJGdata::A_Ten(double ax, double ay) {
+    SetEntNo(kYnPnt, EntPntN);
+    TJwwEntPnt &r = AppendRecord(EntPnt, EntPntN);
+    SetEntAttr(r.att);
+    r.att.Col = w_PtCol;
+    r.px = ax;
+    r.py = ay;
+}
+
+void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
+    SetEntNo(kYnMark, EntMarkN);
+    TJwwEntMark &r = AppendRecord(EntMark, EntMarkN);
+    SetEntAttr(r.att);
+    r.att.Col = w_PtCol;
+    r.px = ax;
+    r.py = ay;
+    r.bai = Negligible(abai) ? 1.0 : abai;
+    r.ang = aang;
+    r.cod = acod < -7 || acod > 11 ? -3 : acod;
+}
+
+void TJGdata::A_Circle(double ax, double ay, double ar) {
+    if (NotPositive(ar)) {
+        return;
+    }
+    SetEntNo(kYnCirc, EntCircN);
+    TJwwEntCircle &r = AppendRecord(EntCirc, EntCircN);
+    SetEntAttr(r.att);
+    r.cx = ax;
+    r.cy = ay;
+    r.cr = ar;
+}
+
+void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
+                    double aka) {
+    if (NotPositive(ar)) {
+        return;
+    }
+    SetEntNo(kYnArc, EntArcN);
+    TJwwEntArc &r = AppendRecord(EntArc, EntArcN);
+    SetEntAttr(r.att);
+    r.cx = ax;
+    r.cy = ay;
+    r.cr = ar;
+    r.sa = asa;
+    r.ea = aea;
+    // A flat arc cannot be drawn: it is stored as a plain one rather than dropped.
+    r.he = Negligible(ah) ? 1.0 : ah;
+    r.ka = aka;
+}
+
+namespace {
+
+// Sizes and colour of a text from its character kind: kinds 1 to 10 from the host's table,
+// every other kind from the running free sizes.
+void ApplyCharacterKind(TJwwEntText &t, const std::array<TMojisyu, 11> &mojisyu, double w, double h,
+                        double d, int32_t c) {
+    if (t.cn >= 1 && t.cn <= 10) {
+        const TMojisyu &m = mojisyu[static_cast<std::size_t>(t.cn)];
+        t.mw = m.mw;
+        t.mh = m.mh;
+        t.md = m.md;
+        t.att.Col = m.mc;
+    } else {
+        t.mw = w;
+        t.mh = h;
+        t.md = d;
+        t.att.Col = c;
+    }
+}
+
+// The dimension text written for a blank one: the line's length on a 1e-10 grid.
+Text DimensionLengthText(double lx1, double ly1, double lx2, double ly2) {
+    const long double d = PointDistance(lx1, ly1, lx2, ly2);
+    const double rounded = static_cast<double>(std::trunc(d / 1e-10L + 0.5L) * 1e-10L);
+    return FloatToText(rounded);
+}
+
+} // namespace
+
+void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, TextView am) {
+    if ((Negligible(ax2) && Negligible(ay2)) || RemoveBlanks(am).empty()) {
+        return;
+    }
+    SetEntNo(kYnText, EntTextN);
+    TJwwEntText &r = AppendRecord(EntText, EntTextN);
+    SetEntAttr(r.att);
+    r.no = ano < 0 || ano > 9 ? 0 : ano;
+    r.cc = w_Mbs;
+    r.cn = w_Mjs;
+    ApplyCharacterKind(r, Mojisyu, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
+    r.x1 = ax1;
+    r.y1 = ay1;
+    r.x2 = ax2;
+    r.y2 = ay2;
+    r.fo = w_Font;
+    r.st = Text(am);
+}
+
+void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, TextView m) {
+    if (Coincide(lx1, ly1, lx2, ly2) || (Negligible(tx2) && Negligible(ty2))) {
+        return;
+    }
+    Text text = RemoveBlanks(m).empty() ? DimensionLengthText(lx1, ly1, lx2, ly2) : Text(m);
+    SetEntNo(kYnDim, EntDimN);
+    TJwwEntDim &r = AppendRecord(EntDim, EntDimN);
+    SetEntAttr(r.att);
+    SetEntAttr(r.lin.att);
+    r.lin.CrvNo = 0;
+    r.lin.x1 = lx1;
+    r.lin.y1 = ly1;
+    r.lin.x2 = lx2;
+    r.lin.y2 = ly2;
+    SetEntAttr(r.txt.att);
+    r.txt.no = 2;
+    r.txt.cc = w_Mbs;
+    r.txt.cn = w_Mjs;
+    ApplyCharacterKind(r.txt, Mojisyu, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
+    r.txt.x1 = tx1;
+    r.txt.y1 = ty1;
+    r.txt.x2 = tx2;
+    r.txt.y2 = ty2;
+    r.txt.fo = w_Font;
+    r.txt.st = std::move(text);
+}
+
+void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
+    if (Coincide(ax1, ay1, ax2, ay2)) {
+        return;
+    }
+    SetEntNo(kYnSld2, EntSld2N);
+    TJwwEntSld2 &r = AppendRecord(EntSld2, EntSld2N);
+    SetEntAttr(r.att);
+    r.Color = w_SlCol;
+    r.x1 = ax1;
+    r.y1 = ay1;
+    r.x2 = ax2;
+    r.y2 = ay2;
+}
+
+void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
+    if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) ||
+        Coincide(ax3, ay3, ax1, ay1)) {
+        return;
+    }
+    SetEntNo(kYnSld3, EntSld3N);
+    TJwwEntSld3 &r = AppendRecord(EntSld3, EntSld3N);
+    SetEntAttr(r.att);
+    r.Color = w_SlCol;
+    r.x1 = ax1;
+    r.y1 = ay1;
+    r.x2 = ax2;
+    r.y2 = ay2;
+    r.x3 = ax3;
+    r.y3 = ay3;
+}
+
+void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                       double ax4, double ay4) {
+    // A quadrilateral with repeated corners is stored as the triangle it really is, or not
+    // at all when the repeats are diagonal (p1 = p3 or p2 = p4).
+    if (Coincide(ax1, ay1, ax2, ay2)) {
+        A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
+        return;
+    }
+    if (Coincide(ax3, ay3, ax1, ay1)) {
+        return;
+    }
+    if (Coincide(ax4, ay4, ax1, ay1)) {
+        A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+        return;
+    }
+    if (Coincide(ax3, ay3, ax2, ay2)) {
+        A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
+        return;
+    }
+    if (Coincide(ax4, ay4, ax2, ay2)) {
+        return;
+    }
+    if (Coincide(ax4, ay4, ax3, ay3)) {
+        A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+        return;
+    }
+    SetEntNo(kYnSld4, EntSld4N);
+    TJwwEntSld4 &r = AppendRecord(EntSld4, EntSld4N);
+    SetEntAttr(r.att);
+    r.Color = w_SlCol;
+    r.x1 = ax1;
+    r.y1 = ay1;
+    r.x2 = ax2;
+    r.y2 = ay2;
+    r.x3 = ax3;
+    r.y3 = ay3;
+    r.x4 = ax4;
+    r.y4 = ay4;
+}
+
+namespace {
+
+template <class T>
+void FillArcSolid(T &r, double ax, double ay, double ar, double ah, double aka, double asa,
+                  double ada) {
+    r.cx = ax;
+    r.cy = ay;
+    r.cr = ar;
+    r.he = ah;
+    r.ka = aka;
+    r.sa = asa;
+    r.da = ada;
+}
+
+} // namespace
+
+void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int32_t acod) {
+    if (NotPositive(ar) || Negligible(ah) || !IsSolidCCode(acod)) {
+        return;
+    }
+    SetEntNo(kYnSldC, EntSldCN);
+    TJwwEntSldC &r = AppendRecord(EntSldC, EntSldCN);
+    SetEntAttr(r.att);
+    r.Color = w_SlCol;
+    FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
+    r.fl = acod;
+}
+
+void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int32_t acod) {
+    if (NotPositive(ar) || Negligible(ah) || !IsSolidDCode(acod)) {
+        return;
+    }
+    SetEntNo(kYnSldE, EntSldEN);
+    TJwwEntSldC &r = AppendRecord(EntSldE, EntSldEN);
+    SetEntAttr(r.att);
+    r.Color = w_SlCol;
+    FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
+    r.fl = acod;
+}
+
+namespace {
+
+bool RingRefused(double ar, double ah, double ari) {
+    return NotPositive(ar) || NotPositive(ari) || !(ari < ar - kZero) || Negligible(ah);
+}
+
+} // namespace
+
+void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+    if (RingRefused(ar, ah, ari)) {
+        return;
+    }
+    SetEntNo(kYnSldO, EntSldON);
+    TJwwEntSldD &r = AppendRecord(EntSldO, EntSldON);
+    SetEntAttr(r.att);
+    r.Color = w_SlCol;
+    FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
+    r.ri = ari;
+}
+
+void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+    if (RingRefused(ar, ah, ari)) {
+        return;
+    }
+    SetEntNo(kYnSldG, EntSldGN);
+    TJwwEntSldD &r = AppendRecord(EntSldG, EntSldGN);
+    SetEntAttr(r.att);
+    r.Color = w_SlCol;
+    FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
+    r.ri = ari;
+}
+
+// ---- Appenders with explicit attributes ----
+
+void TJGdata::A_Line(const TJwwEntAttr &at, double ax1, double ay1, double ax2, double ay2) {
+    WithAttr(*this, at, [&] { A_Line(ax1, ay1, ax2, ay2); });
+}
+
+void TJGdata::A_Ten(const TJwwEntAttr &at, double ax, double ay) {
+    WithAttr(*this, at, [&] { A_Ten(ax, ay); });
+}
+
+void TJGdata::A_Mark(const TJwwEntAttr &at, double ax, double ay, double abai, double aang,
+                     int32_t acod) {
+    WithAttr(*this, at, [&] { A_Mark(ax, ay, abai, aang, acod); });
+}
+
+void TJGdata::A_Circle(const TJwwEntAttr &at, double ax, double ay, double ar) {
+    WithAttr(*this, at, [&] { A_Circle(ax, ay, ar); });
+}
+
+void TJGdata::A_Arc(const TJwwEntAttr &at, double ax, double ay, double ar, double asa, double aea,
+                    double ah, double aka) {
+    WithAttr(*this, at, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
+}
+
+void TJGdata::A_Text(const TJwwEntAttr &at, int32_t ano, double ax1, double ay1, double ax2,
+                     double ay2, TextView am) {
+    WithAttr(*this, at, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
+}
+
+void TJGdata::A_Dim(const TJwwEntAttr &at, double lx1, double ly1, double lx2, double ly2,
+                    double tx1, double ty1, double tx2, double ty2, TextView m) {
+    const int32_t before = EntN;
+    A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
+    if (EntN == before) {
+        return;
+    }
+    TJwwEntDim &r = EntDim[static_cast<std::size_t>(EntDimN - 1)];
+    r.att = at;
+    r.lin.att = at;
+    r.txt.att = at;
+    // The text of a standard character kind keeps that kind's colour.
+    if (r.txt.cn >= 1 && r.txt.cn <= 10) {
+        r.txt.att.Col = Mojisyu[static_cast<std::size_t>(r.txt.cn)].mc;
+    }
+}
+
+void TJGdata::A_Solid2(const TJwwEntAttr &at, double ax1, double ay1, double ax2, double ay2) {
+    WithAttr(*this, at, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
+}
+
+void TJGdata::A_Solid3(const TJwwEntAttr &at, double ax1, double ay1, double ax2, double ay2,
+                       double ax3, double ay3) {
+    WithAttr(*this, at, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
+}
+
+void TJGdata::A_Solid4(const TJwwEntAttr &at, double ax1, double ay1, double ax2, double ay2,
+                       double ax3, double ay3, double ax4, double ay4) {
+    WithAttr(*this, at, [&] { A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
+}
+
+void TJGdata::A_SolidC(const TJwwEntAttr &at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, int32_t acod) {
+    WithAttr(*this, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
+}
+
+void TJGdata::A_SolidD(const TJwwEntAttr &at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, int32_t acod) {
+    WithAttr(*this, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
+}
+
+void TJGdata::A_SolidO(const TJwwEntAttr &at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, double ari) {
+    WithAttr(*this, at, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
+}
+
+void TJGdata::A_SolidG(const TJwwEntAttr &at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, double ari) {
+    WithAttr(*this, at, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
+}
 
 } // namespace k207

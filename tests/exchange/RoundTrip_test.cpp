@@ -265,6 +265,127 @@ void AddRandomEntity(Gen &r, TJGdata &g, bool wide, std::map<int32_t, TJwwEntAtt
     }
 }
 
+// The same kinds built through the in-memory appenders: random attribute setters, then one
+// appender, with the running state or, now and then, explicit attributes.
+void AppendRandomEntity(Gen &r, TJGdata &g, bool wide) {
+    if (r.Chance(60)) {
+        g.A_LGrp(r.Int(0, 15));
+        g.A_Lay(r.Int(0, 15));
+        g.A_Col(r.Chance(20) ? 10 : r.Int(-2, 120), r.Int(0, 1));
+        g.A_Ltp(r.Int(-2, 40), r.Int(0, 1));
+        g.A_Wid(r.Chance(10) ? r.Int(-5, 40000) : r.Int(0, 30000));
+        g.A_Attr(r.Chance(50) ? 0 : r.Int(0, 63));
+    }
+    if (r.Chance(30)) {
+        g.A_Mjs(r.Chance(10) ? r.Int(-3, 14) : r.Int(0, 10), r.Num(), r.Num(), r.Num(),
+                r.Int(-2, 120), r.Int(0, 1));
+        g.A_Mbs(r.Int(-3, 12));
+        g.A_Font(r.Chance(10) ? Text() : r.Font());
+        g.A_PCol(r.Int(-2, 120), r.Int(0, 1));
+    }
+    if (r.Chance(30)) {
+        if (r.Chance(50)) {
+            g.A_SCol(r.Int(-5, 0x1000000));
+        } else {
+            g.A_SColRGB(r.Int(-5, 300), r.Int(-5, 300), r.Int(-5, 300));
+        }
+    }
+    const bool explicitAtt = r.Chance(30);
+    const TJwwEntAttr at = r.Att();
+    double x1, y1, x2, y2;
+    r.Points(x1, y1, x2, y2);
+    switch (r.Int(1, 15)) {
+    case kYnLine:
+        explicitAtt ? g.A_Line(at, x1, y1, x2, y2) : g.A_Line(x1, y1, x2, y2);
+        break;
+    case kYnCirc: {
+        const double rad = r.Chance(10) ? 0.0 : r.Num();
+        explicitAtt ? g.A_Circle(at, x1, y1, rad) : g.A_Circle(x1, y1, rad);
+        break;
+    }
+    case kYnArc: {
+        const double rad = r.Positive(), sa = r.Num(), ea = r.Num(),
+                     he = r.Chance(10) ? 0.0 : r.Num(), ka = r.Num();
+        explicitAtt ? g.A_Arc(at, x1, y1, rad, sa, ea, he, ka)
+                    : g.A_Arc(x1, y1, rad, sa, ea, he, ka);
+        break;
+    }
+    case kYnText: {
+        const int32_t no = r.Int(-3, 12);
+        const Text st = r.Str(wide);
+        explicitAtt ? g.A_Text(at, no, x1, y1, x2, y2, st) : g.A_Text(no, x1, y1, x2, y2, st);
+        break;
+    }
+    case kYnPnt:
+        explicitAtt ? g.A_Ten(at, x1, y1) : g.A_Ten(x1, y1);
+        break;
+    case kYnMark: {
+        const double bai = r.Chance(10) ? 0.0 : r.Num(), ang = r.Num();
+        const int32_t cod = r.Int(-10, 14);
+        explicitAtt ? g.A_Mark(at, x1, y1, bai, ang, cod) : g.A_Mark(x1, y1, bai, ang, cod);
+        break;
+    }
+    case kYnDim: {
+        const double tx = r.Num(), ty = r.Num(), tdx = r.Chance(5) ? 0.0 : r.Num(), tdy = r.Num();
+        const Text st = r.Str(wide);
+        explicitAtt ? g.A_Dim(at, x1, y1, x2, y2, tx, ty, tdx, tdy, st)
+                    : g.A_Dim(x1, y1, x2, y2, tx, ty, tdx, tdy, st);
+        break;
+    }
+    case kYnSld2:
+        explicitAtt ? g.A_Solid2(at, x1, y1, x2, y2) : g.A_Solid2(x1, y1, x2, y2);
+        break;
+    case kYnSld3: {
+        const double x3 = r.Num(), y3 = r.Num();
+        explicitAtt ? g.A_Solid3(at, x1, y1, x2, y2, x3, y3) : g.A_Solid3(x1, y1, x2, y2, x3, y3);
+        break;
+    }
+    case kYnSld4: {
+        double x3 = r.Num(), y3 = r.Num(), x4 = r.Num(), y4 = r.Num();
+        const int shape = r.Int(0, 5);
+        if (shape == 0) {
+            x4 = x1, y4 = y1;
+        } else if (shape == 1) {
+            x3 = x2, y3 = y2;
+        } else if (shape == 2) {
+            x3 = x1, y3 = y1;
+        }
+        explicitAtt ? g.A_Solid4(at, x1, y1, x2, y2, x3, y3, x4, y4)
+                    : g.A_Solid4(x1, y1, x2, y2, x3, y3, x4, y4);
+        break;
+    }
+    case kYnBlk: // no appender: a circular solid instead
+    case kYnSldC:
+    case kYnSldE: {
+        static const int32_t kCodes[] = {0, 5, 100, -1, 1, 7};
+        const double rad = r.Positive(), he = r.Chance(10) ? 0.0 : r.Num(), ka = r.Num(),
+                     sa = r.Num(), da = r.Num();
+        const int32_t cod = kCodes[r.Int(0, 5)];
+        if (r.Chance(50)) {
+            explicitAtt ? g.A_SolidC(at, x1, y1, rad, he, ka, sa, da, cod)
+                        : g.A_SolidC(x1, y1, rad, he, ka, sa, da, cod);
+        } else {
+            explicitAtt ? g.A_SolidD(at, x1, y1, rad, he, ka, sa, da, cod)
+                        : g.A_SolidD(x1, y1, rad, he, ka, sa, da, cod);
+        }
+        break;
+    }
+    default: {
+        const int32_t outer = r.Int(2, 2000000);
+        const double rad = outer / 1000.0, he = r.Num(), ka = r.Num(), sa = r.Num(), da = r.Num(),
+                     ri = r.Chance(80) ? r.Int(1, outer - 1) / 1000.0 : r.Num();
+        if (r.Chance(50)) {
+            explicitAtt ? g.A_SolidO(at, x1, y1, rad, he, ka, sa, da, ri)
+                        : g.A_SolidO(x1, y1, rad, he, ka, sa, da, ri);
+        } else {
+            explicitAtt ? g.A_SolidG(at, x1, y1, rad, he, ka, sa, da, ri)
+                        : g.A_SolidG(x1, y1, rad, he, ka, sa, da, ri);
+        }
+        break;
+    }
+    }
+}
+
 // ---- The expected model ----
 
 constexpr double kZero = 1e-10;
@@ -594,8 +715,9 @@ class RoundTrip : public ::testing::Test {
         return src.SaveTempFile(fn) && got.OpenTempFile(fn);
     }
 
-    // Runs the property over kModels random models with S_EntAll or S_EntAllp.
-    void Run(bool polylines) {
+    // Runs the property over kModels random models with S_EntAll or S_EntAllp; with
+    // `appended`, the models are built through the appenders instead of record by record.
+    void Run(bool polylines, bool appended = false) {
         for (int m = 0; m < kModels; ++m) {
             const uint64_t seed = kSeed + static_cast<uint64_t>(m);
             Gen r(seed);
@@ -605,7 +727,11 @@ class RoundTrip : public ::testing::Test {
             src.Zusun = r.Chance(20);
             std::map<int32_t, TJwwEntAttr> curves;
             for (int n = r.Int(0, 25); n > 0; --n) {
-                AddRandomEntity(r, src, src.MojiCode, curves);
+                if (appended) {
+                    AppendRandomEntity(r, src, src.MojiCode);
+                } else {
+                    AddRandomEntity(r, src, src.MojiCode, curves);
+                }
             }
 
             TJGdata want;
@@ -631,6 +757,11 @@ class RoundTrip : public ::testing::Test {
                 AddExpected(want, src, curveLines[k], block);
             }
 
+            // The appenders refuse what the writer would refuse, so nothing they stored
+            // may vanish on the way.
+            if (appended) {
+                ASSERT_EQ(want.EntN, src.EntN) << "seed " << seed;
+            }
             src.S_Init();
             if (polylines) {
                 src.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
@@ -659,6 +790,16 @@ TEST_F(RoundTrip, FlatWalkComesBackInDrawingOrder) {
 
 TEST_F(RoundTrip, PolylineWalkComesBackAsBlocks) {
     Run(true);
+}
+
+} // namespace
+} // namespace k207
+
+namespace k207 {
+namespace {
+
+TEST_F(RoundTrip, AppendedModelsComeBackAsTheyWereStored) {
+    Run(false, true);
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+# `cmake --install` puts the exchange library, its public headers and a CMake package in
+# place, so that another project can write
+#     find_package(k207 REQUIRED)
+#     target_link_libraries(mytool PRIVATE k207::exchange)
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(K207_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/k207)
+
+install(TARGETS k207exchange EXPORT k207Targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207)
+install(FILES common/MyFunc.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207/common)
+install(FILES exchange/JwwGaibu.h exchange/CommandList.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207/exchange)
+# The one OS service a transformation may want directly: simulating Esc in its tests.
+install(FILES platform/Keyboard.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207/platform)
+install(EXPORT k207Targets NAMESPACE k207:: DESTINATION ${K207_INSTALL_CMAKEDIR})
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/k207Config.cmake.in
+    ${PROJECT_BINARY_DIR}/k207Config.cmake INSTALL_DESTINATION ${K207_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/k207ConfigVersion.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/k207Config.cmake ${PROJECT_BINARY_DIR}/k207ConfigVersion.cmake
+        DESTINATION ${K207_INSTALL_CMAKEDIR})

@@ -1,0 +1,19 @@
+// Builds a drawing in memory with the installed library and prints the host commands.
+#include <cstdio>
+#include <string>
+
+#include "common/MyFunc.h"
+#include "exchange/JwwGaibu.h"
+
+int main() {
+    k207::TJGdata jg;
+    jg.A_Line(0, 0, 10, 0);
+    jg.A_Circle(5, 5, 2.5);
+    jg.S_Init();
+    jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    for (int32_t i = 0; i < jg.t_MemN; ++i) {
+        const std::u16string line = jg.t_Mem[i];
+        std::printf("%s\n", std::string(line.begin(), line.end()).c_str());
+    }
+    return jg.EntN == 2 && jg.t_MemN > 2 ? 0 : 1;
+}
