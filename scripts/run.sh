@@ -46,7 +46,7 @@ if [ -n "${DISPLAY:-}" ]; then
     echo "== k207.exe is open on $DISPLAY: tick the option if you like, then OK or Cancel"
     run_tool
 else
-    xvfb_pid= wine_pid=
+    xvfb_pid='' wine_pid=''
     cleanup() {
         set +e
         [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/run.sh and the end-to-end tests: k207_private_prefix DEST makes DEST a
 # private Wine prefix, so that its own Wine server runs on the caller's display and can be
 # ended without touching anyone else's Wine. DEST is hard links to the project's prefix

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the end-to-end tests: a private Xvfb, a private Wine prefix and temp folder per
 # test, k207.exe started the way the host starts it, keys and clicks through xdotool, and a
 # clean-up that ends only what this test started. Sourced by run-case.sh.
@@ -79,8 +80,6 @@ e2e_setup() {
     e2e_start_xvfb
 }
 
-e2e_wine() { K207_WINEPREFIX=$e2e_tmp/pfx "$e2e_root/scripts/wine-run" "$@"; }
-
 # Starts k207.exe without arguments from the host's working folder and waits for its window.
 e2e_launch() {
     (cd "$e2e_tmp/host" && exec env K207_WINEPREFIX="$e2e_tmp/pfx" \
@@ -95,16 +94,18 @@ e2e_launch() {
     done
     # The inspector returns once the window is visible; the focus then settles.
     e2e_inspect place >/dev/null
-    xdotool windowfocus --sync "$e2e_win" 2>/dev/null || true
+    timeout 10 xdotool windowfocus --sync "$e2e_win" 2>/dev/null || true
     sleep 0.5
     e2e_log "window $e2e_win"
 }
 
-e2e_inspect() { e2e_wine "$K207_INSPECT" "$@" 2>/dev/null | tr -d '\r'; }
+# Every step that waits on the window is bounded, so a hang ends as a failure, with clean-up.
+e2e_inspect() { timeout 30 env K207_WINEPREFIX="$e2e_tmp/pfx" "$e2e_root/scripts/wine-run" \
+    "$K207_INSPECT" "$@" 2>/dev/null | tr -d '\r'; }
 
 e2e_key() {
-    xdotool windowfocus --sync "$e2e_win" 2>/dev/null || true
-    xdotool key --delay 50 "$@"
+    timeout 10 xdotool windowfocus --sync "$e2e_win" 2>/dev/null || true
+    timeout 10 xdotool key --delay 50 "$@"
 }
 
 # Clicks the centre of a control (id of resource.h) with the mouse.
@@ -113,7 +114,7 @@ e2e_click() {
     xy=$(e2e_inspect center "$1")
     [ -n "$xy" ] || e2e_fail "control $1 not found"
     # shellcheck disable=SC2086
-    xdotool mousemove --sync $xy click 1
+    timeout 10 xdotool mousemove --sync $xy click 1
 }
 
 e2e_wait_exit() {

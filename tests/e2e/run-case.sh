@@ -42,7 +42,7 @@ layout)
     e2e_screenshot window
     # The panels' face, inside Panel1 and Panel2, in the window's own colour. The client area
     # starts where X puts the window.
-    read -r cx cy < <(xdotool getwindowgeometry "$e2e_win" |
+    read -r cx cy < <(timeout 10 xdotool getwindowgeometry "$e2e_win" |
         sed -n 's/.*Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p')
     for xy in "$((cx + 300)) $((cy + 30))" "$((cx + 300)) $((cy + 250))"; do
         # shellcheck disable=SC2086
@@ -115,7 +115,7 @@ place_negative)
 moved_window)
     e2e_put_exchange utf8
     e2e_launch
-    xdotool windowmove --sync "$e2e_win" 310 205
+    timeout 10 xdotool windowmove --sync "$e2e_win" 310 205
     sleep 0.5
     read -r left top < <(e2e_inspect place)
     [ "$left $top" != "50 50" ] || e2e_fail "the window did not move"
