@@ -13,7 +13,10 @@ k207_private_prefix() {
     [ -f "$template/system.reg" ] || { echo "no Wine prefix at $template" >&2; return 1; }
     rm -rf "$dest"
     # Hard links need one file system; a full copy is the slow way round.
-    cp -al "$template" "$dest" 2>/dev/null || { rm -rf "$dest" && cp -a "$template" "$dest"; }
+    cp -al "$template" "$dest" 2>/dev/null || {
+        echo "hard links to $template failed: copying it" >&2
+        rm -rf "$dest" && cp -a "$template" "$dest"
+    }
     rm -f "$dest/wineserver"
     for f in system.reg user.reg userdef.reg .update-timestamp; do
         [ -e "$template/$f" ] && cp --remove-destination "$template/$f" "$dest/$f"

@@ -15,6 +15,13 @@ e2e_win=
 
 e2e_fail() {
     echo "FAIL: $*" >&2
+    local log
+    for log in xvfb.log inspect.log; do
+        if [ -n "$e2e_tmp" ] && [ -s "$e2e_tmp/$log" ]; then
+            echo "--- $log" >&2
+            tail -5 "$e2e_tmp/$log" >&2
+        fi
+    done
     exit 1
 }
 
@@ -100,8 +107,18 @@ e2e_launch() {
 }
 
 # Every step that waits on the window is bounded, so a hang ends as a failure, with clean-up.
-e2e_inspect() { timeout 30 env K207_WINEPREFIX="$e2e_tmp/pfx" "$e2e_root/scripts/wine-run" \
-    "$K207_INSPECT" "$@" 2>/dev/null | tr -d '\r'; }
+# A reading that comes back empty (the inspector's own Wine process failed) is taken again.
+e2e_inspect() {
+    local out='' try
+    for try in 1 2 3; do
+        out=$(timeout 30 env K207_WINEPREFIX="$e2e_tmp/pfx" "$e2e_root/scripts/wine-run" \
+            "$K207_INSPECT" "$@" 2>>"$e2e_tmp/inspect.log" | tr -d '\r')
+        [ -n "$out" ] && break
+        echo "inspector run $try of '$*' gave nothing" >>"$e2e_tmp/inspect.log"
+        sleep 0.5
+    done
+    printf '%s\n' "$out"
+}
 
 e2e_key() {
     timeout 10 xdotool windowfocus --sync "$e2e_win" 2>/dev/null || true
