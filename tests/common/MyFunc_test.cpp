@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Keyboard.h"
+#include "support/TempDir.h"
 
 namespace k207 {
 namespace {
@@ -245,11 +246,7 @@ TEST(MakeRGB, PacksWithoutMasking) {
 class FileHelpers : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ =
-            std::filesystem::temp_directory_path() / (std::string("k207_myfunc_") + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = test::UniqueTempDir("k207-myfunc");
     }
     void TearDown() override {
         std::error_code ec;

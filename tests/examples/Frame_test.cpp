@@ -6,14 +6,14 @@
 
 #include "exchange/JwwGaibu.h"
 #include "frame/Frame.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(FrameExample, FramesTheSelectionAndKeepsIt) {
-    const fs::path dir = fs::temp_directory_path() / "k207-frame-test";
-    fs::create_directories(dir);
+    const fs::path dir = k207::test::UniqueTempDir("k207-frame");
     const fs::path file = dir / "JWC_TEMP.TXT";
     {
         std::ofstream out(file, std::ios::binary);
@@ -46,8 +46,7 @@ TEST(FrameExample, FramesTheSelectionAndKeepsIt) {
 }
 
 TEST(FrameExample, LeavesAnEmptySelectionAlone) {
-    const fs::path dir = fs::temp_directory_path() / "k207-frame-empty";
-    fs::create_directories(dir);
+    const fs::path dir = k207::test::UniqueTempDir("k207-frame");
     const fs::path file = dir / "JWC_TEMP.TXT";
     {
         std::ofstream out(file, std::ios::binary);

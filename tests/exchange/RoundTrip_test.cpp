@@ -35,6 +35,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "platform/TextFile.h"
+#include "support/TempDir.h"
 
 namespace k207 {
 namespace {
@@ -700,12 +701,7 @@ int32_t Kind(const TJGdata &g, int32_t p) {
 class RoundTrip : public ::testing::Test {
   protected:
     void SetUp() override {
-        // One folder per test: CTest runs the tests of this file in parallel processes.
-        dir_ = fs::temp_directory_path() /
-               (std::string("k207-roundtrip-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = test::UniqueTempDir("k207-roundtrip");
     }
     void TearDown() override { fs::remove_all(dir_); }
 

@@ -11,6 +11,7 @@
 #include "exchange/JwwGaibu.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
+#include "support/TempDir.h"
 
 namespace k207 {
 namespace {
@@ -35,10 +36,7 @@ std::size_t FilesIn(const fs::path &dir) {
 class SaveTempFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("k207-writer-") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = test::UniqueTempDir("k207-writer");
         file_ = dir_ / "JWC_TEMP.TXT";
     }
     void TearDown() override {
