@@ -1,43 +1,49 @@
-// The tool session (placeholder until it lands).
+// The tool's session between the window's show and close handlers: start-up read of the
+// exchange file, and on OK the pass, the write-back and the settings.
 #include "app/Session.h"
 
 #include "app/ToolPaths.h"
 
 namespace k207 {
 
-WindowSettings OpenDatFile(TextView datFile) {
-    (void)datFile;
-    return {};
-}
-
-bool SaveDatFile(TextView datFile, const WindowSettings& settings) {
-    (void)datFile;
-    (void)settings;
-    return false;
-}
-
-void ZeroTextSpacing(TJGdata& jg, bool negativeOnly) {
-    (void)jg;
-    (void)negativeOnly;
-}
-
-void QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines, const StatusSink& status) {
-    (void)jg;
-    (void)negativeOnly;
-    (void)groupPolylines;
-    (void)status;
+Text BlockReferenceWarning(int32_t count) {
+    return u"選択にブロック図形が " + IntToText(count) + u" 個あります（処理対象外）";
 }
 
 ToolSession::ToolSession(TextView exePath)
-    : ToolDir(ToolDirOf(exePath)), DatFile(DatFileOf(exePath)), TempFile(ToolDir + kExchangeFileName) {}
+    : ToolDir(ToolDirOf(exePath)), DatFile(DatFileOf(exePath)),
+      TempFile(ToolDir + kExchangeFileName) {}
 
-Text ToolSession::Show() { return {}; }
+Text ToolSession::Show() {
+    settings_ = OpenDatFile(DatFile);
+    JG = std::make_unique<TJGdata>();
+    loaded_ = JG->OpenTempFile(TempFile);
+    JG->S_Init();
+    if (!loaded_) {
+        return kStatusExchangeUnreadable;
+    }
+    if (JG->EntBlkN > 0) {
+        return BlockReferenceWarning(JG->EntBlkN);
+    }
+    return {};
+}
 
 void ToolSession::Close(bool ok, const WindowSettings& current, const StatusSink& status) {
-    (void)ok;
-    (void)current;
-    (void)status;
+    const bool negativeOnly = current.negativeOnly;
+    // Without a model read from the host, "hd" would delete the user's selection and draw
+    // nothing in its place; leave the exchange file as the host wrote it.
+    if (ok && JG && loaded_) {
+        QueueWriteBack(*JG, negativeOnly, false, status);
+        JG->SaveTempFile(TempFile);
+    }
+    if (ok) {
+        SaveDatFile(DatFile, current);
+        settings_ = current;
+    }
     JG.reset();
+    if (status) {
+        status(u"");
+    }
 }
 
 } // namespace k207

@@ -20,8 +20,9 @@ struct WindowSettings {
 };
 
 // Reads the settings file: defaults first, then line 1 left, line 2 top, line 3 the
-// option; a missing line keeps its default, an unparsable one gives 0 / unticked.
-// Returns the settings; never fails.
+// option; a missing line keeps its default, an unparsable one gives 0 / unticked (a line
+// of more than 1 KiB counts as unparsable and is not decoded). Later lines are never
+// decoded. Returns the settings; never fails.
 WindowSettings OpenDatFile(TextView datFile);
 // Writes the three lines in UTF-8 with BOM and CR LF, atomically; when that fails, a file
 // at `datFile` is deleted. True only when the new file is in place.
@@ -40,11 +41,18 @@ void ZeroTextSpacing(TJGdata& jg, bool negativeOnly);
 // Repaints the status line at once; may be empty.
 using StatusSink = std::function<void(TextView)>;
 
-// Queues the whole write-back on `jg` after the pass: "hd", every stored entity again
-// (S_EntAll, or S_EntAllp with `groupPolylines`), then the host's layer group and layer.
-// `status` receives the texts of the close sequence.
+// The OK branch of the close sequence up to the file, in this order: kStatusZeroing to
+// `status`, the pass (ZeroTextSpacing with `negativeOnly`), "hd", every stored entity
+// again (S_EntAll, or S_EntAllp with `groupPolylines`), kStatusWriting to `status`, then
+// the host's layer group and layer. `jg` must have been read and reset with S_Init; the
+// caller then writes the list with SaveTempFile. `status` may be empty.
 void QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines,
                     const StatusSink& status);
+
+// Start-up warnings of Show(): the exchange file was missing or unreadable (OK then
+// writes nothing), or the selection holds block references, which are not written back.
+inline constexpr char16_t kStatusExchangeUnreadable[] = u"JWC_TEMP.TXT を読み込めません";
+Text BlockReferenceWarning(int32_t count);
 
 // The tool's session: what the window holds between its show and close handlers.
 class ToolSession {

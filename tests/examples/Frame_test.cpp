@@ -54,8 +54,10 @@ TEST(FrameExample, LeavesAnEmptySelectionAlone) {
         out << "hk 0\r\n";
     }
     EXPECT_FALSE(frame::FrameExchangeFile(file.u16string(), 0.05));
-    std::ifstream in(file, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hk 0\r\n");
+    {
+        std::ifstream in(file, std::ios::binary); // closed before the folder goes
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hk 0\r\n");
+    }
     fs::remove_all(dir);
 }
 

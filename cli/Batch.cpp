@@ -1,0 +1,172 @@
+// k207-batch: reads an exchange file as the tool does at start-up, runs the OK pass and
+// writes the command file; or prints the model as JSON. Unlike the window, it talks to a
+// person or a script, so it reports every file error and then leaves all files alone.
+#include "cli/Batch.h"
+
+#include <optional>
+
+#include "app/Session.h"
+#include "cli/JsonDump.h"
+#include "platform/FileSystem.h"
+#include "platform/TextFile.h"
+
+namespace k207 {
+namespace {
+
+constexpr char kUsage[] =
+    "usage: k207-batch [--negative-only] [--group-polylines] [-o OUT] EXCHANGE_FILE\n"
+    "       k207-batch --dump-json EXCHANGE_FILE\n"
+    "       k207-batch --help\n"
+    "Zeroes the character spacing of the free-size texts read from EXCHANGE_FILE\n"
+    "(JWC_TEMP.TXT) and writes the host's commands over it, or to OUT.\n"
+    "  --negative-only    zero only the spacings that are not positive\n"
+    "  --group-polylines  write the lines of each polyline as one block after the rest\n"
+    "  -o OUT             write the commands to OUT; EXCHANGE_FILE stays as it is\n"
+    "  --dump-json        print the drawing model as read, as JSON; change nothing\n"
+    "Exit status: 0 done, 1 a file could not be read or written (nothing changed),\n"
+    "2 bad arguments.\n";
+
+struct Options {
+    bool help = false;
+    bool negativeOnly = false;
+    bool groupPolylines = false;
+    bool dumpJson = false;
+    std::optional<Text> output;
+    Text input;
+};
+
+std::string Utf8(TextView s) {
+    std::string out;
+    platform::EncodeUtf8Append(s, out);
+    return out;
+}
+
+// Fills `o`; on bad arguments returns false with the reason in `why`.
+bool ParseArgs(const std::vector<Text>& args, Options& o, std::string& why) {
+    std::vector<Text> positional;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const Text& a = args[i];
+        if (optionsEnded || a.size() < 2 || a[0] != u'-') {
+            positional.push_back(a);
+        } else if (a == u"--") {
+            optionsEnded = true;
+        } else if (a == u"--help" || a == u"-h") {
+            o.help = true;
+        } else if (a == u"--negative-only") {
+            o.negativeOnly = true;
+        } else if (a == u"--group-polylines") {
+            o.groupPolylines = true;
+        } else if (a == u"--dump-json") {
+            o.dumpJson = true;
+        } else if (a == u"-o") {
+            if (o.output || i + 1 >= args.size() || args[i + 1].empty()) {
+                why = o.output ? "-o given twice" : "-o needs a file name";
+                return false;
+            }
+            o.output = args[++i];
+        } else {
+            why = "unknown option " + Utf8(a);
+            return false;
+        }
+    }
+    if (o.help) {
+        return true;
+    }
+    if (positional.size() != 1 || positional[0].empty()) {
+        why = positional.size() > 1 ? "more than one EXCHANGE_FILE" : "no EXCHANGE_FILE given";
+        return false;
+    }
+    if (o.dumpJson && (o.output || o.negativeOnly || o.groupPolylines)) {
+        why = "--dump-json takes no other option";
+        return false;
+    }
+    o.input = positional[0];
+    return true;
+}
+
+void Fail(std::string& err, std::string_view what, TextView path) {
+    err += "k207-batch: ";
+    err += what;
+    err += ": ";
+    err += Utf8(path);
+    err += '\n';
+}
+
+// A name beside `target` that names no file yet; empty when none is free.
+Text ScratchNameFor(TextView target) {
+    for (int32_t n = 0; n < 1000; ++n) {
+        Text name = Text(target) + u".k207-batch-" + IntToText(n) + u".tmp";
+        if (!FileExistsSafe(name)) {
+            return name;
+        }
+    }
+    return {};
+}
+
+// Writes the command list to `target`, all or nothing. SaveTempFile deletes its file when
+// it fails, so it writes a scratch file of ours, whose bytes then replace `target`
+// atomically: a failure at any step leaves `target` (and the input) as they were.
+bool WriteCommands(TJGdata& jg, TextView target) {
+    const Text scratch = ScratchNameFor(target);
+    if (scratch.empty()) {
+        return false;
+    }
+    std::string bytes;
+    const bool ok = jg.SaveTempFile(scratch) && platform::ReadFileBytes(scratch, bytes);
+    DeleteFileSafe(scratch);
+    return ok && platform::WriteFileAtomic(target, {bytes});
+}
+
+// True when the list begins with the delete-selection command, that is when the
+// re-emission was not stopped by a held Esc key (which empties the list).
+bool WriteBackComplete(const TJGdata& jg) {
+    return jg.t_MemN > 0 && jg.t_Mem[0] == u"hd";
+}
+
+int Run(const Options& o, std::string& out, std::string& err) {
+    if (!FileExistsSafe(o.input)) {
+        Fail(err, "no such file", o.input);
+        return kBatchFileError;
+    }
+    TJGdata jg;
+    if (!jg.OpenTempFile(o.input)) {
+        Fail(err, "cannot read", o.input);
+        return kBatchFileError;
+    }
+    if (o.dumpJson) {
+        DumpJson(jg, out);
+        return kBatchOk;
+    }
+    jg.S_Init();
+    QueueWriteBack(jg, o.negativeOnly, o.groupPolylines, nullptr);
+    if (!WriteBackComplete(jg)) {
+        Fail(err, "stopped by the Esc key; nothing written", o.input);
+        return kBatchFileError;
+    }
+    const Text& target = o.output ? *o.output : o.input;
+    if (!WriteCommands(jg, target)) {
+        Fail(err, "cannot write", target);
+        return kBatchFileError;
+    }
+    return kBatchOk;
+}
+
+} // namespace
+
+int RunBatch(const std::vector<Text>& args, std::string& out, std::string& err) {
+    Options options;
+    std::string why;
+    if (!ParseArgs(args, options, why)) {
+        err += "k207-batch: " + why + "\n";
+        err += kUsage;
+        return kBatchUsage;
+    }
+    if (options.help) {
+        out += kUsage;
+        return kBatchOk;
+    }
+    return Run(options, out, err);
+}
+
+} // namespace k207

@@ -1,0 +1,21 @@
+// k207-batch: the tool's OK pass without the window, for scripts and tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/MyFunc.h"
+
+namespace k207 {
+
+// Exit statuses of the batch command.
+inline constexpr int kBatchOk = 0;
+inline constexpr int kBatchFileError = 1; // input missing or unreadable, output not written
+inline constexpr int kBatchUsage = 2;     // bad arguments
+
+// Runs the batch command on `args` (the arguments after the program name). What it would
+// print goes to `out` (standard output) and `err` (standard error), UTF-8. Returns the
+// exit status. On any error no file is changed.
+int RunBatch(const std::vector<Text>& args, std::string& out, std::string& err);
+
+} // namespace k207

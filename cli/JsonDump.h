@@ -1,0 +1,24 @@
+// The drawing model as JSON, for inspecting what the reader made of an exchange file.
+#pragma once
+
+#include <string>
+
+#include "exchange/JwwGaibu.h"
+
+namespace k207 {
+
+// Appends `jg` to `out` as one JSON object (UTF-8): the model's public header, table and
+// entity-count fields under their own names, `IPoints` as the given points only, and
+// "entities" in drawing order, each {"yn", "no", "record"} with the record's fields by
+// name ("record" is null for an entry that names no stored record). Doubles are written
+// in the shortest form that reads back to the same value; NaN and infinities as null.
+void DumpJson(const TJGdata& jg, std::string& out);
+
+// The building blocks, exposed for tests.
+// A JSON string: UTF-16 to UTF-8, escapes for '"', '\\' and control codes, a lone
+// surrogate as its \u escape.
+void AppendJsonString(TextView s, std::string& out);
+// A JSON number (shortest round-trip form), or null for NaN and infinities.
+void AppendJsonNumber(double v, std::string& out);
+
+} // namespace k207

@@ -1,0 +1,206 @@
+// The spacing-zeroing pass on models filled by hand, and the order of the write-back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+
+namespace k207 {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A model whose character kind 1 is 3.5 wide and 4.5 high, holding the given texts.
+void FillTexts(TJGdata& jg, const std::vector<TJwwEntText>& texts) {
+    jg.Mojisyu[1] = {3.5, 4.5, 0.25, 2};
+    for (const TJwwEntText& t : texts) {
+        jg.SetEntNo(kYnText, jg.EntTextN);
+        ++jg.EntTextN;
+        GrowForCount(jg.EntText, jg.EntTextN);
+        jg.EntText[static_cast<std::size_t>(jg.EntTextN - 1)] = t;
+    }
+}
+
+TJwwEntText FreeText(int32_t cn, double mw, double mh, double md, Text st = u"A") {
+    TJwwEntText t;
+    t.cn = cn;
+    t.mw = mw;
+    t.mh = mh;
+    t.md = md;
+    t.x2 = 1.0;
+    t.st = std::move(st);
+    return t;
+}
+
+TEST(Pass, SizesAndSpacingOfFreeSizeTexts) {
+    struct Case {
+        const char* name;
+        TJwwEntText in;
+        bool negativeOnly;
+        double mw, mh, md; // expected
+    };
+    const Case cases[] = {
+        {"negative spacing, option off", FreeText(0, 2, 2, -0.5), false, 2, 2, 0},
+        {"negative spacing, option on", FreeText(0, 2, 2, -0.5), true, 2, 2, 0},
+        {"positive spacing, option off", FreeText(0, 2, 2, 1.5), false, 2, 2, 0},
+        {"positive spacing, option on", FreeText(0, 2, 2, 1.5), true, 2, 2, 1.5},
+        {"zero spacing, option off", FreeText(0, 2, 2, 0), false, 2, 2, 0},
+        {"zero spacing, option on", FreeText(0, 2, 2, 0), true, 2, 2, 0},
+        {"negative zero becomes +0", FreeText(0, 2, 2, -0.0), true, 2, 2, 0},
+        {"NaN spacing is not positive", FreeText(0, 2, 2, kNaN), true, 2, 2, 0},
+        {"smallest positive spacing kept", FreeText(0, 2, 2, 5e-324), true, 2, 2, 5e-324},
+        {"width 0 from kind 1", FreeText(0, 0, 2.5, 0), false, 3.5, 2.5, 0},
+        {"negative height from kind 1", FreeText(0, 2, -1, 0), false, 2, 4.5, 0},
+        {"NaN width from kind 1", FreeText(0, kNaN, 2, 0), false, 3.5, 2, 0},
+        // Texts of a standard kind keep everything, whatever the option.
+        {"kind 3, option off", FreeText(3, 0, -1, -1), false, 0, -1, -1},
+        {"kind 3, option on", FreeText(3, 0, -1, -1), true, 0, -1, -1},
+        {"kind 11 is not free size", FreeText(11, 0, 0, -1), false, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata jg;
+        FillTexts(jg, {c.in});
+        ZeroTextSpacing(jg, c.negativeOnly);
+        const TJwwEntText& t = jg.EntText[0];
+        EXPECT_EQ(t.mw, c.mw);
+        EXPECT_EQ(t.mh, c.mh);
+        EXPECT_EQ(t.md, c.md);
+        if (c.md == 0) {
+            EXPECT_FALSE(std::signbit(t.md));
+        }
+        EXPECT_EQ(t.st, u"A");
+    }
+}
+
+Text Repeat(TextView unit, int n) {
+    Text s;
+    for (int i = 0; i < n; ++i) {
+        s += unit;
+    }
+    return s;
+}
+
+TEST(Pass, TextsOfExactly255UnitsAreCutToTheirWidth) {
+    const Text pair = u"\U00020B9F"; // one character outside the BMP: two units
+    struct Case {
+        const char* name;
+        Text in;
+        Text want;
+    };
+    const Case cases[] = {
+        {"255 half-width: 255 columns, unchanged", Repeat(u"a", 255), Repeat(u"a", 255)},
+        {"255 half-width katakana, unchanged", Repeat(u"ｶ", 255), Repeat(u"ｶ", 255)},
+        {"one full-width at the end: 256 columns", Repeat(u"a", 254) + u"あ", Repeat(u"a", 254)},
+        {"one full-width in front", u"あ" + Repeat(u"a", 254), u"あ" + Repeat(u"a", 253)},
+        {"255 full-width", Repeat(u"あ", 255), Repeat(u"あ", 127)},
+        // 256 units, or 254 full-width (508 columns): not exactly 255 units, unchanged.
+        {"256 full-width", Repeat(u"あ", 256), Repeat(u"あ", 256)},
+        {"254 full-width", Repeat(u"あ", 254), Repeat(u"あ", 254)},
+        {"254 half-width", Repeat(u"a", 254), Repeat(u"a", 254)},
+        // The cut would fall between the two units of a pair: the lead unit goes too.
+        {"cut inside a pair", u"a" + Repeat(pair, 127), u"a" + Repeat(pair, 63)},
+        {"cut after a whole pair", u"aa" + Repeat(pair, 126) + u"a", u"aa" + Repeat(pair, 63)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t cn : {0, 3}) {
+            TJGdata jg;
+            FillTexts(jg, {FreeText(cn, 2, 2, 0, c.in)});
+            ZeroTextSpacing(jg, false);
+            EXPECT_EQ(jg.EntText[0].st, c.want);
+        }
+    }
+}
+
+TEST(Pass, LeavesDimensionTextsAndUncountedRecordsAlone) {
+    TJGdata jg;
+    FillTexts(jg, {FreeText(0, 2, 2, -1)});
+    jg.EntText[1] = FreeText(0, 0, 0, -1, Repeat(u"あ", 255)); // beyond EntTextN
+    jg.SetEntNo(kYnDim, 0);
+    jg.EntDimN = 1;
+    GrowForCount(jg.EntDim, 1);
+    jg.EntDim[0].txt = FreeText(0, 0, -2, -1, Repeat(u"あ", 255));
+    ZeroTextSpacing(jg, false);
+    EXPECT_EQ(jg.EntText[0].md, 0.0);
+    EXPECT_EQ(jg.EntText[1].md, -1.0);
+    EXPECT_EQ(jg.EntText[1].st.size(), 255u);
+    const TJwwEntText& dim = jg.EntDim[0].txt;
+    EXPECT_EQ(dim.mw, 0.0);
+    EXPECT_EQ(dim.mh, -2.0);
+    EXPECT_EQ(dim.md, -1.0);
+    EXPECT_EQ(dim.st.size(), 255u);
+}
+
+TEST(Pass, CountBeyondTheArrayIsSafe) {
+    TJGdata jg;
+    jg.EntTextN = 5; // no records stored at all
+    ZeroTextSpacing(jg, true);
+    EXPECT_TRUE(jg.EntText.empty());
+}
+
+std::vector<std::u16string> Commands(const TJGdata& jg) {
+    std::vector<std::u16string> lines;
+    for (int32_t i = 0; i < jg.t_MemN; ++i) {
+        lines.push_back(jg.t_Mem[i]);
+    }
+    return lines;
+}
+
+TEST(Pass, WriteBackRunsInTheOrderOfTheCloseSequence) {
+    TJGdata jg;
+    TJwwEntText text = FreeText(0, 2.5, 2.5, -0.5, u"AB");
+    text.att.Col = 2;
+    text.fo = u"<ＭＳ ゴシック>";
+    FillTexts(jg, {text});
+    jg.S_Init();
+    struct Seen {
+        Text status;
+        int32_t queued; // commands queued when the status was shown
+        double md;      // spacing of the text at that moment
+    };
+    std::vector<Seen> seen;
+    QueueWriteBack(jg, false, false, [&](TextView s) {
+        seen.push_back({Text(s), jg.t_MemN, jg.EntText[0].md});
+    });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].status, kStatusZeroing);
+    EXPECT_EQ(seen[0].queued, 0);
+    EXPECT_EQ(seen[0].md, -0.5); // shown before the pass runs
+    EXPECT_EQ(seen[1].status, kStatusWriting);
+    EXPECT_EQ(seen[1].md, 0.0);
+    const std::vector<std::u16string> want = {u"hd",
+                                              u"lg0",
+                                              u"ly0",
+                                              u"cn0 2.5 2.5 0 2",
+                                              u"cc0",
+                                              u"cn\"$<ＭＳ ゴシック>",
+                                              u"ch 0 0 1 0 \"AB"};
+    EXPECT_EQ(Commands(jg), want);
+}
+
+TEST(Pass, ModelWithoutTextsStillDeletesAndRedraws) {
+    for (bool groupPolylines : {false, true}) {
+        SCOPED_TRACE(groupPolylines);
+        TJGdata jg;
+        jg.CurLGrp = 2;
+        jg.CurLay = 5;
+        jg.SetEntNo(kYnLine, 0);
+        jg.EntLineN = 1;
+        GrowForCount(jg.EntLine, 1);
+        jg.EntLine[0].att.Col = 1;
+        jg.EntLine[0].att.Ltp = 1;
+        jg.EntLine[0].x2 = 10;
+        jg.S_Init();
+        QueueWriteBack(jg, true, groupPolylines, nullptr);
+        const std::vector<std::u16string> want = {u"hd",  u"lg0",      u"ly0", u"lc1",
+                                                  u"lt1", u"0 0 10 0", u"lg2", u"ly5"};
+        EXPECT_EQ(Commands(jg), want);
+    }
+}
+
+} // namespace
+} // namespace k207

@@ -1,0 +1,138 @@
+// The tool session from show to close, on real files in a scratch folder: what OK and
+// Cancel leave in the exchange file and the settings file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ScratchDir.h"
+#include "app/Session.h"
+#include "platform/Keyboard.h"
+
+namespace k207 {
+namespace {
+
+using test::FixtureBytes;
+using test::ScratchDir;
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+struct SessionRun {
+    Text startStatus;
+    std::vector<Text> closeStatuses;
+};
+
+// Shows and closes one session of a tool installed in `dir`.
+SessionRun ShowAndClose(const ScratchDir& dir, bool ok, const WindowSettings& current) {
+    ToolSession session(dir.Path(u"k207.exe"));
+    SessionRun run;
+    run.startStatus = session.Show();
+    EXPECT_NE(session.Model(), nullptr);
+    session.Close(ok, current, [&](TextView s) { run.closeStatuses.emplace_back(s); });
+    EXPECT_EQ(session.Model(), nullptr);
+    return run;
+}
+
+TEST(Session, PathsComeFromTheExecutable) {
+    ScratchDir dir;
+    ToolSession session(dir.Path(u"k207.exe"));
+    EXPECT_EQ(session.ToolDir, dir.Dir());
+    EXPECT_EQ(session.DatFile, dir.Path(u"k207.dat"));
+    EXPECT_EQ(session.TempFile, dir.Path(u"JWC_TEMP.TXT"));
+}
+
+TEST(Session, ShowLoadsTheSettings) {
+    ScratchDir dir;
+    dir.Write(u"k207.dat", std::string(kBom) + "-40\r\n12\r\n1\r\n");
+    ToolSession session(dir.Path(u"k207.exe"));
+    session.Show();
+    EXPECT_EQ(session.Settings().left, -40);
+    EXPECT_EQ(session.Settings().top, 12);
+    EXPECT_TRUE(session.Settings().negativeOnly);
+}
+
+TEST(Session, OkWritesTheCorrectedSelectionOverTheExchangeFile) {
+    struct Case {
+        const char* input;
+        bool negativeOnly;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"app/JWC_TEMP_utf8.TXT", false, "app/expected_utf8.TXT"},
+        {"app/JWC_TEMP_utf8.TXT", true, "app/expected_utf8_negative_only.TXT"},
+        {"app/JWC_TEMP_sjis.TXT", false, "app/expected_sjis.TXT"}, // written back in ANSI
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ScratchDir dir;
+        dir.Write(u"JWC_TEMP.TXT", FixtureBytes(c.input));
+        const SessionRun run = ShowAndClose(dir, true, {300, 200, c.negativeOnly});
+        EXPECT_EQ(run.startStatus, u"");
+        EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), FixtureBytes(c.expected));
+        const std::vector<Text> statuses = {kStatusZeroing, kStatusWriting, u""};
+        EXPECT_EQ(run.closeStatuses, statuses);
+        EXPECT_EQ(dir.Read(u"k207.dat"),
+                  std::string(kBom) + "300\r\n200\r\n" + (c.negativeOnly ? "1" : "0") + "\r\n");
+        EXPECT_EQ(dir.Listing(), "JWC_TEMP.TXT\nk207.dat\n");
+    }
+}
+
+TEST(Session, CancelLeavesBothFilesAsTheyWere) {
+    ScratchDir dir;
+    const std::string exchange = FixtureBytes("app/JWC_TEMP_utf8.TXT");
+    const std::string settings = std::string(kBom) + "10\r\n20\r\n0\r\n";
+    dir.Write(u"JWC_TEMP.TXT", exchange);
+    dir.Write(u"k207.dat", settings);
+    const SessionRun run = ShowAndClose(dir, false, {300, 200, true});
+    EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), exchange);
+    EXPECT_EQ(dir.Read(u"k207.dat"), settings);
+    EXPECT_EQ(run.closeStatuses, std::vector<Text>{u""});
+}
+
+TEST(Session, UnreadableExchangeFileWarnsAndOkWritesNothingButTheSettings) {
+    struct Case {
+        const char* name;
+        bool folderInItsPlace; // else: no exchange file at all
+    };
+    for (const Case& c : {Case{"missing", false}, Case{"a folder of that name", true}}) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        if (c.folderInItsPlace) {
+            std::filesystem::create_directory(std::filesystem::path(dir.Path(u"JWC_TEMP.TXT")));
+        }
+        ToolSession session(dir.Path(u"k207.exe"));
+        EXPECT_EQ(session.Show(), u"JWC_TEMP.TXT を読み込めません");
+        EXPECT_FALSE(session.ExchangeFileLoaded());
+        std::vector<Text> statuses;
+        session.Close(true, {300, 200, true}, [&](TextView s) { statuses.emplace_back(s); });
+        // No "hd" alone, which would make the host delete the selection.
+        EXPECT_EQ(dir.Listing(), c.folderInItsPlace ? "JWC_TEMP.TXT\nk207.dat\n" : "k207.dat\n");
+        if (!c.folderInItsPlace) {
+            EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), "<missing>");
+        }
+        EXPECT_EQ(dir.Read(u"k207.dat"), std::string(kBom) + "300\r\n200\r\n1\r\n");
+        EXPECT_EQ(statuses, std::vector<Text>{u""});
+    }
+}
+
+TEST(Session, BlockReferencesAreNamedAtStartAndNotWrittenBack) {
+    ScratchDir dir;
+    dir.Write(u"JWC_TEMP.TXT", "BL 10 20 door\r\n0 0 1 0\r\nBL 0 0 window\r\n");
+    const SessionRun run = ShowAndClose(dir, true, {50, 50, false});
+    EXPECT_EQ(run.startStatus, u"選択にブロック図形が 2 個あります（処理対象外）");
+    EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), "hd\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n0 0 1 0\r\n");
+}
+
+TEST(Session, EscDuringTheWriteBackLeavesNoDeleteCommand) {
+    ScratchDir dir;
+    dir.Write(u"JWC_TEMP.TXT", FixtureBytes("app/JWC_TEMP_utf8.TXT"));
+    platform::SetEscapeKeyHook([] { return true; });
+    ShowAndClose(dir, true, {50, 50, false});
+    platform::SetEscapeKeyHook(nullptr);
+    const std::string written = dir.Read(u"JWC_TEMP.TXT");
+    EXPECT_EQ(written.find("hd"), std::string::npos) << written;
+    EXPECT_EQ(written.find("ch "), std::string::npos) << written;
+}
+
+} // namespace
+} // namespace k207

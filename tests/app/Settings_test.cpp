@@ -1,0 +1,164 @@
+// The settings file: what each kind of file reads as, the exact bytes written, and what a
+// failed write leaves behind.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/ScratchDir.h"
+#include "app/Session.h"
+
+namespace k207 {
+namespace {
+
+using platform::FsStep;
+using test::FixtureBytes;
+using test::FsFault;
+using test::ScratchDir;
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+TEST(Settings, ReadingGivesDefaultsZerosOrValues) {
+    struct Case {
+        const char* name;
+        std::string bytes; // "" with missing = true: no file at all
+        bool missing;
+        WindowSettings want;
+    };
+    const Case cases[] = {
+        {"no file", "", true, {50, 50, false}},
+        {"empty file", "", false, {50, 50, false}},
+        {"byte-order mark only", kBom, false, {50, 50, false}},
+        {"single line 120", "120", false, {120, 50, false}},
+        {"single line 120 and its break", "120\r\n", false, {120, 50, false}},
+        {"abc", "abc\r\n7\r\n", false, {0, 7, false}},
+        {"empty second line reads 0", "10\r\n\r\n", false, {10, 0, false}},
+        {"true", "10\r\n20\r\ntrue\r\n", false, {10, 20, true}},
+        {"ON", "10\r\n20\r\nON\r\n", false, {10, 20, true}},
+        {"on, upper-cased first", "10\r\n20\r\non\r\n", false, {10, 20, true}},
+        {"1", "10\r\n20\r\n1\r\n", false, {10, 20, true}},
+        {"circle in UTF-8", std::string(kBom) + "10\r\n20\r\n○\r\n", false, {10, 20, true}},
+        {"0", "10\r\n20\r\n0\r\n", false, {10, 20, false}},
+        {"false", "10\r\n20\r\nfalse\r\n", false, {10, 20, false}},
+        {"empty third line", "10\r\n20\r\n\r\n", false, {10, 20, false}},
+        {"blank before 1 is not trimmed", "10\r\n20\r\n 1\r\n", false, {10, 20, false}},
+        {"lone LF breaks", "10\n20\n1\n", false, {10, 20, true}},
+        {"lone CR breaks", "10\r20\r1", false, {10, 20, true}},
+        {"negative positions", "-1920\r\n-8\r\n1\r\n", false, {-1920, -8, true}},
+        {"lines after the third ignored", "1\r\n2\r\n1\r\nrubbish\r\n9\r\n", false, {1, 2, true}},
+        {"hexadecimal", "$10\r\n$Ff\r\n", false, {16, 255, false}},
+        // Hostile files: defaults or zeros, never a crash.
+        {"beyond Int32", "2147483648\r\n-2147483649\r\n", false, {0, 0, false}},
+        {"Int32 limits",
+         "2147483647\r\n-2147483648\r\n",
+         false,
+         {2147483647, -2147483647 - 1, false}},
+        {"binary noise",
+         std::string("\x00\x01\x80\xFF\x9B\r\n\xC3\x28\r\n\x81", 11),
+         false,
+         {0, 0, false}},
+        {"UTF-16 mark and an odd byte",
+         "\xFF\xFE"
+         "1",
+         false,
+         {0, 50, false}},
+        {"one 2 MB line", std::string(2 << 20, '7') + "\r\n5\r\n", false, {0, 5, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        if (!c.missing) {
+            dir.Write(u"k207.dat", c.bytes);
+        }
+        const WindowSettings got = OpenDatFile(dir.Path(u"k207.dat"));
+        EXPECT_EQ(got.left, c.want.left);
+        EXPECT_EQ(got.top, c.want.top);
+        EXPECT_EQ(got.negativeOnly, c.want.negativeOnly);
+    }
+}
+
+TEST(Settings, Utf16AndAnsiFilesReadTheSame) {
+    for (const char* fixture :
+         {"app/settings_utf16le.dat", "app/settings_utf16be.dat", "app/settings_ansi.dat"}) {
+        SCOPED_TRACE(fixture);
+        ScratchDir dir;
+        dir.Write(u"k207.dat", FixtureBytes(fixture));
+        const WindowSettings got = OpenDatFile(dir.Path(u"k207.dat"));
+        EXPECT_EQ(got.left, -120);
+        EXPECT_EQ(got.top, 300);
+        EXPECT_TRUE(got.negativeOnly);
+    }
+}
+
+TEST(Settings, AMillionLinesReadOnlyTheFirstThree) {
+    std::string bytes;
+    for (int i = 0; i < 1000000; ++i) {
+        bytes += "1\r\n";
+    }
+    ScratchDir dir;
+    dir.Write(u"k207.dat", bytes);
+    const WindowSettings got = OpenDatFile(dir.Path(u"k207.dat"));
+    EXPECT_EQ(got.left, 1);
+    EXPECT_EQ(got.top, 1);
+    EXPECT_TRUE(got.negativeOnly);
+}
+
+TEST(Settings, WritesExactBytesThatReadBack) {
+    struct Case {
+        WindowSettings settings;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{50, 50, false}, std::string(kBom) + "50\r\n50\r\n0\r\n"},
+        {{300, 200, true}, std::string(kBom) + "300\r\n200\r\n1\r\n"},
+        {{-1920, -8, false}, std::string(kBom) + "-1920\r\n-8\r\n0\r\n"}, // left of the main screen
+        {{-2147483647 - 1, 2147483647, true},
+         std::string(kBom) + "-2147483648\r\n2147483647\r\n1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ScratchDir dir;
+        dir.Write(u"k207.dat", "old");
+        ASSERT_TRUE(SaveDatFile(dir.Path(u"k207.dat"), c.settings));
+        EXPECT_EQ(dir.Read(u"k207.dat"), c.bytes);
+        const WindowSettings back = OpenDatFile(dir.Path(u"k207.dat"));
+        EXPECT_EQ(back.left, c.settings.left);
+        EXPECT_EQ(back.top, c.settings.top);
+        EXPECT_EQ(back.negativeOnly, c.settings.negativeOnly);
+        EXPECT_EQ(dir.Listing(), "k207.dat\n"); // no temporary left behind
+    }
+}
+
+TEST(Settings, FailedWriteDeletesTheOldFileAndLeavesNoTemporary) {
+    struct Case {
+        const char* name;
+        std::initializer_list<FsStep> failing;
+        std::string listing; // what the folder holds afterwards
+    };
+    const Case cases[] = {
+        {"create fails", {FsStep::Create}, ""},
+        {"write fails", {FsStep::Write}, ""},
+        {"flush fails", {FsStep::Flush}, ""},
+        {"rename fails", {FsStep::Rename}, ""},
+        // When even the deletion fails, the old file stays; that is all we can do.
+        {"rename and delete fail", {FsStep::Rename, FsStep::Delete}, "k207.dat\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        dir.Write(u"k207.dat", std::string(kBom) + "1\r\n2\r\n1\r\n");
+        {
+            FsFault fault(c.failing);
+            EXPECT_FALSE(SaveDatFile(dir.Path(u"k207.dat"), {300, 200, true}));
+        }
+        EXPECT_EQ(dir.Listing(), c.listing);
+    }
+}
+
+TEST(Settings, WriteIntoMissingFolderFailsQuietly) {
+    ScratchDir dir;
+    EXPECT_FALSE(SaveDatFile(dir.Path(u"no such folder/k207.dat"), {1, 2, false}));
+    EXPECT_EQ(dir.Listing(), "");
+}
+
+} // namespace
+} // namespace k207
