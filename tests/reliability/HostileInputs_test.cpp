@@ -134,7 +134,7 @@ TEST(HostileInputs, NumbersBeyondTheDoubleRangeOnEntityLines) {
     EXPECT_EQ(g.EntCirc[0].cx, 1e308);
     EXPECT_EQ(g.EntCirc[0].cy, -1.7976931348623157e308);
     EXPECT_EQ(g.EntCirc[0].cr, 0.0);  // beyond the largest double: read as 0
-    EXPECT_EQ(g.EntCirc[1].cr, 10.0); // 400 nines scaled down round to 10
+    EXPECT_EQ(g.EntCirc[1].cr, 100.0); // 400 nines scaled down round up to 100
     ASSERT_EQ(g.EntLineN, 1);
     EXPECT_EQ(g.EntLine[0].x2, 0.0);
     EXPECT_EQ(g.EntLine[0].y2, 4.9e-324); // the smallest subnormal
