@@ -1,8 +1,8 @@
 // The tool's whole pass on arbitrary bytes: read the exchange file, zero the text spacing,
 // queue the write-back, write the command file, then read that file back and pass it
 // again, twice. The entity lines must come back unchanged, and from the second output on
-// every line: what the command file says is exactly what the reader takes from it. The last input
-// byte picks the option and the polyline grouping.
+// every line: what the command file says is exactly what the reader takes from it. The
+// last input byte picks the option and the polyline grouping.
 #include <cstddef>
 #include <cstdint>
 #include <string>

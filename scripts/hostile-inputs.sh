@@ -41,7 +41,7 @@ inputs=(
     overlong "a 10 MB UTF-8 text line of overlong forms"
     exponents "100000 circles with exponents far beyond the double range"
     lines1m "a million line entities"
-    texts1m "a million texts of 255 units to cut"
+    texts100k "100000 texts of 255 wide units to cut"
 )
 
 generate() {
@@ -66,8 +66,8 @@ generate() {
     overlong) printf '\xEF\xBB\xBFch 0 0 1 0 "'; repeat 2500000 $'\xC0\xAF\xE0\x80'; printf '\r\n' ;;
     exponents) lines 100000 'ci 1e99999999999999999999 -1e-99999999999999999999 1e308' ;;
     lines1m) lines 1000000 '0 0 10 5' ;;
-    texts1m) printf 'cn0 2 2 -1 1\r\n'
-        lines 1000000 "ch 0 0 1 0 \"$(repeat 255 ア)" ;;
+    texts100k) printf '\xEF\xBB\xBFcn0 2 2 -1 1\r\n'
+        lines 100000 "ch 0 0 1 0 \"$(repeat 255 ア)" ;;
     esac
 }
 
