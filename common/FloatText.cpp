@@ -8,8 +8,11 @@
 #include <cstring>
 
 #include "common/MyFunc.h"
+#include "common/Pow10.h"
 
 namespace k207 {
+
+using detail::kPow10U64;
 
 namespace {
 
@@ -34,26 +37,6 @@ void DropTrailingZeros(Decimal &d) {
 // Binary exponents in [-24, 49] with a 53-bit m cover 1e-7 <= a < 1e15: every value
 // a drawing normally holds.
 constexpr double kScaledLow = 1e-7;
-constexpr uint64_t kPow10U64[] = {1,
-                                  10,
-                                  100,
-                                  1000,
-                                  10000,
-                                  100000,
-                                  1000000,
-                                  10000000,
-                                  100000000,
-                                  1000000000,
-                                  10000000000,
-                                  100000000000,
-                                  1000000000000,
-                                  10000000000000,
-                                  100000000000000,
-                                  1000000000000000,
-                                  10000000000000000,
-                                  100000000000000000,
-                                  1000000000000000000,
-                                  10000000000000000000u};
 constexpr uint64_t kLow15 = 100000000000000;   // 10^14, the smallest 15-digit integer
 constexpr uint64_t kHigh15 = 1000000000000000; // 10^15
 // 10^-8 .. 10^15 as doubles (the negative powers rounded), for picking the scale.

@@ -7,8 +7,11 @@
 #include <system_error>
 
 #include "common/MyFunc.h"
+#include "common/Pow10.h"
 
 namespace k207 {
+
+using detail::kPow10U64;
 
 namespace {
 
@@ -75,22 +78,6 @@ constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactPow10 = 22;
 constexpr uint64_t kMaxExactMantissa = uint64_t{1} << 53;
-constexpr uint64_t kPow10U64[] = {1,
-                                  10,
-                                  100,
-                                  1000,
-                                  10000,
-                                  100000,
-                                  1000000,
-                                  10000000,
-                                  100000000,
-                                  1000000000,
-                                  10000000000,
-                                  100000000000,
-                                  1000000000000,
-                                  10000000000000,
-                                  100000000000000,
-                                  1000000000000000};
 // With double arithmetic evaluated in double precision (SSE2), one multiplication or division
 // of two exact values is correctly rounded, which makes the short path exact.
 constexpr bool kExactDoubleArithmetic = FLT_EVAL_METHOD == 0;

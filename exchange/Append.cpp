@@ -132,18 +132,7 @@ void TJGdata::A_Wid(int32_t wid) {
 }
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
-    if (mode == 1) {
-        col = ConvCol(col);
-    }
-    if (mjs < 0 || mjs > 10) {
-        mjs = CurMjs;
-        if (mjs == 0) {
-            mw = CurMjsW;
-            mh = CurMjsH;
-            md = CurMjsD;
-            col = CurMjsC;
-        }
-    }
+    PrepareMjs(mjs, mw, mh, md, col, mode);
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;

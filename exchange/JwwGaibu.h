@@ -478,6 +478,10 @@ class TJGdata {
     // Writer
     int32_t ConvCol(int32_t col) const;
     int32_t ConvLtp(int32_t ltp) const;
+    // What S_Mjs and A_Mjs put in force: `col` converted when `mode` is 1, and a kind
+    // outside 0..10 replaced by the host's current one (with its free size when that is 0).
+    void PrepareMjs(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col,
+                    int32_t mode) const;
     void SendAscii(std::string_view line);
     // Re-emission: the emitter of one order-list entry (nothing for blocks and unknown
     // kinds), then one emitter per kind

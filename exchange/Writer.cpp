@@ -197,7 +197,8 @@ void TJGdata::S_Wid(int32_t wid) {
     w_FlgWid = false;
 }
 
-void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+void TJGdata::PrepareMjs(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col,
+                         int32_t mode) const {
     if (mode == 1) {
         col = ConvCol(col);
     }
@@ -210,6 +211,10 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
             col = CurMjsC;
         }
     }
+}
+
+void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+    PrepareMjs(mjs, mw, mh, md, col, mode);
     const bool sizesDiffer =
         mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
     if (!w_FlgMjs && mjs == w_Mjs && !sizesDiffer) {

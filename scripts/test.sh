@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test of k207 on this machine, installing what is missing first:
 #   1. the native Linux build (g++) and its unit tests;
-#   2. the Windows build (mingw-w64, statically linked) with the same unit tests and the
+#   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+#      fuzz targets over their committed corpus (regression replay);
+#   3. the Windows build (mingw-w64, statically linked) with the same unit tests and the
 #      end-to-end tests of k207.exe, under Wine with code page 932 (and Xvfb for windows).
 # Warnings are errors. Exits non-zero when anything fails.
 set -euo pipefail
@@ -38,6 +40,13 @@ cmake -S . -B "$build/native" -DK207_WERROR=ON -DCMAKE_BUILD_TYPE=Release >/dev/
 cmake --build "$build/native" -j "$jobs"
 step "native tests"
 run_ctest native "$build/native"
+
+for extra in test-sanitizers fuzz-replay; do
+    if [ -f "scripts/$extra.sh" ]; then
+        step "$extra"
+        bash "scripts/$extra.sh" || failed+=("$extra")
+    fi
+done
 
 step "Windows build (mingw-w64)"
 cmake -S . -B "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \

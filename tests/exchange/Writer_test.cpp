@@ -7,23 +7,13 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
+#include "support/Queued.h"
 #include "support/Peek.h"
 
 namespace k207 {
 namespace {
 
 using P = TJGdataPeek;
-
-// The queued lines as UTF-8 strings.
-std::vector<std::string> Queued(const TJGdata &g) {
-    std::vector<std::string> out;
-    std::string_view all = g.t_Mem.Bytes(g.t_MemN);
-    for (std::size_t end; (end = all.find("\r\n")) != std::string_view::npos;) {
-        out.emplace_back(all.substr(0, end));
-        all.remove_prefix(end + 2);
-    }
-    return out;
-}
 
 struct Case {
     const char *name;
