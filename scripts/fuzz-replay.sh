@@ -3,9 +3,10 @@
 # each once over every file of its committed corpus (fuzz/corpus/TARGET), without fuzzing.
 # Fails when any input crashes, leaks, trips a sanitizer or breaks a target's invariant.
 #   scripts/fuzz-replay.sh [TARGET...]      (default: all targets)
+# Environment: K207_BUILD_DIR (default build; the build goes to $K207_BUILD_DIR/fuzz).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${K207_FUZZ_BUILD_DIR:-$root/build/fuzz}
+build=${K207_FUZZ_BUILD_DIR:-${K207_BUILD_DIR:-$root/build}/fuzz}
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(reader pass settings numbers)
 

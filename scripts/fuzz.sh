@@ -18,7 +18,8 @@ Targets:
   settings  the settings file reader; its result must survive a write and a read
   numbers   TextToFloat/TextToInt against std::from_chars, FloatToText round trip
 
-Environment: K207_FUZZ_BUILD_DIR (default build/fuzz), K207_FUZZ_RSS_MB (2048).
+Environment: K207_BUILD_DIR (default build), K207_FUZZ_BUILD_DIR (default
+$K207_BUILD_DIR/fuzz), K207_FUZZ_RSS_MB (2048).
 Examples:
   scripts/fuzz.sh reader 600
   nice -n 19 scripts/fuzz.sh pass 1200 -jobs=1
@@ -43,13 +44,13 @@ numbers) max_len=1024 ;;
 esac
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${K207_FUZZ_BUILD_DIR:-$root/build/fuzz}
+build=${K207_FUZZ_BUILD_DIR:-${K207_BUILD_DIR:-$root/build}/fuzz}
 cmake -S "$root" -B "$build" -DK207_FUZZ=ON -DK207_TESTS=OFF -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target "k207-fuzz-$target" >/dev/null
 
-corpus=$root/build/fuzz-corpus/$target
-artifacts=$root/build/fuzz-artifacts/$target
+corpus=${K207_BUILD_DIR:-$root/build}/fuzz-corpus/$target
+artifacts=${K207_BUILD_DIR:-$root/build}/fuzz-artifacts/$target
 mkdir -p "$corpus" "$artifacts"
 exec "$build/fuzz/k207-fuzz-$target" "$corpus" "$root/fuzz/corpus/$target" \
     -max_total_time="$seconds" -rss_limit_mb="${K207_FUZZ_RSS_MB:-2048}" -max_len="$max_len" \
