@@ -42,7 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint64_t kSeed = 20261215;
-constexpr int kModels = 2000;
+constexpr int kModels = 1000; // per test: three tests, three thousand models
 
 template <class T> void Add(TJGdata &g, int32_t yn, std::vector<T> &records, int32_t &n, T rec) {
     g.SetEntNo(yn, n);

@@ -1,0 +1,267 @@
+// Form1: the window's message handling, its controls and the calls into the tool session.
+#include "Form1.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "Layout.h"
+#include "platform/Process.h"
+
+namespace k207::win32 {
+namespace {
+
+constexpr int kTitleMax = 128;
+
+const wchar_t *Wide(const Text &text) {
+    return reinterpret_cast<const wchar_t *>(text.c_str());
+}
+
+// A panel draws its raised one-pixel bevel and hands its controls' notifications to the
+// main window, which owns the handlers and the background brush.
+LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return SendMessageW(GetParent(hwnd), msg, wParam, lParam);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT bounds;
+        GetClientRect(hwnd, &bounds);
+        DrawEdge(dc, &bounds, BDR_RAISEDOUTER, BF_RECT);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+std::wstring LoadText(HINSTANCE instance, UINT id) {
+    wchar_t buffer[kTitleMax];
+    const int n = LoadStringW(instance, id, buffer, kTitleMax);
+    return std::wstring(buffer, n > 0 ? n : 0);
+}
+
+bool RegisterWindowClass(HINSTANCE instance, const wchar_t *name, WNDPROC proc, HBRUSH background,
+                         bool withIcon) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    if (withIcon) {
+        wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), 0));
+    }
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    return RegisterClassExW(&wc) != 0;
+}
+
+} // namespace
+
+TForm1::TForm1(HINSTANCE instance) : instance_(instance), session_(platform::ExecutablePath()) {}
+
+TForm1::~TForm1() {
+    if (hwnd_ != nullptr) {
+        DestroyWindow(hwnd_);
+    }
+    UnregisterClassW(kMainClass, instance_);
+    UnregisterClassW(kPanelClass, instance_);
+}
+
+bool TForm1::Create(int showCommand) {
+    font_ = Font(CreateFontW(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, kFontFace));
+    background_ = Brush(CreateSolidBrush(kBackColor));
+    if (!RegisterWindowClass(instance_, kPanelClass, PanelProc, background_.Get(), false) ||
+        !RegisterWindowClass(instance_, kMainClass, WndProc, background_.Get(), true)) {
+        return false;
+    }
+
+    RECT outer{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&outer, kMainStyle, FALSE, kMainExStyle);
+    const std::wstring title = LoadText(instance_, IDS_APP_TITLE);
+    if (CreateWindowExW(kMainExStyle, kMainClass, title.c_str(), kMainStyle, CW_USEDEFAULT,
+                        CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                        nullptr, instance_, this) == nullptr) {
+        return false;
+    }
+    FormShow();
+    ShowWindow(hwnd_, showCommand);
+    UpdateWindow(hwnd_);
+    return true;
+}
+
+LRESULT CALLBACK TForm1::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto *create = reinterpret_cast<CREATESTRUCTW *>(lParam);
+        auto *self = static_cast<TForm1 *>(create->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto *self = reinterpret_cast<TForm1 *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    return self->OnMessage(msg, wParam, lParam);
+}
+
+LRESULT TForm1::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_CREATE:
+        OnCreateControls();
+        return 0;
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return OnCtlColor(reinterpret_cast<HDC>(wParam));
+    case DM_GETDEFID:
+        return MAKELRESULT(DefaultButtonId(), DC_HASDEFID);
+    case WM_ACTIVATE:
+        OnActivate(LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    default:
+        return DefWindowProcW(hwnd_, msg, wParam, lParam);
+    }
+}
+
+void TForm1::OnCreateControls() {
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        const ControlSpec &c = kControls[i];
+        const HWND parent = c.parent == 0 ? hwnd_ : Control(c.parent);
+        controls_[i] = CreateWindowExW(c.exStyle, c.cls, c.text, c.style, c.x, c.y, c.w, c.h,
+                                       parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
+                                       instance_, nullptr);
+        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    }
+}
+
+void TForm1::OnCommand(int id, int code) {
+    const bool button = id == IDC_BUTTON1 || id == IDC_BUTTON2;
+    if (button && code == BN_CLICKED) {
+        if (id == IDC_BUTTON1) {
+            Button1Click();
+        } else {
+            Button2Click();
+        }
+    } else if (button && (code == BN_SETFOCUS || code == BN_KILLFOCUS)) {
+        UpdateDefaultButton();
+    }
+}
+
+LRESULT TForm1::OnCtlColor(HDC dc) {
+    SetBkColor(dc, kBackColor);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    return reinterpret_cast<LRESULT>(background_.Get());
+}
+
+// Keeps the focus on a control across deactivation, as a dialog does.
+void TForm1::OnActivate(bool active) {
+    if (!active) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(hwnd_, focus)) {
+            lastFocus_ = focus;
+        }
+        return;
+    }
+    SetFocus(lastFocus_ != nullptr ? lastFocus_ : Control(IDC_CHECKBOX1));
+}
+
+void TForm1::OnClose() {
+    FormClose();
+    DestroyWindow(hwnd_);
+}
+
+void TForm1::OnDestroy() {
+    PostQuitMessage(0);
+}
+
+void TForm1::FormShow() {
+    const Text status = session_.Show();
+    const WindowSettings &settings = session_.Settings();
+    SetWindowPos(hwnd_, nullptr, settings.left, settings.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(Control(IDC_CHECKBOX1), BM_SETCHECK,
+                 settings.negativeOnly ? BST_CHECKED : BST_UNCHECKED, 0);
+    SetStatus(status);
+    OKflag = false;
+}
+
+void TForm1::FormClose() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    const bool negativeOnly =
+        SendMessageW(Control(IDC_CHECKBOX1), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    RECT outer{};
+    GetWindowRect(hwnd_, &outer);
+    session_.Close(OKflag, {outer.left, outer.top, negativeOnly},
+                   [this](TextView text) { SetStatus(text); });
+}
+
+void TForm1::Button1Click() {
+    OKflag = true;
+    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+void TForm1::Button2Click() {
+    OKflag = false;
+    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+HWND TForm1::Control(int id) const {
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        if (kControls[i].id == id) {
+            return controls_[i];
+        }
+    }
+    return nullptr;
+}
+
+// No messages are dispatched while the pass runs, so the label is painted here and now.
+void TForm1::SetStatus(TextView text) {
+    const HWND label = Control(IDC_LABELM);
+    SetWindowTextW(label, Wide(Text(text)));
+    RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+// Enter presses the push button that has the focus, and OK when the focus is elsewhere.
+int TForm1::DefaultButtonId() const {
+    return GetFocus() == Control(IDC_BUTTON2) ? IDC_BUTTON2 : IDC_BUTTON1;
+}
+
+// Draws the button that Enter would press as the default one. The dialog manager strips the
+// default style from every button when Tab moves the focus, so this runs after it, too.
+void TForm1::UpdateDefaultButton() {
+    const int defaultId = DefaultButtonId();
+    for (const int id : {IDC_BUTTON1, IDC_BUTTON2}) {
+        const HWND button = Control(id);
+        const LONG type = id == defaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) != type) {
+            SendMessageW(button, BM_SETSTYLE, type, TRUE);
+        }
+    }
+}
+
+} // namespace k207::win32

@@ -1,0 +1,65 @@
+// The tool's one window, Form1: shows the usage notes and the option, and hands the show and
+// close sequences to the portable tool session. It reads its controls, calls the session and
+// paints; the settings file, the exchange file and the pass all live in the session.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "GdiHandles.h"
+#include "Layout.h"
+#include "app/Session.h"
+
+namespace k207::win32 {
+
+class TForm1 {
+  public:
+    // Cannot fail; the window comes from Create.
+    explicit TForm1(HINSTANCE instance);
+    ~TForm1();
+    TForm1(const TForm1 &) = delete;
+    TForm1 &operator=(const TForm1 &) = delete;
+
+    // Registers the window classes, creates the window and its controls, runs the show
+    // sequence and shows the window. False when the window could not be created.
+    bool Create(int showCommand);
+    HWND Handle() const { return hwnd_; }
+    // Called after the dialog manager has handled a message (Tab may have moved the focus).
+    void UpdateDefaultButton();
+
+    bool OKflag = false; // true only after OK
+    const Text &DatFile() const { return session_.DatFile; }
+    TJGdata *JG() { return session_.Model(); }
+
+  private:
+    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    void OnCreateControls();
+    void OnCommand(int id, int code);
+    LRESULT OnCtlColor(HDC dc);
+    void OnActivate(bool active);
+    void OnClose();
+    void OnDestroy();
+
+    void FormShow();
+    void FormClose();
+    void Button1Click();
+    void Button2Click();
+
+    HWND Control(int id) const;
+    void SetStatus(TextView text);
+    int DefaultButtonId() const;
+
+    HINSTANCE instance_;
+    HWND hwnd_ = nullptr;
+    std::array<HWND, kControls.size()> controls_{};
+    HWND lastFocus_ = nullptr;
+    bool closed_ = false;
+    Font font_;
+    Brush background_;
+    ToolSession session_;
+};
+
+} // namespace k207::win32

@@ -1,0 +1,71 @@
+// The window's fixed layout: client size, colours, font and every control, in pixels as laid
+// out at 96 dpi. The layout is not scaled: the manifest declares the program DPI-unaware.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "resource.h"
+
+namespace k207::win32 {
+
+inline constexpr wchar_t kMainClass[] = L"k207Form1";
+inline constexpr wchar_t kPanelClass[] = L"k207Panel";
+
+inline constexpr int kClientWidth = 404;
+inline constexpr int kClientHeight = 267;
+inline constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+inline constexpr DWORD kMainExStyle = WS_EX_CONTROLPARENT;
+
+inline constexpr COLORREF kBackColor = RGB(192, 220, 192);
+inline constexpr wchar_t kFontFace[] = L"Tahoma";
+inline constexpr int kFontHeight = -13; // character height of 13 pixels
+
+struct ControlSpec {
+    int id;             // control id (resource.h)
+    int parent;         // id of the panel that holds it; 0 for the main window
+    const wchar_t *cls; // window class
+    const wchar_t *text;
+    int x, y, w, h; // position inside the parent's client area, and size
+    DWORD style;
+    DWORD exStyle;
+};
+
+inline constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+inline constexpr DWORD kLabel = kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+// Panels hold their controls as a dialog would, so Tab and the accelerators reach inside.
+inline constexpr DWORD kPanelEx = WS_EX_CONTROLPARENT;
+
+// Creation order is the z-order and therefore the focus order: CheckBox1, Button1, Button2.
+inline constexpr std::array<ControlSpec, 15> kControls{{
+    {IDC_PANEL1, 0, kPanelClass, L"", 0, 0, 404, 226, kChild, kPanelEx},
+    {IDC_CHECKBOX1, IDC_PANEL1, L"BUTTON", L"文字間隔の値がマイナス値のものだけをゼロ化する", 8, 8,
+     385, 17, kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
+    {IDC_LABEL1, IDC_PANEL1, L"STATIC",
+     L"◆この外部変形アプリケーションは、選択した任意サイズの文字の", 8, 40, 378, 16, kLabel, 0},
+    {IDC_LABEL2, IDC_PANEL1, L"STATIC", L"文字間隔をゼロにするものです。", 24, 56, 188, 16, kLabel,
+     0},
+    {IDC_LABEL3, IDC_PANEL1, L"STATIC", L"◆文字種１～10については、設定→基本設定　[文字]タブでの",
+     8, 80, 370, 16, kLabel, 0},
+    {IDC_LABEL4, IDC_PANEL1, L"STATIC", L"各間隔の値をゼロ等にする事で対応して下さい。", 24, 96,
+     284, 16, kLabel, 0},
+    {IDC_LABEL5, IDC_PANEL1, L"STATIC", L"◆本ソフトは、SFC/P21保存時に文字間隔エラーが出る場合等に",
+     8, 120, 379, 16, kLabel, 0},
+    {IDC_LABEL6, IDC_PANEL1, L"STATIC", L"利用して頂ければと思います。", 24, 136, 176, 16, kLabel,
+     0},
+    {IDC_LABEL7, IDC_PANEL1, L"STATIC", L"◆ブロック図形内のものは処理出来ませんので御注意下さい。",
+     8, 160, 361, 16, kLabel, 0},
+    {IDC_LABEL8, IDC_PANEL1, L"STATIC",
+     L"ブロック編集内で行う場合には、本ソフトを JWWインストールした", 24, 176, 369, 16, kLabel, 0},
+    {IDC_LABEL9, IDC_PANEL1, L"STATIC", L"フォルダに配置して実行を行って下さい。", 24, 192, 232, 16,
+     kLabel, 0},
+    {IDC_LABELM, IDC_PANEL1, L"STATIC", L"", 1, 209, 402, 16, kChild | SS_CENTER | SS_NOPREFIX, 0},
+    {IDC_PANEL2, 0, kPanelClass, L"", 0, 226, 404, 41, kChild, kPanelEx},
+    {IDC_BUTTON1, IDC_PANEL2, L"BUTTON", L"ＯＫ (&Y)", 4, 4, 85, 35,
+     kChild | WS_TABSTOP | BS_DEFPUSHBUTTON | BS_NOTIFY, 0},
+    {IDC_BUTTON2, IDC_PANEL2, L"BUTTON", L"キャンセル (&N)", 100, 4, 130, 35,
+     kChild | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0},
+}};
+
+} // namespace k207::win32

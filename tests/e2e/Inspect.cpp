@@ -1,0 +1,272 @@
+// k207_inspect.exe: reads k207's window from outside, as a screen reader would, and prints what
+// the end-to-end tests compare: the layout as JSON, the window's place, a control's text,
+// check state or screen centre. Waits for the window to appear.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <map>
+#include <string>
+
+#include "InspectHook.h"
+
+namespace {
+
+constexpr wchar_t kMainClass[] = L"k207Form1";
+constexpr int kWaitMs = 20000;
+constexpr int kPollMs = 100;
+constexpr int kTextMax = 512;
+
+// Appends the pieces in order (a chain of + on temporaries trips a false -Wrestrict in g++ 12).
+template <typename... Pieces> void Append(std::string &out, const Pieces &...pieces) {
+    (out.append(pieces), ...);
+}
+
+std::string Num(long long v) {
+    return std::to_string(v);
+}
+
+std::string Utf8(const std::wstring &text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                        nullptr, nullptr);
+    return out;
+}
+
+std::string Json(const std::wstring &text) {
+    std::string out = "\"";
+    for (const char c : Utf8(text)) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::wstring WindowText(HWND hwnd) {
+    wchar_t buffer[kTextMax] = {};
+    const LRESULT n = SendMessageW(hwnd, WM_GETTEXT, kTextMax, reinterpret_cast<LPARAM>(buffer));
+    return std::wstring(buffer, static_cast<std::size_t>(n));
+}
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t buffer[kTextMax] = {};
+    const int n = GetClassNameW(hwnd, buffer, kTextMax);
+    return std::wstring(buffer, static_cast<std::size_t>(n));
+}
+
+// The kind of a control as its style says: the button type or the static alignment.
+const char *KindOf(HWND hwnd, const std::wstring &cls) {
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    if (_wcsicmp(cls.c_str(), L"Button") == 0) {
+        switch (style & BS_TYPEMASK) {
+        case BS_AUTOCHECKBOX:
+            return "autocheckbox";
+        case BS_DEFPUSHBUTTON:
+            return "defpushbutton";
+        case BS_PUSHBUTTON:
+            return "pushbutton";
+        default:
+            return "otherbutton";
+        }
+    }
+    if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+        return (style & SS_TYPEMASK) == SS_CENTER ? "center" : "left";
+    }
+    return "panel";
+}
+
+// Fonts by control id, as the hook DLL reads them inside k207's process.
+std::map<int, std::string> gFonts;
+
+void CollectFonts(HWND main) {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dll(path, n);
+    dll = dll.substr(0, dll.find_last_of(L"\\/") + 1) + L"k207_inspect_hook.dll";
+    HMODULE module = LoadLibraryW(dll.c_str());
+    auto *proc = module != nullptr ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(
+                                         GetProcAddress(module, "InspectGetMessage")))
+                                   : nullptr;
+    HANDLE memory = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                       kHookMemoryChars * sizeof(wchar_t), kHookMemory);
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, kHookDone);
+    HHOOK hook = proc != nullptr ? SetWindowsHookExW(WH_GETMESSAGE, proc, module,
+                                                     GetWindowThreadProcessId(main, nullptr))
+                                 : nullptr;
+    if (hook != nullptr && memory != nullptr && done != nullptr) {
+        PostMessageW(main, RegisterWindowMessageW(kHookMessage), 0, 0);
+        if (WaitForSingleObject(done, kWaitMs) == WAIT_OBJECT_0) {
+            const auto *view =
+                static_cast<const wchar_t *>(MapViewOfFile(memory, FILE_MAP_READ, 0, 0, 0));
+            std::wstring text = view != nullptr ? view : L"";
+            if (view != nullptr) {
+                UnmapViewOfFile(view);
+            }
+            std::size_t pos = 0;
+            for (std::size_t end; (end = text.find(L'\n', pos)) != std::wstring::npos;
+                 pos = end + 1) {
+                const std::wstring line = text.substr(pos, end - pos);
+                const std::size_t t1 = line.find(L'\t');
+                const std::size_t t2 = line.find(L'\t', t1 + 1);
+                const std::size_t t3 = line.find(L'\t', t2 + 1);
+                std::string font;
+                Append(font, "[", Json(line.substr(t1 + 1, t2 - t1 - 1)), ", ",
+                       Utf8(line.substr(t2 + 1, t3 - t2 - 1)), ", ", Utf8(line.substr(t3 + 1)),
+                       "]");
+                gFonts[_wtoi(line.c_str())] = font;
+            }
+        }
+    }
+    if (hook != nullptr) {
+        UnhookWindowsHookEx(hook);
+    }
+    if (memory != nullptr) {
+        CloseHandle(memory);
+    }
+    if (done != nullptr) {
+        CloseHandle(done);
+    }
+}
+
+std::string FontOf(HWND hwnd) {
+    const auto found = gFonts.find(GetDlgCtrlID(hwnd));
+    return found != gFonts.end() ? found->second : "null";
+}
+
+struct Walk {
+    HWND main;
+    std::string out;
+};
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM param) {
+    auto &walk = *reinterpret_cast<Walk *>(param);
+    const HWND parent = GetParent(child);
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&r), 2);
+    const std::wstring cls = ClassOf(child);
+    const int parentId = parent == walk.main ? 0 : GetDlgCtrlID(parent);
+    Append(walk.out, "    {\"id\": ", Num(GetDlgCtrlID(child)), ", \"parent\": ", Num(parentId),
+           ", \"kind\": \"", KindOf(child, cls), "\", \"text\": ", Json(WindowText(child)),
+           ", \"rect\": [", Num(r.left), ", ", Num(r.top), ", ", Num(r.right - r.left), ", ",
+           Num(r.bottom - r.top), "], \"font\": ", FontOf(child), "},\n");
+    return TRUE;
+}
+
+std::string Layout(HWND main) {
+    CollectFonts(main);
+    RECT client;
+    GetClientRect(main, &client);
+    const LONG style = GetWindowLongW(main, GWL_STYLE);
+    auto flag = [&](LONG bit) { return (style & bit) != 0 ? "true" : "false"; };
+    std::string out;
+    Append(out, "{\n  \"title\": ", Json(WindowText(main)), ",\n  \"client\": [", Num(client.right),
+           ", ", Num(client.bottom), "],\n  \"sysmenu\": ", flag(WS_SYSMENU),
+           ", \"minimizebox\": ", flag(WS_MINIMIZEBOX), ", \"maximizebox\": ", flag(WS_MAXIMIZEBOX),
+           ", \"sizing\": ", flag(WS_THICKFRAME), ",\n  \"controls\": [\n");
+    Walk walk{main, {}};
+    EnumChildWindows(main, PrintChild, reinterpret_cast<LPARAM>(&walk));
+    if (!walk.out.empty()) {
+        walk.out.erase(walk.out.size() - 2, 1); // the last comma
+    }
+    Append(out, walk.out, "  ],\n  \"tabOrder\": [");
+    const HWND first = GetNextDlgTabItem(main, nullptr, FALSE);
+    HWND item = first;
+    for (int guard = 0; item != nullptr && guard < 32; ++guard) {
+        Append(out, guard == 0 ? "" : ", ", Num(GetDlgCtrlID(item)));
+        item = GetNextDlgTabItem(main, item, FALSE);
+        if (item == first) {
+            break;
+        }
+    }
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof(gui);
+    GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gui);
+    Append(out,
+           "],\n  \"focus\": ", Num(gui.hwndFocus != nullptr ? GetDlgCtrlID(gui.hwndFocus) : 0),
+           "\n}\n");
+    return out;
+}
+
+HWND FindControl(HWND main, int id) {
+    struct Find {
+        int id;
+        HWND found;
+    } find{id, nullptr};
+    EnumChildWindows(
+        main,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto &f = *reinterpret_cast<Find *>(param);
+            if (GetDlgCtrlID(child) == f.id && f.found == nullptr) {
+                f.found = child;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+int Usage() {
+    std::fputs("usage: k207_inspect layout | place | text ID | check ID | center ID\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    if (argc < 2) {
+        return Usage();
+    }
+    const std::wstring command = argv[1];
+    HWND main = nullptr;
+    for (int waited = 0; main == nullptr && waited < kWaitMs; waited += kPollMs) {
+        main = FindWindowW(kMainClass, nullptr);
+        if (main == nullptr || !IsWindowVisible(main)) {
+            main = nullptr;
+            Sleep(kPollMs);
+        }
+    }
+    if (main == nullptr) {
+        std::fputs("k207_inspect: no k207 window\n", stderr);
+        return 1;
+    }
+    std::string out;
+    if (command == L"layout") {
+        out = Layout(main);
+    } else if (command == L"place") {
+        RECT r;
+        GetWindowRect(main, &r);
+        Append(out, Num(r.left), " ", Num(r.top), "\n");
+    } else if (argc >= 3) {
+        const HWND control = FindControl(main, _wtoi(argv[2]));
+        if (control == nullptr) {
+            return Usage();
+        }
+        RECT r;
+        GetWindowRect(control, &r);
+        if (command == L"text") {
+            Append(out, Utf8(WindowText(control)), "\n");
+        } else if (command == L"check") {
+            Append(out, Num(SendMessageW(control, BM_GETCHECK, 0, 0)), "\n");
+        } else if (command == L"center") {
+            Append(out, Num((r.left + r.right) / 2), " ", Num((r.top + r.bottom) / 2), "\n");
+        } else {
+            return Usage();
+        }
+    } else {
+        return Usage();
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}

@@ -1,0 +1,180 @@
+# shellcheck shell=bash
+# Helpers of the end-to-end tests: a private Xvfb, a private Wine prefix and temp folder per
+# test, k207.exe started the way the host starts it, keys and clicks through xdotool, and a
+# clean-up that ends only what this test started. Sourced by run-case.sh.
+
+e2e_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+e2e_data=$e2e_root/tests/e2e/data
+e2e_golden=$e2e_root/tests/e2e/golden
+e2e_title='k207－文字間隔ゼロ化'
+e2e_deadline=$((SECONDS + ${K207_E2E_TIMEOUT:-150}))
+e2e_xvfb_pid=
+e2e_wine_pid=
+e2e_tmp=
+e2e_win=
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    local log
+    for log in xvfb.log inspect.log; do
+        if [ -n "$e2e_tmp" ] && [ -s "$e2e_tmp/$log" ]; then
+            echo "--- $log" >&2
+            tail -5 "$e2e_tmp/$log" >&2
+        fi
+    done
+    exit 1
+}
+
+e2e_log() { echo "[$SECONDS s] $*"; }
+
+e2e_time_left() { [ "$SECONDS" -lt "$e2e_deadline" ]; }
+
+# Ends this test's own processes: k207 (by pid), everything in the private prefix (its own
+# wineserver ends them), and its own Xvfb (by pid).
+e2e_cleanup() {
+    local rc=$?
+    set +e
+    if [ -n "$e2e_wine_pid" ] && kill -0 "$e2e_wine_pid" 2>/dev/null; then
+        kill "$e2e_wine_pid" 2>/dev/null
+    fi
+    if [ -n "$e2e_tmp" ] && [ -d "$e2e_tmp/pfx" ]; then
+        WINEPREFIX=$e2e_tmp/pfx timeout 20 "$e2e_wineserver" -k 2>/dev/null
+    fi
+    if [ -n "$e2e_xvfb_pid" ]; then
+        kill "$e2e_xvfb_pid" 2>/dev/null
+        wait "$e2e_xvfb_pid" 2>/dev/null
+    fi
+    if [ -n "$e2e_tmp" ]; then
+        if [ "$rc" -ne 0 ] && [ -n "${K207_E2E_ARTEFACTS:-}" ]; then
+            mkdir -p "$K207_E2E_ARTEFACTS"
+            cp -r "$e2e_tmp/tool" "$K207_E2E_ARTEFACTS/$e2e_case.failed-tool" 2>/dev/null
+        fi
+        rm -rf "$e2e_tmp"
+    fi
+    exit "$rc"
+}
+
+e2e_wineserver=/usr/lib/wine/wineserver
+[ -x "$e2e_wineserver" ] || e2e_wineserver=$(command -v wineserver || echo wineserver)
+
+# Starts Xvfb on a display number it picks itself from the free ones.
+e2e_start_xvfb() {
+    local fifo=$e2e_tmp/displayfd
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$e2e_tmp/xvfb.log" 2>&1 &
+    e2e_xvfb_pid=$!
+    local n
+    read -r -t 20 n <"$fifo" || e2e_fail "Xvfb did not start"
+    export DISPLAY=:$n
+    e2e_log "Xvfb on $DISPLAY"
+}
+
+# shellcheck source=scripts/e2e/private-prefix.sh
+source "$e2e_root/scripts/e2e/private-prefix.sh"
+
+# Sets up the temp folder: tool/ holds k207.exe (the host's tool folder), host/ is the working
+# folder the host starts it from.
+e2e_setup() {
+    e2e_case=$1
+    [ -f "${K207_EXE:-}" ] || e2e_fail "K207_EXE not set to k207.exe"
+    [ -f "${K207_INSPECT:-}" ] || e2e_fail "K207_INSPECT not set to k207_inspect.exe"
+    e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/k207-e2e.$e2e_case.XXXXXX")
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+    mkdir -p "$e2e_tmp/tool" "$e2e_tmp/host"
+    cp "$K207_EXE" "$e2e_tmp/tool/k207.exe"
+    k207_private_prefix "$e2e_tmp/pfx" || e2e_fail "no Wine prefix"
+    e2e_start_xvfb
+}
+
+# Starts k207.exe without arguments from the host's working folder and waits for its window.
+e2e_launch() {
+    (cd "$e2e_tmp/host" && exec env K207_WINEPREFIX="$e2e_tmp/pfx" \
+        "$e2e_root/scripts/wine-run" "$e2e_tmp/tool/k207.exe") &
+    e2e_wine_pid=$!
+    e2e_win=
+    while [ -z "$e2e_win" ]; do
+        e2e_time_left || e2e_fail "the k207 window did not appear"
+        kill -0 "$e2e_wine_pid" 2>/dev/null || e2e_fail "k207.exe ended before its window showed"
+        e2e_win=$(xdotool search --name "^$e2e_title\$" 2>/dev/null | head -1 || true)
+        [ -n "$e2e_win" ] || sleep 0.2
+    done
+    # The inspector returns once the window is visible; the focus then settles.
+    e2e_inspect place >/dev/null
+    timeout 10 xdotool windowfocus --sync "$e2e_win" 2>/dev/null || true
+    sleep 0.5
+    e2e_log "window $e2e_win"
+}
+
+# Every step that waits on the window is bounded, so a hang ends as a failure, with clean-up.
+# A reading that comes back empty (the inspector's own Wine process failed) is taken again.
+e2e_inspect() {
+    local out='' try
+    for try in 1 2 3; do
+        out=$(timeout 30 env K207_WINEPREFIX="$e2e_tmp/pfx" "$e2e_root/scripts/wine-run" \
+            "$K207_INSPECT" "$@" 2>>"$e2e_tmp/inspect.log" | tr -d '\r')
+        [ -n "$out" ] && break
+        echo "inspector run $try of '$*' gave nothing" >>"$e2e_tmp/inspect.log"
+        sleep 0.5
+    done
+    printf '%s\n' "$out"
+}
+
+e2e_key() {
+    timeout 10 xdotool windowfocus --sync "$e2e_win" 2>/dev/null || true
+    timeout 10 xdotool key --delay 50 "$@"
+}
+
+# Clicks the centre of a control (id of resource.h) with the mouse.
+e2e_click() {
+    local xy
+    xy=$(e2e_inspect center "$1")
+    [ -n "$xy" ] || e2e_fail "control $1 not found"
+    # shellcheck disable=SC2086
+    timeout 10 xdotool mousemove --sync $xy click 1
+}
+
+e2e_wait_exit() {
+    while kill -0 "$e2e_wine_pid" 2>/dev/null; do
+        e2e_time_left || e2e_fail "k207.exe did not end"
+        sleep 0.2
+    done
+    wait "$e2e_wine_pid" 2>/dev/null || true
+    e2e_wine_pid=
+    e2e_log "k207.exe ended"
+}
+
+e2e_screenshot() {
+    [ -n "${K207_E2E_ARTEFACTS:-}" ] || return 0
+    mkdir -p "$K207_E2E_ARTEFACTS"
+    import -window root -crop 640x480+0+0 "$K207_E2E_ARTEFACTS/$1.png"
+}
+
+# Writes the test selection into the tool folder: UTF-8 with a byte-order mark or Shift-JIS
+# (code page 932), CR LF line ends, as the host writes it.
+e2e_put_exchange() { # encoding: utf8 | sjis
+    local out=$e2e_tmp/tool/JWC_TEMP.TXT
+    case $1 in
+    utf8) { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$e2e_data/selection.txt"; } >"$out" ;;
+    sjis) sed 's/$/\r/' "$e2e_data/selection.txt" | iconv -f UTF-8 -t CP932 >"$out" ;;
+    esac
+}
+
+# Compares a file with its golden copy byte for byte; K207_E2E_REGEN=1 writes the golden copy.
+e2e_expect_golden() { # file, golden name
+    if [ "${K207_E2E_REGEN:-0}" = 1 ]; then
+        mkdir -p "$e2e_golden"
+        cp "$1" "$e2e_golden/$2"
+        e2e_log "golden $2 written"
+        return
+    fi
+    [ -f "$1" ] || e2e_fail "$1 was not written"
+    cmp "$1" "$e2e_golden/$2" || e2e_fail "$(basename "$1") differs from golden $2"
+}
+
+# Compares a file with the exact bytes given as a printf format.
+e2e_expect_bytes() { # file, printf format
+    [ -f "$1" ] || e2e_fail "$1 was not written"
+    # shellcheck disable=SC2059
+    printf "$2" | cmp - "$1" || e2e_fail "$(basename "$1") holds $(od -c "$1" | head -3)"
+}

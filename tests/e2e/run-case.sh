@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case of k207.exe: run-case.sh CASE. Each case drives the window as a
+# user would and checks the exchange file and the settings file byte for byte.
+set -euo pipefail
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# Control ids of the window (resource.h).
+readonly BUTTON1=1 BUTTON2=2 CHECKBOX1=1003 LABELM=1020
+
+e2e_setup "$1"
+tool=$e2e_tmp/tool
+exchange=$tool/JWC_TEMP.TXT
+dat=$tool/k207.dat
+bom='\xef\xbb\xbf'
+
+# Cancelling in any way leaves both files exactly as they were.
+cancel_case() { # how to close
+    e2e_put_exchange sjis
+    # No byte-order mark: OK would rewrite it with one, so a wrong OK cannot go unseen.
+    printf "120\r\n80\r\n1\r\n" >"$dat"
+    cp "$exchange" "$e2e_tmp/exchange.before"
+    cp "$dat" "$e2e_tmp/dat.before"
+    e2e_launch
+    [ "$(e2e_inspect place)" = "120 80" ] || e2e_fail "window not at the saved place"
+    [ "$(e2e_inspect check $CHECKBOX1)" = 1 ] || e2e_fail "saved option not ticked"
+    "$@"
+    e2e_wait_exit
+    cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed"
+    cmp "$dat" "$e2e_tmp/dat.before" || e2e_fail "settings file changed"
+}
+
+case $e2e_case in
+layout)
+    e2e_put_exchange utf8
+    e2e_launch
+    e2e_inspect layout >"$e2e_tmp/layout.json"
+    if [ "${K207_E2E_REGEN:-0}" = 1 ]; then
+        cp "$e2e_tmp/layout.json" "$e2e_golden/layout.json"
+    fi
+    diff -u "$e2e_golden/layout.json" "$e2e_tmp/layout.json" || e2e_fail "layout differs"
+    e2e_screenshot window
+    # The panels' face, inside Panel1 and Panel2, in the window's own colour. The client area
+    # starts where X puts the window.
+    read -r cx cy < <(timeout 10 xdotool getwindowgeometry "$e2e_win" |
+        sed -n 's/.*Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p')
+    for xy in "$((cx + 300)) $((cy + 30))" "$((cx + 300)) $((cy + 250))"; do
+        # shellcheck disable=SC2086
+        set -- $xy
+        pixel=$(import -window root -crop "1x1+$1+$2" txt:- | sed -n '2p')
+        case $pixel in
+        *"(192,220,192)"*) ;;
+        *) e2e_fail "background at $xy is $pixel" ;;
+        esac
+    done
+    e2e_key Escape
+    e2e_wait_exit
+    ;;
+ok_enter_utf8)
+    e2e_put_exchange utf8
+    e2e_launch
+    e2e_key Return
+    e2e_wait_exit
+    e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
+    e2e_expect_golden "$exchange" ok_utf8.txt
+    ;;
+ok_click_sjis)
+    e2e_put_exchange sjis
+    e2e_launch
+    e2e_click $BUTTON1
+    e2e_wait_exit
+    e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
+    e2e_expect_golden "$exchange" ok_sjis.txt
+    ;;
+ok_alt_y)
+    e2e_put_exchange utf8
+    e2e_launch
+    e2e_key alt+y
+    e2e_wait_exit
+    e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
+    e2e_expect_golden "$exchange" ok_utf8.txt
+    ;;
+option_space)
+    e2e_put_exchange utf8
+    e2e_launch
+    e2e_key space
+    [ "$(e2e_inspect check $CHECKBOX1)" = 1 ] || e2e_fail "space did not tick the option"
+    e2e_key Return
+    e2e_wait_exit
+    e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n1\r\n"
+    e2e_expect_golden "$exchange" ok_utf8_negative_only.txt
+    ;;
+cancel_click) cancel_case e2e_click $BUTTON2 ;;
+cancel_esc) cancel_case e2e_key Escape ;;
+cancel_alt_n) cancel_case e2e_key alt+n ;;
+close_alt_f4) cancel_case e2e_key alt+F4 ;;
+close_system_menu)
+    # The system menu from the keyboard, then its Close item ("C").
+    cancel_case e2e_key alt+space c
+    ;;
+tab_to_cancel_enter)
+    # With the focus on Cancel, Enter presses Cancel, not the default OK.
+    cancel_case e2e_key Tab Tab Return
+    ;;
+place_negative)
+    # A monitor left of and above the main one; the old file has no option line and no mark.
+    e2e_put_exchange utf8
+    printf -- '-120\r\n-40\r\n' >"$dat"
+    e2e_launch
+    [ "$(e2e_inspect place)" = "-120 -40" ] || e2e_fail "window at $(e2e_inspect place)"
+    e2e_key Return
+    e2e_wait_exit
+    e2e_expect_bytes "$dat" "${bom}-120\r\n-40\r\n0\r\n"
+    ;;
+moved_window)
+    e2e_put_exchange utf8
+    e2e_launch
+    timeout 10 xdotool windowmove --sync "$e2e_win" 310 205
+    sleep 0.5
+    read -r left top < <(e2e_inspect place)
+    [ "$left $top" != "50 50" ] || e2e_fail "the window did not move"
+    e2e_key Return
+    e2e_wait_exit
+    e2e_expect_bytes "$dat" "${bom}${left}\r\n${top}\r\n0\r\n"
+    # Reopened, the window stands where it was left.
+    e2e_put_exchange utf8
+    e2e_launch
+    [ "$(e2e_inspect place)" = "$left $top" ] || e2e_fail "reopened at $(e2e_inspect place)"
+    e2e_key Escape
+    e2e_wait_exit
+    ;;
+no_exchange_file)
+    e2e_launch
+    status=$(e2e_inspect text $LABELM)
+    [ -n "$status" ] || e2e_fail "no warning on the status line"
+    e2e_screenshot no_exchange_file
+    e2e_key Return
+    e2e_wait_exit
+    [ ! -e "$exchange" ] || e2e_fail "OK created an exchange file"
+    e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
+    ;;
+*)
+    e2e_fail "unknown case $e2e_case"
+    ;;
+esac
+e2e_log "PASS $e2e_case"
