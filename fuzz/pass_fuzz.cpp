@@ -1,0 +1,135 @@
+// The tool's whole pass on arbitrary bytes: read the exchange file, zero the text spacing,
+// queue the write-back, write the command file, then read that file back and pass it
+// again, twice. The entity lines must come back unchanged, and from the second output on
+// every line: what the command file says is exactly what the reader takes from it. The
+// last input byte picks the option and the polyline grouping.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/Session.h"
+#include "exchange/JwwGaibu.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+using namespace k207;
+
+// The command lines of an output after "hd", without the closing "lg"/"ly" lines that
+// restore the host's current layer (a re-read model knows only the first layer that the
+// command file names, so these may differ).
+std::string_view Body(std::string_view out) {
+    if (out.substr(0, 3) == "\xEF\xBB\xBF") {
+        out.remove_prefix(3);
+    }
+    if (out.substr(0, 4) == "hd\r\n") {
+        out.remove_prefix(4);
+    }
+    while (!out.empty()) {
+        const std::size_t prev = out.size() >= 3 ? out.rfind("\r\n", out.size() - 3) : out.npos;
+        const std::size_t lastStart = prev == out.npos ? 0 : prev + 2;
+        const std::string_view last = out.substr(lastStart);
+        if (last.substr(0, 2) != "lg" && last.substr(0, 2) != "ly") {
+            break;
+        }
+        out.remove_suffix(last.size());
+    }
+    return out;
+}
+
+// True for the attribute commands (layers, colour, line type, width, character kind and
+// font, "cc" code, point colour, attribute bits).
+bool IsAttributeLine(std::string_view line) {
+    static const std::string_view kKeys[] = {"lg", "ly", "lc", "lt", "lw", "cn", "cc", "pn"};
+    for (std::string_view k : kKeys) {
+        if (line.substr(0, 2) == k) {
+            return true;
+        }
+    }
+    return line.substr(0, 1) == "z";
+}
+
+// The entity lines of an output's body. An entity that the writer refuses (degenerate
+// geometry) may leave the attribute lines queued for it, or an empty polyline block;
+// reading those back changes the state that later entities start from, so the attribute
+// lines are compared only from the second pass on, where the output has reached its
+// fixed point.
+std::string EntityLines(std::string_view out) {
+    std::string kept;
+    out = Body(out);
+    while (!out.empty()) {
+        const std::size_t eol = out.find("\r\n");
+        const std::string_view line = out.substr(0, eol == out.npos ? out.size() : eol + 2);
+        if (!IsAttributeLine(line)) {
+            kept.append(line);
+        }
+        out.remove_prefix(line.size());
+    }
+    // A polyline whose every line is degenerate is written as an empty "pl" ... "#" block,
+    // which reads back as nothing.
+    for (std::size_t at;
+         (at = kept.find("pl\r\n#\r\n")) != kept.npos && (at == 0 || kept[at - 1] == '\n');) {
+        kept.erase(at, 7);
+    }
+    return kept;
+}
+
+// Reads `in`, runs the pass and writes the command file `out`; returns its bytes.
+std::string Pass(std::string_view in, std::string_view out, bool negativeOnly, bool grouped,
+                 TJGdata &jg) {
+    if (!jg.OpenTempFile(fuzz::ScratchPath(in))) {
+        fuzz::Fail("an existing file was not read");
+    }
+    jg.S_Init();
+    QueueWriteBack(jg, negativeOnly, grouped, StatusSink());
+    if (!jg.SaveTempFile(fuzz::ScratchPath(out))) {
+        fuzz::Fail("the command file was not written");
+    }
+    return fuzz::ReadScratch(out);
+}
+
+struct Counts {
+    int32_t n[16] = {};
+    explicit Counts(const TJGdata &g)
+        : n{g.EntN,     g.EntLineN, g.EntCircN, g.EntArcN,  g.EntTextN, g.EntPntN,
+            g.EntMarkN, g.EntDimN,  g.EntBlkN,  g.EntSld2N, g.EntSld3N, g.EntSld4N,
+            g.EntSldCN, g.EntSldEN, g.EntSldON, g.EntSldGN} {}
+    bool operator==(const Counts &o) const {
+        for (int i = 0; i < 16; ++i) {
+            if (n[i] != o.n[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+    static fuzz::ScratchCleanup cleanup;
+    if (size == 0) {
+        return 0;
+    }
+    const bool negativeOnly = (data[size - 1] & 1) != 0;
+    const bool grouped = (data[size - 1] & 2) != 0;
+    fuzz::WriteScratch("in.txt", data, size - 1);
+
+    TJGdata first;
+    const std::string out1 = Pass("in.txt", "out1.txt", negativeOnly, grouped, first);
+    TJGdata second;
+    const std::string out2 = Pass("out1.txt", "out2.txt", negativeOnly, grouped, second);
+    if (EntityLines(out1) != EntityLines(out2)) {
+        fuzz::Fail("the entity lines do not read back as they were written");
+    }
+    TJGdata third;
+    const std::string out3 = Pass("out2.txt", "out3.txt", negativeOnly, grouped, third);
+    if (Body(out2) != Body(out3)) {
+        fuzz::Fail("the command file does not read back as it was written");
+    }
+    if (!(Counts(second) == Counts(third))) {
+        fuzz::Fail("entity counts differ between two readings of the same entities");
+    }
+    return 0;
+}
