@@ -134,9 +134,9 @@ verdict() { # text condition(awk expression)
 }
 
 declare -A wall cpu
-for spec in "utf8:$utf8_1m" "sjis:$sjis_1m"; do
-    key=${spec%%:*}
-    file=${spec#*:}
+for entry in "utf8:$utf8_1m" "sjis:$sjis_1m"; do
+    key=${entry%%:*}
+    file=${entry#*:}
     : >"$stats"
     for ((r = 1; r <= runs; r++)); do
         for name in floor peer k207; do
