@@ -4,6 +4,7 @@
 // stored record can be re-emitted.
 #include <cmath>
 
+#include "exchange/AppendEntity.h"
 #include "exchange/JwwGaibu.h"
 
 namespace k207 {
@@ -31,16 +32,6 @@ bool IsSolidCCode(int32_t cod) {
 
 bool IsSolidDCode(int32_t cod) {
     return cod == 0 || cod == 100;
-}
-
-// Appends a default record to `array` and returns it; the caller has made the drawing-order
-// entry with the old count already.
-template <class T> T &AppendRecord(std::vector<T> &array, int32_t &count) {
-    ++count;
-    GrowForCount(array, count);
-    T &record = array[static_cast<std::size_t>(count - 1)];
-    record = T{};
-    return record;
 }
 
 // The attributes of the record that the last drawing-order entry names.
@@ -179,9 +170,7 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
     if (Coincide(ax1, ay1, ax2, ay2)) {
         return;
     }
-    SetEntNo(kYnLine, EntLineN);
-    TJwwEntLine &r = AppendRecord(EntLine, EntLineN);
-    SetEntAttr(r.att);
+    TJwwEntLine &r = detail::AppendEntity(*this, kYnLine, EntLineN, EntLine);
     r.x1 = ax1;
     r.y1 = ay1;
     r.x2 = ax2;
@@ -189,18 +178,14 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-    SetEntNo(kYnPnt, EntPntN);
-    TJwwEntPnt &r = AppendRecord(EntPnt, EntPntN);
-    SetEntAttr(r.att);
+    TJwwEntPnt &r = detail::AppendEntity(*this, kYnPnt, EntPntN, EntPnt);
     r.att.Col = w_PtCol;
     r.px = ax;
     r.py = ay;
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-    SetEntNo(kYnMark, EntMarkN);
-    TJwwEntMark &r = AppendRecord(EntMark, EntMarkN);
-    SetEntAttr(r.att);
+    TJwwEntMark &r = detail::AppendEntity(*this, kYnMark, EntMarkN, EntMark);
     r.att.Col = w_PtCol;
     r.px = ax;
     r.py = ay;
@@ -213,9 +198,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
     if (NotPositive(ar)) {
         return;
     }
-    SetEntNo(kYnCirc, EntCircN);
-    TJwwEntCircle &r = AppendRecord(EntCirc, EntCircN);
-    SetEntAttr(r.att);
+    TJwwEntCircle &r = detail::AppendEntity(*this, kYnCirc, EntCircN, EntCirc);
     r.cx = ax;
     r.cy = ay;
     r.cr = ar;
@@ -226,9 +209,7 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
     if (NotPositive(ar)) {
         return;
     }
-    SetEntNo(kYnArc, EntArcN);
-    TJwwEntArc &r = AppendRecord(EntArc, EntArcN);
-    SetEntAttr(r.att);
+    TJwwEntArc &r = detail::AppendEntity(*this, kYnArc, EntArcN, EntArc);
     r.cx = ax;
     r.cy = ay;
     r.cr = ar;
@@ -272,9 +253,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
     if ((Negligible(ax2) && Negligible(ay2)) || RemoveBlanks(am).empty()) {
         return;
     }
-    SetEntNo(kYnText, EntTextN);
-    TJwwEntText &r = AppendRecord(EntText, EntTextN);
-    SetEntAttr(r.att);
+    TJwwEntText &r = detail::AppendEntity(*this, kYnText, EntTextN, EntText);
     r.no = ano < 0 || ano > 9 ? 0 : ano;
     r.cc = w_Mbs;
     r.cn = w_Mjs;
@@ -293,9 +272,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         return;
     }
     Text text = RemoveBlanks(m).empty() ? DimensionLengthText(lx1, ly1, lx2, ly2) : Text(m);
-    SetEntNo(kYnDim, EntDimN);
-    TJwwEntDim &r = AppendRecord(EntDim, EntDimN);
-    SetEntAttr(r.att);
+    TJwwEntDim &r = detail::AppendEntity(*this, kYnDim, EntDimN, EntDim);
     SetEntAttr(r.lin.att);
     r.lin.CrvNo = 0;
     r.lin.x1 = lx1;
@@ -319,9 +296,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
     if (Coincide(ax1, ay1, ax2, ay2)) {
         return;
     }
-    SetEntNo(kYnSld2, EntSld2N);
-    TJwwEntSld2 &r = AppendRecord(EntSld2, EntSld2N);
-    SetEntAttr(r.att);
+    TJwwEntSld2 &r = detail::AppendEntity(*this, kYnSld2, EntSld2N, EntSld2);
     r.Color = w_SlCol;
     r.x1 = ax1;
     r.y1 = ay1;
@@ -334,9 +309,7 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
         Coincide(ax3, ay3, ax1, ay1)) {
         return;
     }
-    SetEntNo(kYnSld3, EntSld3N);
-    TJwwEntSld3 &r = AppendRecord(EntSld3, EntSld3N);
-    SetEntAttr(r.att);
+    TJwwEntSld3 &r = detail::AppendEntity(*this, kYnSld3, EntSld3N, EntSld3);
     r.Color = w_SlCol;
     r.x1 = ax1;
     r.y1 = ay1;
@@ -372,9 +345,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
         A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
         return;
     }
-    SetEntNo(kYnSld4, EntSld4N);
-    TJwwEntSld4 &r = AppendRecord(EntSld4, EntSld4N);
-    SetEntAttr(r.att);
+    TJwwEntSld4 &r = detail::AppendEntity(*this, kYnSld4, EntSld4N, EntSld4);
     r.Color = w_SlCol;
     r.x1 = ax1;
     r.y1 = ay1;
@@ -407,9 +378,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
     if (NotPositive(ar) || Negligible(ah) || !IsSolidCCode(acod)) {
         return;
     }
-    SetEntNo(kYnSldC, EntSldCN);
-    TJwwEntSldC &r = AppendRecord(EntSldC, EntSldCN);
-    SetEntAttr(r.att);
+    TJwwEntSldC &r = detail::AppendEntity(*this, kYnSldC, EntSldCN, EntSldC);
     r.Color = w_SlCol;
     FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
     r.fl = acod;
@@ -420,9 +389,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
     if (NotPositive(ar) || Negligible(ah) || !IsSolidDCode(acod)) {
         return;
     }
-    SetEntNo(kYnSldE, EntSldEN);
-    TJwwEntSldC &r = AppendRecord(EntSldE, EntSldEN);
-    SetEntAttr(r.att);
+    TJwwEntSldC &r = detail::AppendEntity(*this, kYnSldE, EntSldEN, EntSldE);
     r.Color = w_SlCol;
     FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
     r.fl = acod;
@@ -441,9 +408,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
     if (RingRefused(ar, ah, ari)) {
         return;
     }
-    SetEntNo(kYnSldO, EntSldON);
-    TJwwEntSldD &r = AppendRecord(EntSldO, EntSldON);
-    SetEntAttr(r.att);
+    TJwwEntSldD &r = detail::AppendEntity(*this, kYnSldO, EntSldON, EntSldO);
     r.Color = w_SlCol;
     FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
     r.ri = ari;
@@ -454,9 +419,7 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
     if (RingRefused(ar, ah, ari)) {
         return;
     }
-    SetEntNo(kYnSldG, EntSldGN);
-    TJwwEntSldD &r = AppendRecord(EntSldG, EntSldGN);
-    SetEntAttr(r.att);
+    TJwwEntSldD &r = detail::AppendEntity(*this, kYnSldG, EntSldGN, EntSldG);
     r.Color = w_SlCol;
     FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
     r.ri = ari;

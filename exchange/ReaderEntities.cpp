@@ -2,26 +2,17 @@
 // dimension and polyline blocks, and the classification of "sl" solids by repeated points.
 #include <cmath>
 
+#include "exchange/AppendEntity.h"
 #include "exchange/ReaderRules.h"
 
 namespace k207 {
 
 namespace {
 
+using detail::AppendEntity;
 using detail::Int;
 using detail::Num;
 using Tokens = detail::Tokenizer;
-
-// Appends a record of kind `yn` to `array` (count `n`), with its drawing-order entry and
-// the running attributes.
-template <class T> T &AppendRecord(TJGdata &g, int32_t yn, int32_t &n, std::vector<T> &array) {
-    g.SetEntNo(yn, n);
-    ++n;
-    GrowForCount(array, n);
-    T &r = array[static_cast<std::size_t>(n - 1)];
-    g.SetEntAttr(r.att);
-    return r;
-}
 
 struct Pt {
     double x;
@@ -41,7 +32,7 @@ bool Same(Pt a, Pt b) {
 }
 
 void AddSolid2(TJGdata &g, int32_t color, Pt a, Pt b) {
-    TJwwEntSld2 &r = AppendRecord(g, kYnSld2, g.EntSld2N, g.EntSld2);
+    TJwwEntSld2 &r = AppendEntity(g, kYnSld2, g.EntSld2N, g.EntSld2);
     r.Color = color;
     r.x1 = a.x;
     r.y1 = a.y;
@@ -50,7 +41,7 @@ void AddSolid2(TJGdata &g, int32_t color, Pt a, Pt b) {
 }
 
 void AddSolid3(TJGdata &g, int32_t color, Pt a, Pt b, Pt c) {
-    TJwwEntSld3 &r = AppendRecord(g, kYnSld3, g.EntSld3N, g.EntSld3);
+    TJwwEntSld3 &r = AppendEntity(g, kYnSld3, g.EntSld3N, g.EntSld3);
     r.Color = color;
     r.x1 = a.x;
     r.y1 = a.y;
@@ -61,7 +52,7 @@ void AddSolid3(TJGdata &g, int32_t color, Pt a, Pt b, Pt c) {
 }
 
 void AddSolid4(TJGdata &g, int32_t color, Pt a, Pt b, Pt c, Pt d) {
-    TJwwEntSld4 &r = AppendRecord(g, kYnSld4, g.EntSld4N, g.EntSld4);
+    TJwwEntSld4 &r = AppendEntity(g, kYnSld4, g.EntSld4N, g.EntSld4);
     r.Color = color;
     r.x1 = a.x;
     r.y1 = a.y;
@@ -96,7 +87,7 @@ void TJGdata::LineRules::EndEntity(TJGdata &g, bool closeBlocks) {
 }
 
 void TJGdata::LineRules::Circle(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntCircle &r = AppendRecord(g, kYnCirc, g.EntCircN, g.EntCirc);
+    TJwwEntCircle &r = AppendEntity(g, kYnCirc, g.EntCircN, g.EntCirc);
     r.cx = Num(t, 1);
     r.cy = Num(t, 2);
     r.cr = Num(t, 3);
@@ -104,7 +95,7 @@ void TJGdata::LineRules::Circle(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::Arc(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntArc &r = AppendRecord(g, kYnArc, g.EntArcN, g.EntArc);
+    TJwwEntArc &r = AppendEntity(g, kYnArc, g.EntArcN, g.EntArc);
     r.cx = Num(t, 1);
     r.cy = Num(t, 2);
     r.cr = Num(t, 3);
@@ -143,7 +134,7 @@ void TJGdata::LineRules::TextFields(const TJGdata &g, TJwwEntText &r, int32_t no
 
 // The pending line of the open block and this "cs" text make one dimension.
 void TJGdata::LineRules::Dimension(TJGdata &g, const Tokens &t) {
-    TJwwEntDim &r = AppendRecord(g, kYnDim, g.EntDimN, g.EntDim);
+    TJwwEntDim &r = AppendEntity(g, kYnDim, g.EntDimN, g.EntDim);
     r.lin = g.EntSunLine;
     r.lin.CrvNo = 0;
     g.SetEntAttr(r.txt.att);
@@ -155,14 +146,14 @@ void TJGdata::LineRules::TextLine(TJGdata &g, const Tokens &t, int32_t no) {
     if (g.w_DimFl && no == 2) {
         Dimension(g, t);
     } else {
-        TJwwEntText &r = AppendRecord(g, kYnText, g.EntTextN, g.EntText);
+        TJwwEntText &r = AppendEntity(g, kYnText, g.EntTextN, g.EntText);
         TextFields(g, r, no, t);
     }
     EndEntity(g, true);
 }
 
 void TJGdata::LineRules::Point(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntPnt &r = AppendRecord(g, kYnPnt, g.EntPntN, g.EntPnt);
+    TJwwEntPnt &r = AppendEntity(g, kYnPnt, g.EntPntN, g.EntPnt);
     r.att.Col = g.w_PtCol;
     r.px = Num(t, 1);
     r.py = Num(t, 2);
@@ -170,7 +161,7 @@ void TJGdata::LineRules::Point(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::Mark(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntMark &r = AppendRecord(g, kYnMark, g.EntMarkN, g.EntMark);
+    TJwwEntMark &r = AppendEntity(g, kYnMark, g.EntMarkN, g.EntMark);
     r.att.Col = g.w_PtCol;
     r.px = Num(t, 1);
     r.py = Num(t, 2);
@@ -181,7 +172,7 @@ void TJGdata::LineRules::Mark(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::Block(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntBlk &r = AppendRecord(g, kYnBlk, g.EntBlkN, g.EntBlk);
+    TJwwEntBlk &r = AppendEntity(g, kYnBlk, g.EntBlkN, g.EntBlk);
     r.px = Num(t, 1);
     r.py = Num(t, 2);
     r.nam = t.Token(3);
@@ -231,8 +222,8 @@ void TJGdata::LineRules::Solid4(TJGdata &g, const Tokens &t, int32_t) {
 // yn: kSldC ("sc") or kSldE ("se"); the last value is an integer code.
 void TJGdata::LineRules::SolidC(TJGdata &g, const Tokens &t, int32_t yn) {
     const bool c = yn == kYnSldC;
-    TJwwEntSldC &r = c ? AppendRecord(g, kYnSldC, g.EntSldCN, g.EntSldC)
-                       : AppendRecord(g, kYnSldE, g.EntSldEN, g.EntSldE);
+    TJwwEntSldC &r = c ? AppendEntity(g, kYnSldC, g.EntSldCN, g.EntSldC)
+                       : AppendEntity(g, kYnSldE, g.EntSldEN, g.EntSldE);
     CircularFields(r, g.w_SlCol, t);
     r.fl = Int(t, 8);
     EndEntity(g, true);
@@ -241,8 +232,8 @@ void TJGdata::LineRules::SolidC(TJGdata &g, const Tokens &t, int32_t yn) {
 // yn: kSldO ("so") or kSldG ("sg"); the last value is the inner radius.
 void TJGdata::LineRules::SolidD(TJGdata &g, const Tokens &t, int32_t yn) {
     const bool o = yn == kYnSldO;
-    TJwwEntSldD &r = o ? AppendRecord(g, kYnSldO, g.EntSldON, g.EntSldO)
-                       : AppendRecord(g, kYnSldG, g.EntSldGN, g.EntSldG);
+    TJwwEntSldD &r = o ? AppendEntity(g, kYnSldO, g.EntSldON, g.EntSldO)
+                       : AppendEntity(g, kYnSldG, g.EntSldGN, g.EntSldG);
     CircularFields(r, g.w_SlCol, t);
     r.ri = Num(t, 8);
     EndEntity(g, true);
@@ -260,7 +251,7 @@ void TJGdata::LineRules::Line(TJGdata &g, const Tokens &t, int32_t) {
         s.x2 = Num(t, 2);
         s.y2 = Num(t, 3);
     } else {
-        TJwwEntLine &r = AppendRecord(g, kYnLine, g.EntLineN, g.EntLine);
+        TJwwEntLine &r = AppendEntity(g, kYnLine, g.EntLineN, g.EntLine);
         r.CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
         r.x1 = Num(t, 0);
         r.y1 = Num(t, 1);
