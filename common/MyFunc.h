@@ -24,6 +24,9 @@ Text BoolToText(bool b);
 // Strict decimal or "$"/"x"/"0x" hexadecimal integer with optional leading U+0020 blanks
 // and sign; anything else, or overflow, gives 0. Locale never matters.
 int32_t TextToInt(TextView s);
+// The same for bytes of an ASCII-compatible encoding (UTF-8, code page 932): a byte at or
+// above 0x80 is never part of a number, exactly as a unit at or above U+0080 is not.
+int32_t TextToInt(std::string_view s);
 // Decimal digits, "-" before negatives.
 Text IntToText(int32_t v);
 
@@ -31,6 +34,8 @@ Text IntToText(int32_t v);
 // exponent); anything else gives 0. The result is the nearest double. A magnitude beyond
 // the double range gives 0; one below it gives the nearest double (0 or a subnormal).
 double TextToFloat(TextView s);
+// The same for bytes of an ASCII-compatible encoding, with the same results.
+double TextToFloat(std::string_view s);
 // 15 significant digits, rounded half away from zero on the exact binary value, in fixed
 // form for decimal exponents -3..15 and scientific form ("1E15", "1.5E-5") otherwise.
 // NaN gives "NAN", infinities "INF"/"-INF", both zeros "0".

@@ -1,10 +1,12 @@
-// Reading integers and floating values from UTF-16 text in the one strict number syntax of
-// the exchange and settings files, and writing integers. Locale never matters: the
-// grammars are checked unit by unit and digits are converted by hand or by std::from_chars.
+// Reading integers and floating values from UTF-16 text (or ASCII-compatible bytes) in the one
+// strict number syntax of the exchange and settings files, and writing integers. Locale never
+// matters: the grammars are checked unit by unit and digits are converted by hand or by
+// std::from_chars.
 #include <cfloat>
 #include <charconv>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 
 #include "common/MyFunc.h"
 #include "common/Pow10.h"
@@ -15,24 +17,30 @@ using detail::kPow10U64;
 
 namespace {
 
-// Value of a decimal digit, or a number above 9 for any other unit (the subtraction wraps).
-inline unsigned DecimalValue(char16_t c) {
-    return static_cast<unsigned>(c) - u'0';
+// The grammars are ASCII, so UTF-16 units and bytes go through the same code: a unit or
+// byte at or above 0x80 is never part of a number.
+template <class Unit> inline unsigned UnitValue(Unit c) {
+    return static_cast<unsigned>(static_cast<std::make_unsigned_t<Unit>>(c));
 }
 
-inline unsigned HexValue(char16_t c) {
+// Value of a decimal digit, or a number above 9 for any other unit (the subtraction wraps).
+template <class Unit> inline unsigned DecimalValue(Unit c) {
+    return UnitValue(c) - '0';
+}
+
+template <class Unit> inline unsigned HexValue(Unit c) {
     const unsigned d = DecimalValue(c);
     if (d <= 9) {
         return d;
     }
-    const unsigned letter = (static_cast<unsigned>(c) | 0x20u) - u'a'; // folds A-F onto a-f
+    const unsigned letter = (UnitValue(c) | 0x20u) - 'a'; // folds A-F onto a-f
     return letter <= 5 ? letter + 10 : 16;
 }
 
 // Eight significant hexadecimal digits fill the 32-bit pattern.
 constexpr int kMaxHexDigits = 8;
 
-int32_t HexToInt(const char16_t *p, const char16_t *end, bool negative) {
+template <class Unit> int32_t HexToInt(const Unit *p, const Unit *end, bool negative) {
     if (p == end) {
         return 0; // a prefix without digits
     }
@@ -51,7 +59,7 @@ int32_t HexToInt(const char16_t *p, const char16_t *end, bool negative) {
     return static_cast<int32_t>(negative ? 0u - pattern : pattern);
 }
 
-int32_t DecimalToInt(const char16_t *p, const char16_t *end, bool negative) {
+template <class Unit> int32_t DecimalToInt(const Unit *p, const Unit *end, bool negative) {
     if (p == end) {
         return 0; // a lone sign
     }
@@ -100,15 +108,16 @@ inline double Signed(double v, bool negative) {
 }
 
 // Position of the first non-zero digit in the concatenation of the two runs, or their length.
-std::ptrdiff_t LeadingZeros(const char16_t *intBegin, std::ptrdiff_t intLen,
-                            const char16_t *fracBegin, std::ptrdiff_t fracLen) {
+template <class Unit>
+std::ptrdiff_t LeadingZeros(const Unit *intBegin, std::ptrdiff_t intLen, const Unit *fracBegin,
+                            std::ptrdiff_t fracLen) {
     for (std::ptrdiff_t k = 0; k < intLen; ++k) {
-        if (intBegin[k] != u'0') {
+        if (intBegin[k] != '0') {
             return k;
         }
     }
     for (std::ptrdiff_t k = 0; k < fracLen; ++k) {
-        if (fracBegin[k] != u'0') {
+        if (fracBegin[k] != '0') {
             return intLen + k;
         }
     }
@@ -117,7 +126,8 @@ std::ptrdiff_t LeadingZeros(const char16_t *intBegin, std::ptrdiff_t intLen,
 
 // The exact conversion for long mantissas and large exponents: the significant digits (at
 // most kKeptDigits and a sticky digit) with a bounded exponent go to std::from_chars.
-double SlowDecimal(const char16_t *intBegin, std::ptrdiff_t intLen, const char16_t *fracBegin,
+template <class Unit>
+double SlowDecimal(const Unit *intBegin, std::ptrdiff_t intLen, const Unit *fracBegin,
                    std::ptrdiff_t fracLen, int64_t exponent, bool negative) {
     const std::ptrdiff_t lead = LeadingZeros(intBegin, intLen, fracBegin, fracLen);
     const std::ptrdiff_t total = intLen + fracLen;
@@ -141,7 +151,7 @@ double SlowDecimal(const char16_t *intBegin, std::ptrdiff_t intLen, const char16
         buf[n++] = static_cast<char>(digitAt(k));
     }
     for (; k < total; ++k) {
-        if (digitAt(k) != u'0') {
+        if (digitAt(k) != '0') {
             buf[n++] = '1';
             break;
         }
@@ -161,58 +171,42 @@ double SlowDecimal(const char16_t *intBegin, std::ptrdiff_t intLen, const char16
     return Signed(v, negative);
 }
 
-} // namespace
-
-int32_t TextToInt(TextView s) {
-    const char16_t *p = s.data();
-    const char16_t *const end = p + s.size();
-    while (p != end && *p == u' ') {
+template <class Unit> int32_t ParseInt(const Unit *p, const Unit *const end) {
+    while (p != end && *p == ' ') {
         ++p;
     }
     bool negative = false;
-    if (p != end && (*p == u'+' || *p == u'-')) {
-        negative = *p == u'-';
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
         ++p;
     }
-    if (p != end && (*p == u'$' || *p == u'x' || *p == u'X')) {
+    if (p != end && (*p == '$' || *p == 'x' || *p == 'X')) {
         return HexToInt(p + 1, end, negative);
     }
-    if (end - p >= 2 && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X')) {
+    if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         return HexToInt(p + 2, end, negative);
     }
     return DecimalToInt(p, end, negative);
 }
 
-std::size_t IntToChars(int32_t v, char *out) {
-    return static_cast<std::size_t>(std::to_chars(out, out + kIntCharsMax, v).ptr - out);
-}
-
-Text IntToText(int32_t v) {
-    char buf[kIntCharsMax];
-    const std::size_t n = IntToChars(v, buf);
-    return Text(buf, buf + n);
-}
-
-double TextToFloat(TextView s) {
-    const char16_t *p = s.data();
-    const char16_t *const end = p + s.size();
-    while (p != end && *p == u' ') {
+template <class Unit> double ParseFloat(const Unit *p, const Unit *const end) {
+    while (p != end && *p == ' ') {
         ++p;
     }
     bool negative = false;
-    if (p != end && (*p == u'+' || *p == u'-')) {
-        negative = *p == u'-';
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
         ++p;
     }
     // The accumulator wraps for more than 19 digits; it is used only when they are fewer.
     uint64_t mantissa = 0;
-    const char16_t *const intBegin = p;
+    const Unit *const intBegin = p;
     for (unsigned d; p != end && (d = DecimalValue(*p)) <= 9; ++p) {
         mantissa = mantissa * 10 + d;
     }
     const std::ptrdiff_t intLen = p - intBegin;
-    const char16_t *fracBegin = p;
-    if (p != end && *p == u'.') {
+    const Unit *fracBegin = p;
+    if (p != end && *p == '.') {
         fracBegin = ++p;
         for (unsigned d; p != end && (d = DecimalValue(*p)) <= 9; ++p) {
             mantissa = mantissa * 10 + d;
@@ -220,11 +214,11 @@ double TextToFloat(TextView s) {
     }
     const std::ptrdiff_t fracLen = p - fracBegin;
     int64_t exponent = 0;
-    if (p != end && (*p == u'e' || *p == u'E')) {
+    if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
         bool expNegative = false;
-        if (p != end && (*p == u'+' || *p == u'-')) {
-            expNegative = *p == u'-';
+        if (p != end && (*p == '+' || *p == '-')) {
+            expNegative = *p == '-';
             ++p;
         }
         if (p == end || DecimalValue(*p) > 9) {
@@ -267,6 +261,34 @@ double TextToFloat(TextView s) {
         }
     }
     return SlowDecimal(intBegin, intLen, fracBegin, fracLen, exponent, negative);
+}
+
+} // namespace
+
+int32_t TextToInt(TextView s) {
+    return ParseInt(s.data(), s.data() + s.size());
+}
+
+int32_t TextToInt(std::string_view s) {
+    return ParseInt(s.data(), s.data() + s.size());
+}
+
+double TextToFloat(TextView s) {
+    return ParseFloat(s.data(), s.data() + s.size());
+}
+
+double TextToFloat(std::string_view s) {
+    return ParseFloat(s.data(), s.data() + s.size());
+}
+
+std::size_t IntToChars(int32_t v, char *out) {
+    return static_cast<std::size_t>(std::to_chars(out, out + kIntCharsMax, v).ptr - out);
+}
+
+Text IntToText(int32_t v) {
+    char buf[kIntCharsMax];
+    const std::size_t n = IntToChars(v, buf);
+    return Text(buf, buf + n);
 }
 
 } // namespace k207

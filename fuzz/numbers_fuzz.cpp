@@ -138,6 +138,10 @@ void CheckText(const std::string &s) {
     }
     // Decimal integers: the same grammar without '.' and exponent, and within int32.
     const int32_t n = TextToInt(t);
+    // The byte forms read exactly what the unit forms read.
+    if (!SameDouble(TextToFloat(std::string_view(s)), f) || TextToInt(std::string_view(s)) != n) {
+        k207::fuzz::Fail("the byte and unit forms of the number readers differ");
+    }
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ') {
         ++i;

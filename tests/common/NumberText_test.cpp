@@ -39,6 +39,21 @@ std::string Narrow(TextView t) {
                            : out;
 }
 
+// The bytes a UTF-8 file holds for `t`: ASCII units as themselves, any other unit as a
+// two-byte sequence.
+std::string Utf8Like(TextView t) {
+    std::string out;
+    for (char16_t c : t) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | ((c >> 6) & 0x1F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 // Bitwise equality, so that 0 and -0 differ.
 void ExpectSameDouble(double got, double expected) {
     EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected))
@@ -103,6 +118,7 @@ TEST(TextToInt, ReadsTheStrictGrammar) {
     for (const Case &c : cases) {
         SCOPED_TRACE(Narrow(c.text));
         EXPECT_EQ(TextToInt(c.text), c.expected);
+        EXPECT_EQ(TextToInt(Utf8Like(c.text)), c.expected);
     }
 }
 
@@ -172,8 +188,10 @@ TEST(TextToFloat, ReadsTheStrictGrammar) {
     for (const Case &c : cases) {
         SCOPED_TRACE(Narrow(c.text));
         ExpectSameDouble(TextToFloat(c.text), c.expected);
+        ExpectSameDouble(TextToFloat(Utf8Like(c.text)), c.expected);
     }
     EXPECT_EQ(TextToFloat(TextView(u"1.5\0", 4)), 0.0); // an embedded NUL is a trailing unit
+    EXPECT_EQ(TextToFloat(std::string_view("1.5\0", 4)), 0.0);
 }
 
 TEST(TextToFloat, RangeEdges) {
@@ -203,6 +221,7 @@ TEST(TextToFloat, RangeEdges) {
     for (const Case &c : cases) {
         SCOPED_TRACE(Narrow(c.text));
         ExpectSameDouble(TextToFloat(c.text), c.expected);
+        ExpectSameDouble(TextToFloat(Utf8Like(c.text)), c.expected);
     }
 }
 
@@ -231,6 +250,7 @@ TEST(TextToFloat, LongMantissasRoundExactly) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         ExpectSameDouble(TextToFloat(Widen(c.text)), c.expected);
+        ExpectSameDouble(TextToFloat(c.text), c.expected);
     }
 }
 
