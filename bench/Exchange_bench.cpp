@@ -152,21 +152,22 @@ BENCHMARK_CAPTURE(BM_Encode, Utf8, GenEncoding::Utf8Bom);
 BENCHMARK_CAPTURE(BM_Encode, Cp932, GenEncoding::ShiftJis);
 
 void BM_TokenizeLine(benchmark::State &state) {
-    const std::vector<Text> lines = Lines(20000);
-    k207::detail::Tokenizer t;
+    std::vector<std::string> lines;
     std::size_t bytes = 0;
-    for (const Text &l : lines) {
-        bytes += l.size();
+    for (const Text &l : Lines(20000)) {
+        lines.emplace_back();
+        k207::platform::EncodeUtf8Append(l, lines.back());
+        bytes += lines.back().size();
     }
+    k207::detail::Tokenizer t;
     for (auto _ : state) {
-        for (const Text &l : lines) {
-            t.Split(l);
+        for (const std::string &l : lines) {
+            t.Split(l, k207::detail::LineCoding::Utf8);
             benchmark::DoNotOptimize(t.Count());
         }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines.size()));
-    state.counters["units/s"] = benchmark::Counter(static_cast<double>(state.iterations() * bytes),
-                                                   benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_TokenizeLine);
 

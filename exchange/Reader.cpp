@@ -1,9 +1,10 @@
-// Reading the exchange file: loading and decoding it line by line, the tokenizer, and
+// Reading the exchange file: loading it and splitting it into lines, the tokenizer, and
 // the rule table that picks the one rule each line takes.
 #include <array>
 #include <iterator>
 #include <string>
 
+#include "exchange/CommandList.h"
 #include "exchange/ReaderRules.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
@@ -12,26 +13,28 @@ namespace k207 {
 
 namespace detail {
 
-void Tokenizer::Split(TextView line) {
+void Tokenizer::Split(std::string_view line, LineCoding coding) {
+    coding_ = coding;
+    breaks_.clear();
     // No token is longer than the line, so one buffer of the line's length holds them
     // all; it only grows, and zero-filling happens only when it does.
     if (buf_.size() < line.size()) {
         buf_.resize(line.size());
     }
-    char16_t *const out = buf_.data();
-    const char16_t *const in = line.data();
+    char *const out = buf_.data();
+    const auto *const in = reinterpret_cast<const unsigned char *>(line.data());
     const std::size_t len = line.size();
-    std::size_t n = 0;     // units written
+    std::size_t n = 0;     // bytes written
     std::size_t begin = 0; // start of the current slot
     int32_t slot = 0;
     std::size_t i = 0;
     for (; i < len; ++i) {
-        const char16_t c = in[i];
-        // Digits, letters, signs and all non-ASCII units lie above the quote: one test
+        const unsigned char c = in[i];
+        // Digits, letters, signs and all non-ASCII bytes lie above the quote: one test
         // settles the common case.
-        if (c > u'"' && c != u'=') {
-            out[n++] = c;
-        } else if (c == u' ' || c == u'\t') {
+        if (c > '"' && c != '=') {
+            out[n++] = static_cast<char>(c);
+        } else if (c == ' ' || c == '\t') {
             if (n != begin) {
                 ends_[static_cast<std::size_t>(slot)] = n;
                 if (slot + 1 == kMaxTokens) {
@@ -41,32 +44,87 @@ void Tokenizer::Split(TextView line) {
                 ++slot;
                 begin = n;
             }
-        } else if (c == u'"') {
+        } else if (c == '"') {
+            if (n != begin) {
+                MarkBreak(n);
+            }
             ++i;
             break;
-        } else if (c == u'=') {
-            out[n++] = c;
+        } else if (c == '=') {
+            out[n++] = static_cast<char>(c);
             ++i;
             break;
         } else if (c >= 0x20) {
-            out[n++] = c;
+            out[n++] = static_cast<char>(c);
+        } else if (n != begin) {
+            MarkBreak(n);
         }
     }
     // After the open part everything but control characters joins the current token.
-    // A surrogate pair needs no care: both of its units are kept, like any unit that is
-    // neither a separator nor a control character.
     for (; i < len; ++i) {
-        const char16_t c = in[i];
+        const unsigned char c = in[i];
         if (c >= 0x20) {
-            out[n++] = c;
+            out[n++] = static_cast<char>(c);
+        } else if (n != begin) {
+            MarkBreak(n);
         }
     }
     ends_[static_cast<std::size_t>(slot)] = n;
     count_ = slot + 1;
 }
 
+void Tokenizer::MarkBreak(std::size_t at) {
+    // After an ASCII byte no decoder holds a pending sequence, so joining is harmless there.
+    if (static_cast<unsigned char>(buf_[at - 1]) >= 0x80 &&
+        (breaks_.empty() || breaks_.back() != at)) {
+        breaks_.push_back(at);
+    }
+}
+
+bool Tokenizer::HasNonAscii(int32_t k) const {
+    for (const char c : Bytes(k)) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Tokenizer::Decode(std::string_view bytes, Text &out) const {
+    switch (coding_) {
+    case LineCoding::Utf8:
+        platform::DecodeAppend(bytes, platform::TextEncoding::Utf8, out);
+        break;
+    case LineCoding::Ansi:
+        platform::DecodeAppend(bytes, platform::TextEncoding::Ansi, out);
+        break;
+    case LineCoding::Wtf8:
+        AppendFromWtf8(bytes, out);
+        break;
+    }
+}
+
+void Tokenizer::AppendText(int32_t k, std::size_t from, Text &out) const {
+    const std::string_view token = Bytes(k);
+    if (from >= token.size()) {
+        return;
+    }
+    const auto begin = static_cast<std::size_t>(token.data() - buf_.data());
+    std::size_t pos = begin + from;
+    const std::size_t end = begin + token.size();
+    // Each stretch between breaks decodes on its own, as it did within the whole line.
+    for (const std::size_t at : breaks_) {
+        if (at > pos && at < end) {
+            Decode(std::string_view(buf_.data() + pos, at - pos), out);
+            pos = at;
+        }
+    }
+    Decode(std::string_view(buf_.data() + pos, end - pos), out);
+}
+
 void Tokenizer::Release() {
-    Text().swap(buf_);
+    std::string().swap(buf_);
+    std::vector<std::size_t>().swap(breaks_);
     ends_[0] = 0;
     count_ = 1;
 }
@@ -90,62 +148,62 @@ Tokens &LineTokens() {
 // clang-format off
 const TJGdata::LineRules::Rule TJGdata::LineRules::kRules[] = {
     // key     match            bound           count handler  arg
-    {u"file=", Match::Contains, Bound::Any,     0,  &File,     0},
-    {u"hk",    Match::Is,       Bound::AtLeast, 2,  &Hk,       0},
-    {u"hs",    Match::Is,       Bound::AtLeast, 17, &Hs,       0},
-    {u"hzs",   Match::Is,       Bound::AtLeast, 3,  &Hzs,      0},
-    {u"hcw",   Match::Is,       Bound::AtLeast, 11, &Hc,       0},
-    {u"hch",   Match::Is,       Bound::AtLeast, 11, &Hc,       1},
-    {u"hcd",   Match::Is,       Bound::AtLeast, 11, &Hc,       2},
-    {u"hcc",   Match::Is,       Bound::AtLeast, 11, &Hc,       3},
-    {u"bz",    Match::Is,       Bound::Any,     0,  &Bz,       0},
-    {u"hn",    Match::Is,       Bound::AtLeast, 5,  &Hn,       0},
-    {u"hrgb",  Match::Is,       Bound::AtLeast, 9,  &Hrgb,     0},
-    {u"lgn",   Match::Begins,   Bound::Any,     0,  &Lgn,      0},
-    {u"lyn",   Match::Begins,   Bound::Any,     0,  &Lyn,      0},
-    {u"lg",    Match::Begins,   Bound::Any,     0,  &Lg,       0},
-    {u"ly",    Match::Begins,   Bound::Any,     0,  &Ly,       0},
-    {u"lc",    Match::Begins,   Bound::Any,     0,  &Lc,       0},
-    {u"lt",    Match::Begins,   Bound::Any,     0,  &Lt,       0},
-    {u"lw",    Match::Begins,   Bound::Any,     0,  &Lw,       0},
-    {u"cn$",   Match::Begins,   Bound::Any,     0,  &CnFont,   0},
-    {u"cn",    Match::Begins,   Bound::Any,     0,  &Cn,       0},
-    {u"cc",    Match::Begins,   Bound::Any,     0,  &Cc,       0},
-    {u"z1",    Match::Is,       Bound::Any,     0,  &Z,        1},
-    {u"z2",    Match::Is,       Bound::Any,     0,  &Z,        2},
-    {u"z3",    Match::Is,       Bound::Any,     0,  &Z,        4},
-    {u"z4",    Match::Is,       Bound::Any,     0,  &Z,        8},
-    {u"z5",    Match::Is,       Bound::Any,     0,  &Z,        16},
-    {u"pn",    Match::Begins,   Bound::Any,     0,  &Pn,       0},
-    {u"pl",    Match::Is,       Bound::Any,     0,  &Pl,       0},
-    {u"msg",   Match::Is,       Bound::Any,     0,  &Msg,      0},
-    {u"#",     Match::Is,       Bound::Any,     0,  &BlockEnd, 0},
-    {u"hp",    Match::Begins,   Bound::AtLeast, 3,  &Hp,       0},
-    {u"hhp",   Match::Begins,   Bound::Any,     0,  &Hhp,      0},
-    {u"ci",    Match::Is,       Bound::Exactly, 4,  &Circle,   0},
-    {u"ci",    Match::Is,       Bound::AtLeast, 8,  &Arc,      0},
-    {u"ch",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 0},
-    {u"cv",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 1},
-    {u"cs",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 2},
-    {u"cr",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 3},
-    {u"co",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 4},
-    {u"cp",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 5},
-    {u"ct",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 6},
-    {u"ck",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 7},
-    {u"cz",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 8},
-    {u"c2",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 9},
-    {u"pt",    Match::Is,       Bound::Exactly, 3,  &Point,    0},
-    {u"pt",    Match::Is,       Bound::AtLeast, 6,  &Mark,     0},
-    {u"BL",    Match::Is,       Bound::AtLeast, 4,  &Block,    0},
-    {u"sl",    Match::Is,       Bound::Exactly, 5,  &Solid2,   0},
-    {u"sl",    Match::Is,       Bound::Exactly, 7,  &Solid3,   0},
-    {u"sl",    Match::Is,       Bound::AtLeast, 9,  &Solid4,   0},
-    {u"sc",    Match::Is,       Bound::AtLeast, 9,  &SolidC,   kYnSldC},
-    {u"se",    Match::Is,       Bound::AtLeast, 9,  &SolidC,   kYnSldE},
-    {u"so",    Match::Is,       Bound::AtLeast, 9,  &SolidD,   kYnSldO},
-    {u"sg",    Match::Is,       Bound::AtLeast, 9,  &SolidD,   kYnSldG},
+    {"file=", Match::Contains, Bound::Any,     0,  &File,     0},
+    {"hk",    Match::Is,       Bound::AtLeast, 2,  &Hk,       0},
+    {"hs",    Match::Is,       Bound::AtLeast, 17, &Hs,       0},
+    {"hzs",   Match::Is,       Bound::AtLeast, 3,  &Hzs,      0},
+    {"hcw",   Match::Is,       Bound::AtLeast, 11, &Hc,       0},
+    {"hch",   Match::Is,       Bound::AtLeast, 11, &Hc,       1},
+    {"hcd",   Match::Is,       Bound::AtLeast, 11, &Hc,       2},
+    {"hcc",   Match::Is,       Bound::AtLeast, 11, &Hc,       3},
+    {"bz",    Match::Is,       Bound::Any,     0,  &Bz,       0},
+    {"hn",    Match::Is,       Bound::AtLeast, 5,  &Hn,       0},
+    {"hrgb",  Match::Is,       Bound::AtLeast, 9,  &Hrgb,     0},
+    {"lgn",   Match::Begins,   Bound::Any,     0,  &Lgn,      0},
+    {"lyn",   Match::Begins,   Bound::Any,     0,  &Lyn,      0},
+    {"lg",    Match::Begins,   Bound::Any,     0,  &Lg,       0},
+    {"ly",    Match::Begins,   Bound::Any,     0,  &Ly,       0},
+    {"lc",    Match::Begins,   Bound::Any,     0,  &Lc,       0},
+    {"lt",    Match::Begins,   Bound::Any,     0,  &Lt,       0},
+    {"lw",    Match::Begins,   Bound::Any,     0,  &Lw,       0},
+    {"cn$",   Match::Begins,   Bound::Any,     0,  &CnFont,   0},
+    {"cn",    Match::Begins,   Bound::Any,     0,  &Cn,       0},
+    {"cc",    Match::Begins,   Bound::Any,     0,  &Cc,       0},
+    {"z1",    Match::Is,       Bound::Any,     0,  &Z,        1},
+    {"z2",    Match::Is,       Bound::Any,     0,  &Z,        2},
+    {"z3",    Match::Is,       Bound::Any,     0,  &Z,        4},
+    {"z4",    Match::Is,       Bound::Any,     0,  &Z,        8},
+    {"z5",    Match::Is,       Bound::Any,     0,  &Z,        16},
+    {"pn",    Match::Begins,   Bound::Any,     0,  &Pn,       0},
+    {"pl",    Match::Is,       Bound::Any,     0,  &Pl,       0},
+    {"msg",   Match::Is,       Bound::Any,     0,  &Msg,      0},
+    {"#",     Match::Is,       Bound::Any,     0,  &BlockEnd, 0},
+    {"hp",    Match::Begins,   Bound::AtLeast, 3,  &Hp,       0},
+    {"hhp",   Match::Begins,   Bound::Any,     0,  &Hhp,      0},
+    {"ci",    Match::Is,       Bound::Exactly, 4,  &Circle,   0},
+    {"ci",    Match::Is,       Bound::AtLeast, 8,  &Arc,      0},
+    {"ch",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 0},
+    {"cv",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 1},
+    {"cs",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 2},
+    {"cr",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 3},
+    {"co",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 4},
+    {"cp",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 5},
+    {"ct",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 6},
+    {"ck",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 7},
+    {"cz",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 8},
+    {"c2",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 9},
+    {"pt",    Match::Is,       Bound::Exactly, 3,  &Point,    0},
+    {"pt",    Match::Is,       Bound::AtLeast, 6,  &Mark,     0},
+    {"BL",    Match::Is,       Bound::AtLeast, 4,  &Block,    0},
+    {"sl",    Match::Is,       Bound::Exactly, 5,  &Solid2,   0},
+    {"sl",    Match::Is,       Bound::Exactly, 7,  &Solid3,   0},
+    {"sl",    Match::Is,       Bound::AtLeast, 9,  &Solid4,   0},
+    {"sc",    Match::Is,       Bound::AtLeast, 9,  &SolidC,   kYnSldC},
+    {"se",    Match::Is,       Bound::AtLeast, 9,  &SolidC,   kYnSldE},
+    {"so",    Match::Is,       Bound::AtLeast, 9,  &SolidD,   kYnSldO},
+    {"sg",    Match::Is,       Bound::AtLeast, 9,  &SolidD,   kYnSldG},
     // Any other line of four tokens: the empty key begins every key.
-    {u"",      Match::Begins,   Bound::Exactly, 4,  &Line,     0},
+    {"",      Match::Begins,   Bound::Exactly, 4,  &Line,     0},
 };
 // clang-format on
 
@@ -161,13 +219,23 @@ struct Bucket {
     std::array<uint8_t, kRuleCount> rules{};
 };
 
-std::size_t BucketOf(char16_t c) {
-    return c < 128 ? c : 128;
+std::size_t BucketOf(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 128 ? b : 128;
+}
+
+// Whether `key` holds `sought` (ASCII). In the ANSI code page an ASCII letter may be the
+// second byte of a two-byte character, so a key with such characters is searched decoded.
+bool KeyContains(const detail::Tokenizer &t, std::string_view key, std::string_view sought) {
+    if (t.Coding() == detail::LineCoding::Ansi && t.HasNonAscii(0)) {
+        return t.TextOf(0).find(Text(sought.begin(), sought.end())) != Text::npos;
+    }
+    return key.find(sought) != std::string_view::npos;
 }
 
 } // namespace
 
-void TJGdata::LineRules::Read(TJGdata &g, TextView line) {
+void TJGdata::LineRules::Read(TJGdata &g, std::string_view line, detail::LineCoding coding) {
     static_assert(std::size(kRules) == kRuleCount);
     // The table pre-sorted by first unit, order kept; a rule that can match whatever the
     // first unit is ("contains", or the empty key) goes into every bucket.
@@ -186,11 +254,13 @@ void TJGdata::LineRules::Read(TJGdata &g, TextView line) {
     }();
 
     Tokens &t = LineTokens();
-    t.Split(line);
+    t.Split(line, coding);
     if (t.Empty()) {
         return;
     }
-    const TextView key = t.Token(0);
+    // Every key is ASCII, and an ASCII byte is always its own character: comparing bytes
+    // is comparing characters.
+    const std::string_view key = t.Bytes(0);
     const int32_t count = t.Count();
     const Bucket &bucket = index[BucketOf(key[0])];
     for (std::size_t i = 0; i < bucket.n; ++i) {
@@ -204,7 +274,7 @@ void TJGdata::LineRules::Read(TJGdata &g, TextView line) {
         }
         const bool keyOk = rule.match == Match::Is       ? key == rule.key
                            : rule.match == Match::Begins ? key.starts_with(rule.key)
-                                                         : key.find(rule.key) != TextView::npos;
+                                                         : KeyContains(t, key, rule.key);
         if (keyOk) {
             rule.handler(g, t, rule.arg);
             return;
@@ -217,7 +287,10 @@ void TJGdata::LineRules::ReleaseBuffers() {
 }
 
 void TJGdata::ReadTempLine(TextView line) {
-    LineRules::Read(*this, line);
+    // Generalized UTF-8 carries every unit, lone surrogates included, through the byte reader.
+    std::string bytes;
+    AppendWtf8(line, bytes);
+    LineRules::Read(*this, bytes, detail::LineCoding::Wtf8);
 }
 
 bool TJGdata::OpenTempFile(TextView fn) {
@@ -233,11 +306,26 @@ bool TJGdata::OpenTempFile(TextView fn) {
     const platform::TextEncoding encoding = platform::DetectEncoding(bytes, bomLength);
     MojiCode = encoding == platform::TextEncoding::Utf8;
     {
-        // One decoded line at a time: the file is never held decoded as a whole.
         platform::TextLines lines(std::string_view(bytes).substr(bomLength), encoding);
-        Text line;
-        while (lines.Next(line)) {
-            ReadTempLine(line);
+        const bool ansi = encoding == platform::TextEncoding::Ansi;
+        const bool utf8 = MojiCode || (ansi && platform::AnsiCodePageIsUtf8());
+        if (utf8 || (ansi && platform::AnsiKeepsAsciiApart())) {
+            // The lines are read as the file holds them; only texts are ever decoded.
+            const auto coding = utf8 ? detail::LineCoding::Utf8 : detail::LineCoding::Ansi;
+            std::string_view line;
+            while (lines.NextBytes(line)) {
+                LineRules::Read(*this, line, coding);
+            }
+        } else {
+            // UTF-16, or a code page whose bytes cannot be split undecoded: one decoded line
+            // at a time, passed on as generalized UTF-8.
+            Text line;
+            std::string wide;
+            while (lines.Next(line)) {
+                wide.clear();
+                AppendWtf8(line, wide);
+                LineRules::Read(*this, wide, detail::LineCoding::Wtf8);
+            }
         }
     }
     std::string().swap(bytes);

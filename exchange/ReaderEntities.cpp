@@ -129,7 +129,7 @@ void TJGdata::LineRules::TextFields(const TJGdata &g, TJwwEntText &r, int32_t no
     r.x2 = Num(t, 3);
     r.y2 = Num(t, 4);
     r.fo = g.w_Font;
-    r.st = t.Token(5);
+    t.AppendText(5, 0, r.st); // r.st is empty in a fresh record
 }
 
 // The pending line of the open block and this "cs" text make one dimension.
@@ -175,7 +175,7 @@ void TJGdata::LineRules::Block(TJGdata &g, const Tokens &t, int32_t) {
     TJwwEntBlk &r = AppendEntity(g, kYnBlk, g.EntBlkN, g.EntBlk);
     r.px = Num(t, 1);
     r.py = Num(t, 2);
-    r.nam = t.Token(3);
+    t.AppendText(3, 0, r.nam);
     EndEntity(g, true);
 }
 

@@ -14,8 +14,12 @@ using Tokens = detail::Tokenizer;
 
 // The layer digit after a two-letter key: one hexadecimal digit, anything else 0.
 int32_t LayerDigit(const Tokens &t) {
-    const TextView key = t.Token(0);
-    return key.size() > 2 ? TextToInt(Text(u"$") + key[2]) : 0;
+    const std::string_view key = t.Bytes(0);
+    if (key.size() <= 2) {
+        return 0;
+    }
+    const char hex[2] = {'$', key[2]};
+    return TextToInt(std::string_view(hex, 2));
 }
 
 // The first value the file gives for an attribute is the host's current setting.
@@ -29,10 +33,10 @@ void RecordCurrent(bool &flag, int32_t &current, int32_t value) {
 // A layer-group or layer name: the rest of the key, then each further token after one
 // blank (so a trailing blank leaves one blank at the end).
 Text NameOf(const Tokens &t) {
-    Text name(KeyFrom(t, 3));
+    Text name = t.TextOf(0, 3);
     for (int32_t k = 1; k < t.Count(); ++k) {
         name += u' ';
-        name += t.Token(k);
+        t.AppendText(k, 0, name);
     }
     return name;
 }
@@ -48,8 +52,9 @@ int32_t PosOf(TextView sought, TextView s) {
 // The name is what follows "file=". The host writes the key at the start of the line; where
 // it stands further in, the units before it are not part of the name either.
 void TJGdata::LineRules::File(TJGdata &g, const Tokens &t, int32_t) {
-    const TextView key = t.Token(0);
-    g.ZumenFile = key.substr(key.find(u"file=") + 5);
+    const Text key = t.TextOf(0);
+    const std::size_t at = key.find(u"file=");
+    g.ZumenFile = at == Text::npos ? Text() : key.substr(at + 5);
 }
 
 void TJGdata::LineRules::Hk(TJGdata &g, const Tokens &t, int32_t) {
@@ -165,7 +170,7 @@ void TJGdata::LineRules::Lw(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::CnFont(TJGdata &g, const Tokens &t, int32_t) {
-    const TextView font = KeyFrom(t, 3);
+    const Text font = t.TextOf(0, 3);
     if (g.CurFont.empty()) {
         g.CurFont = font;
     }
@@ -232,8 +237,11 @@ void TJGdata::LineRules::BlockEnd(TJGdata &g, const Tokens &, int32_t) {
 // and ends the number.
 void TJGdata::LineRules::Hp(TJGdata &g, const Tokens &t, int32_t) {
     static constexpr TextView kSuffixes[] = {u"-", u"ln", u"ci", u"ch"};
-    const TextView key = t.Token(0);
-    TextView number = KeyFrom(t, 2);
+    // Searched decoded: in the ANSI code page a suffix's letters may be the second byte of
+    // a two-byte character.
+    const Text wide = t.TextOf(0);
+    const TextView key = wide;
+    TextView number = key.size() > 2 ? key.substr(2) : TextView();
     int32_t sta = 0;
     for (int32_t s = 0; s < 4; ++s) {
         const int32_t p = PosOf(kSuffixes[s], key);
@@ -257,7 +265,8 @@ void TJGdata::LineRules::Hp(TJGdata &g, const Tokens &t, int32_t) {
 // hhp<n>[ln|ci|ch]: the number of the indexed point that the next entity refers to.
 void TJGdata::LineRules::Hhp(TJGdata &g, const Tokens &t, int32_t) {
     static constexpr TextView kSuffixes[] = {u"ln", u"ci", u"ch"};
-    const TextView key = t.Token(0);
+    const Text wide = t.TextOf(0);
+    const TextView key = wide;
     int32_t e = static_cast<int32_t>(std::min<std::size_t>(key.size(), 0x7FFFFFFF));
     for (const TextView suffix : kSuffixes) {
         const int32_t p = PosOf(suffix, key);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "exchange/JwwGaibu.h"
 #include "exchange/Tokenizer.h"
@@ -19,7 +20,7 @@ struct TJGdata::LineRules {
     enum class Match : uint8_t { Is, Begins, Contains };
     enum class Bound : uint8_t { Any, Exactly, AtLeast };
     struct Rule {
-        TextView key;
+        std::string_view key; // ASCII
         Match match;
         Bound bound;
         int32_t count; // the bound's token count
@@ -28,7 +29,7 @@ struct TJGdata::LineRules {
     };
 
     // Tokenizes one line and applies the first rule whose key and count match.
-    static void Read(TJGdata &g, TextView line);
+    static void Read(TJGdata &g, std::string_view line, detail::LineCoding coding);
     // Frees the tokenizer's buffer once a file has been read.
     static void ReleaseBuffers();
 
@@ -87,16 +88,19 @@ struct TJGdata::LineRules {
 namespace detail {
 
 // Token k as a floating value or an integer; a missing or malformed token reads as 0.
+// The bytes give the same number as the decoded text: any non-ASCII byte makes both
+// malformed.
 inline double Num(const Tokenizer &t, int32_t k) {
-    return TextToFloat(t.Token(k));
+    return TextToFloat(t.Bytes(k));
 }
 inline int32_t Int(const Tokenizer &t, int32_t k) {
-    return TextToInt(t.Token(k));
+    return TextToInt(t.Bytes(k));
 }
-// The key after its first n units (empty when it is shorter).
-inline TextView KeyFrom(const Tokenizer &t, std::size_t n) {
-    const TextView key = t.Token(0);
-    return n < key.size() ? key.substr(n) : TextView();
+// The key's bytes after its first n, which the rule's key has shown to be ASCII (empty when
+// the key is shorter).
+inline std::string_view KeyFrom(const Tokenizer &t, std::size_t n) {
+    const std::string_view key = t.Bytes(0);
+    return n < key.size() ? key.substr(n) : std::string_view();
 }
 
 } // namespace detail

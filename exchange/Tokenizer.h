@@ -1,14 +1,28 @@
-// Splits one exchange-file line into at most 400 tokens. The tokens are views into a
-// buffer that is kept from line to line, so an ordinary line costs no allocation.
+// Splits one exchange-file line into at most 400 tokens, working on the line's bytes as the
+// file holds them: numbers are read straight from the bytes and only the tokens that are
+// text (names, strings) are decoded. The tokens live in a buffer kept from line to line, so
+// an ordinary line costs no allocation.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/MyFunc.h"
 
 namespace k207::detail {
+
+// How the bytes of a line stand for text. In each coding every byte below 0x80 is the
+// ASCII character itself and never part of a longer sequence, so blanks, quotes, control
+// characters, keys and digits can be found among the bytes directly.
+enum class LineCoding : uint8_t {
+    Utf8, // UTF-8; invalid bytes decode to U+FFFD
+    Ansi, // the ANSI code page (code page 932 on a Japanese system)
+    Wtf8, // generalized UTF-8 made from decoded UTF-16 text: lone surrogates kept exactly
+};
 
 class Tokenizer {
   public:
@@ -18,28 +32,47 @@ class Tokenizer {
     // and tabs separate tokens; the quote is dropped, the equals sign stays in its token,
     // and everything after it joins the token being built. Control characters are
     // dropped. When a separator would open slot 400, the rest of the line is dropped.
-    void Split(TextView line);
+    void Split(std::string_view line, LineCoding coding);
 
     // Index of the last slot used plus one: a trailing separator opens one empty slot.
     int32_t Count() const { return count_; }
     // True when the line held no token at all (blank, empty, or only a quote).
     bool Empty() const { return count_ == 1 && ends_[0] == 0; }
-    // Token `k`; empty for a slot that the line did not reach.
-    TextView Token(int32_t k) const {
+    // The bytes of token `k`; empty for a slot that the line did not reach.
+    std::string_view Bytes(int32_t k) const {
         if (k < 0 || k >= count_) {
             return {};
         }
         const std::size_t begin = k == 0 ? 0 : ends_[static_cast<std::size_t>(k - 1)];
-        return TextView(buf_.data() + begin, ends_[static_cast<std::size_t>(k)] - begin);
+        return std::string_view(buf_.data() + begin, ends_[static_cast<std::size_t>(k)] - begin);
     }
+    // True when token `k` holds a byte at or above 0x80.
+    bool HasNonAscii(int32_t k) const;
+    // Appends the decoded text of token `k` from its byte `from` on to `out`. `from` must
+    // follow ASCII bytes only (a key's ASCII prefix), so that it starts a character.
+    void AppendText(int32_t k, std::size_t from, Text &out) const;
+    Text TextOf(int32_t k, std::size_t from = 0) const {
+        Text out;
+        AppendText(k, from, out);
+        return out;
+    }
+    LineCoding Coding() const { return coding_; }
 
     // Gives the buffer back, e.g. after a very long line.
     void Release();
 
   private:
-    Text buf_;                                   // the tokens, one after the other
+    void Decode(std::string_view bytes, Text &out) const;
+    // A dropped byte between two kept bytes of one token, where the left one is not ASCII:
+    // the decoder must not join the bytes on either side into one character, as it would
+    // not have in the whole line.
+    void MarkBreak(std::size_t at);
+
+    std::string buf_;                            // the tokens, one after the other
     std::array<std::size_t, kMaxTokens> ends_{}; // end of each token in buf_
+    std::vector<std::size_t> breaks_;            // offsets in buf_ the decoder must not cross
     int32_t count_ = 1;
+    LineCoding coding_ = LineCoding::Utf8;
 };
 
 } // namespace k207::detail

@@ -157,6 +157,21 @@ void DecodeAnsiAppend(std::string_view bytes, std::u16string &out) {
 TextLines::TextLines(std::string_view bytes, TextEncoding encoding)
     : bytes_(bytes), encoding_(encoding) {}
 
+bool TextLines::NextBytes(std::string_view &line) {
+    const std::size_t n = bytes_.size();
+    if (pos_ >= n || IsWide(encoding_)) {
+        return false;
+    }
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes_.data());
+    std::size_t end = pos_ + LineBreakOffset(p + pos_, n - pos_);
+    line = bytes_.substr(pos_, end - pos_);
+    if (end + 1 < n && p[end] == '\r' && p[end + 1] == '\n') {
+        ++end;
+    }
+    pos_ = end + 1;
+    return true;
+}
+
 bool TextLines::Next(std::u16string &line) {
     line.clear();
     const std::size_t n = bytes_.size();
@@ -195,6 +210,38 @@ bool TextLines::Next(std::u16string &line) {
     }
     pos_ = end + 2;
     return true;
+}
+
+bool AnsiKeepsAsciiApart() {
+    static const bool apart = [] {
+        if (AnsiCodePageIsUtf8()) {
+            return true;
+        }
+        const detail::DbcsTables &t = detail::AnsiTables();
+        if (!t.asciiIdentity) {
+            return false;
+        }
+        for (unsigned b = 0; b < 0x40; ++b) {
+            if (t.trail[b]) {
+                return false;
+            }
+        }
+        for (unsigned b = 0x80; b < 0x100; ++b) {
+            if (!t.lead[b]) {
+                if (t.single[b] < 0x80) {
+                    return false;
+                }
+                continue;
+            }
+            for (unsigned trail = 0; trail < 0x100; ++trail) {
+                if (t.pair[b << 8 | trail] < 0x80) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }();
+    return apart;
 }
 
 void DecodeAppend(std::string_view bytes, TextEncoding encoding, std::u16string &out) {

@@ -24,6 +24,9 @@ class TextLines {
     TextLines(std::string_view bytes, TextEncoding encoding);
     // Decodes the next line (without its break) into `line`; false after the last line.
     bool Next(std::u16string &line);
+    // The next line's bytes (without its break), undecoded, for UTF-8 and the ANSI code page;
+    // false after the last line, and always for UTF-16, whose lines need decoding.
+    bool NextBytes(std::string_view &line);
 
   private:
     std::string_view bytes_;
@@ -46,5 +49,12 @@ void EncodeAnsiAppend(std::u16string_view text, std::string &out);
 
 // True where the ANSI code page is UTF-8 itself (Windows with code page 65001).
 bool AnsiCodePageIsUtf8();
+
+// True when the ANSI code page keeps ASCII apart the way a byte-level reader needs: every
+// byte below 0x40 stands for itself and never belongs to a two-byte code, and no other byte
+// or pair decodes to an ASCII character. True for UTF-8, code page 932 and the single-byte
+// code pages; then blanks, quotes, control characters and digits found among the bytes are
+// exactly those of the decoded text. Decided once.
+bool AnsiKeepsAsciiApart();
 
 } // namespace k207::platform

@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "cli/JsonDump.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/FileSystem.h"
+#include "platform/TextFile.h"
 #include "support/Peek.h"
 
 namespace k207 {
@@ -99,6 +102,113 @@ TEST(ReaderFile, BadBytesDoNotStopTheReading) {
         EXPECT_GE(g.EntLineN, 1);
         EXPECT_EQ(g.EntLine[0].x2, 10.0);
         EXPECT_EQ(g.EntCircN, 1);
+    }
+}
+
+// The reader takes UTF-8 and code page 932 files as bytes, decoding only the texts; what it
+// builds must be exactly what the decoded lines give, whatever the bytes. Random lines
+// from keys and the bytes that could confuse a byte-level reader (two-byte characters whose
+// second byte is a letter, cut sequences, quotes and control characters between them).
+TEST(ReaderFile, BytesReadLikeTheDecodedLines) {
+    const char *const pieces[] = {"file=",
+                                  "hp",
+                                  "hhp",
+                                  "lgn",
+                                  "lyn",
+                                  "lg",
+                                  "ly",
+                                  "lc",
+                                  "lt",
+                                  "cn",
+                                  "cn$",
+                                  "cc",
+                                  "pn",
+                                  "ch",
+                                  "cs",
+                                  "ci",
+                                  "pt",
+                                  "BL",
+                                  "sl",
+                                  "msg",
+                                  "pl",
+                                  "#",
+                                  "hk",
+                                  "hs",
+                                  "z1",
+                                  "-",
+                                  "ln",
+                                  "1",
+                                  "25",
+                                  "0.5",
+                                  "-3",
+                                  "1e2",
+                                  "$F",
+                                  " ",
+                                  " ",
+                                  " ",
+                                  "\t",
+                                  "\"",
+                                  "=",
+                                  "\x01",
+                                  "\x81",
+                                  "\x82\xA0",
+                                  "\x81\x63",
+                                  "\x81\x6C",
+                                  "\x95\xBD",
+                                  "\xE3\x81",
+                                  "\xE3\x81\x82",
+                                  "\xF0\x9F",
+                                  "\x80",
+                                  "\xFF",
+                                  "\xED\xA0\x80",
+                                  "\xEF\xBD\xB1",
+                                  "\r\n",
+                                  "\n",
+                                  "\r"};
+    // In code page 932, 81 66 and 81 6C are characters: no "file=" or "ln" is there.
+    std::vector<std::string> bodies = {
+        "file=a.jww\r\n\x81"
+        "file=b 1 2 3\r\nhp5\x81ln 1 2\r\nhp7ln\x81"
+        "ch 3 4\r\n",
+        "hhp3\x81ln\r\n1 2 3 4\r\nlgn\x81\"\x01"
+        "A\r\ncn$\xE3\x01\x81\x82\r\n",
+    };
+    std::mt19937 rng(11);
+    for (int round = 0; round < 40; ++round) {
+        std::string body;
+        for (int k = 0; k < 300; ++k) {
+            body += pieces[rng() % std::size(pieces)];
+            if (rng() % 6 == 0) {
+                body += "\r\n";
+            }
+        }
+        bodies.push_back(body);
+    }
+    for (std::size_t round = 0; round < bodies.size(); ++round) {
+        const std::string &body = bodies[round];
+        for (const bool utf8 : {true, false}) {
+            if (!utf8 && !platform::AnsiKeepsAsciiApart()) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "round " << round << (utf8 ? " UTF-8" : " ANSI"));
+            const std::string file = utf8 ? "\xEF\xBB\xBF" + body : body;
+            ScratchFile scratch("bytes_like_lines");
+            TJGdata got;
+            ASSERT_TRUE(got.OpenTempFile(scratch.Write(file)));
+            TJGdata want;
+            want.MojiCode = got.MojiCode;
+            platform::TextLines lines(body, utf8 ? platform::TextEncoding::Utf8
+                                                 : platform::TextEncoding::Ansi);
+            Text line;
+            while (lines.Next(line)) {
+                P::ReadTempLine(want, line);
+            }
+            std::string gotJson;
+            std::string wantJson;
+            DumpJson(got, gotJson);
+            DumpJson(want, wantJson);
+            ASSERT_EQ(gotJson, wantJson);
+        }
     }
 }
 

@@ -2,15 +2,27 @@
 // 400-slot limit.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "exchange/CommandList.h"
 #include "exchange/Tokenizer.h"
+#include "platform/TextFile.h"
 
 namespace k207 {
 namespace {
 
+using detail::LineCoding;
 using detail::Tokenizer;
+
+// Splits UTF-16 text the way the reader passes on a decoded line: as generalized UTF-8.
+void SplitText(Tokenizer &t, TextView line) {
+    std::string bytes;
+    AppendWtf8(line, bytes);
+    t.Split(bytes, LineCoding::Wtf8);
+}
 
 struct Case {
     const char *name;
@@ -61,12 +73,12 @@ TEST(Tokenizer, SplitsByTheLineSyntax) {
     Tokenizer t;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        t.Split(c.line);
+        SplitText(t, c.line);
         ASSERT_EQ(t.Count(), c.count);
         for (int32_t k = 0; k < c.count; ++k) {
-            EXPECT_EQ(Text(t.Token(k)), Text(c.tokens[static_cast<std::size_t>(k)])) << k;
+            EXPECT_EQ(t.TextOf(k), Text(c.tokens[static_cast<std::size_t>(k)])) << k;
         }
-        EXPECT_TRUE(t.Token(c.count).empty());
+        EXPECT_TRUE(t.Bytes(c.count).empty());
         EXPECT_EQ(t.Empty(), c.count == 1 && c.tokens[0].empty());
     }
 }
@@ -105,35 +117,128 @@ TEST(Tokenizer, StopsAtFourHundredSlots) {
     Tokenizer t;
     for (const Limit &c : cases) {
         SCOPED_TRACE(c.name);
-        t.Split(NumberedTokens(c.tokens, c.tail));
+        SplitText(t, NumberedTokens(c.tokens, c.tail));
         EXPECT_EQ(t.Count(), c.count);
-        EXPECT_EQ(Text(t.Token(c.count - 1)), Text(c.last));
-        EXPECT_TRUE(t.Token(400).empty());
+        EXPECT_EQ(t.TextOf(c.count - 1), Text(c.last));
+        EXPECT_TRUE(t.Bytes(400).empty());
     }
 }
 
 TEST(Tokenizer, HugeLinesAndBufferReuse) {
     Tokenizer t;
-    t.Split(Text(1000000, u' '));
+    t.Split(std::string(1000000, ' '), LineCoding::Utf8);
     EXPECT_TRUE(t.Empty());
-    t.Split(Text(2000000, u'x'));
+    t.Split(std::string(2000000, 'x'), LineCoding::Utf8);
     EXPECT_EQ(t.Count(), 1);
-    EXPECT_EQ(t.Token(0).size(), 2000000u);
-    Text many;
+    EXPECT_EQ(t.Bytes(0).size(), 2000000u);
+    std::string many;
     for (int i = 0; i < 1000000; ++i) {
-        many += u"1 ";
+        many += "1 ";
     }
-    t.Split(many);
+    t.Split(many, LineCoding::Utf8);
     EXPECT_EQ(t.Count(), 400);
     // A short line after long ones sees only its own tokens.
-    t.Split(u"ci 0 0 5");
+    t.Split("ci 0 0 5", LineCoding::Utf8);
     ASSERT_EQ(t.Count(), 4);
-    EXPECT_EQ(Text(t.Token(0)), u"ci");
-    EXPECT_EQ(Text(t.Token(3)), u"5");
+    EXPECT_EQ(t.Bytes(0), "ci");
+    EXPECT_EQ(t.Bytes(3), "5");
     t.Release();
     EXPECT_TRUE(t.Empty());
-    t.Split(u"a b");
+    t.Split("a b", LineCoding::Utf8);
     EXPECT_EQ(t.Count(), 2);
+}
+
+bool AsciiPrefix(std::string_view bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n && i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Splitting the bytes as the file holds them must give the tokens that splitting the decoded
+// line gives, even where a dropped quote or control character stands between the bytes of
+// a broken character: each side then decodes on its own, as it did within the line.
+void ExpectSameAsDecoded(Tokenizer &t, Tokenizer &ref, const std::string &line, LineCoding coding) {
+    Text decoded;
+    platform::DecodeAppend(line,
+                           coding == LineCoding::Utf8 ? platform::TextEncoding::Utf8
+                                                      : platform::TextEncoding::Ansi,
+                           decoded);
+    SplitText(ref, decoded);
+    t.Split(line, coding);
+    ASSERT_EQ(t.Count(), ref.Count());
+    for (int32_t k = 0; k < ref.Count(); ++k) {
+        const Text expected = ref.TextOf(k);
+        EXPECT_EQ(t.TextOf(k), expected) << k;
+        // A key is decoded after its ASCII prefix as well.
+        for (std::size_t from = 1; from <= 3; ++from) {
+            if (AsciiPrefix(t.Bytes(k), from)) {
+                EXPECT_EQ(t.TextOf(k, from),
+                          from < expected.size() ? expected.substr(from) : Text())
+                    << k << " from " << from;
+            }
+        }
+    }
+}
+
+TEST(Tokenizer, BytesSplitLikeTheDecodedLine) {
+    struct Case {
+        const char *name;
+        std::string line;
+    };
+    const Case utf8[] = {
+        {"plain text", "ch 1 2 3 4 \"\xE9\x9A\x8E\xE6\xAE\xB5 x"},
+        {"cut sequence before a control character", "a\xE3\x01\x81\x82 b"},
+        {"cut sequence before a dropped quote", "\xE3\x81\"\x82 c"},
+        {"cut sequence before a blank", "\xE3\x81 \x82"},
+        {"lone continuation bytes around a tab after the quote", "x \"\x80\t\x80\xC3"},
+        {"overlong and surrogate forms", "\xC0\xAF \xED\xA0\x80\x02\xBF"},
+        {"sequence split by two control characters", "\xF0\x9F\x01\x02\x98\x80"},
+    };
+    const Case ansi[] = {
+        {"Shift-JIS text", "lgn\x95\xBD\x96\xCA 1"},
+        {"lead byte before a control character and a letter", "\x81\x01"
+                                                              "A b"},
+        {"lead byte before a dropped quote and a letter", "x\x81\"A"},
+        {"lead byte before a blank", "\x81 A"},
+        {"letters as second bytes", "\x81"
+                                    "ch 1"},
+        {"lead byte at the end", "ch 1 2 3 4 \"\x82\xA0\x82"},
+        {"bytes that are no character", "\x80 \xA0 \xFD \xFF\x01\xFF"},
+    };
+    Tokenizer t;
+    Tokenizer ref;
+    for (const Case &c : utf8) {
+        SCOPED_TRACE(c.name);
+        ExpectSameAsDecoded(t, ref, c.line, LineCoding::Utf8);
+    }
+    if (platform::AnsiKeepsAsciiApart()) {
+        for (const Case &c : ansi) {
+            SCOPED_TRACE(c.name);
+            ExpectSameAsDecoded(t, ref, c.line, LineCoding::Ansi);
+        }
+    }
+    // Random lines from the bytes that matter most.
+    const unsigned char alphabet[] = {' ',  '\t', '"',  '=',  0x01, 0x1F, 'A',  'c',
+                                      'h',  '1',  '.',  0x80, 0x81, 0x82, 0x9F, 0xA0,
+                                      0xBF, 0xC3, 0xE3, 0xED, 0xF0, 0xFC, 0xFF};
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string line(rng() % 24, ' ');
+        for (char &b : line) {
+            b = static_cast<char>(alphabet[rng() % sizeof alphabet]);
+        }
+        SCOPED_TRACE(i);
+        ExpectSameAsDecoded(t, ref, line, LineCoding::Utf8);
+        if (platform::AnsiKeepsAsciiApart()) {
+            ExpectSameAsDecoded(t, ref, line, LineCoding::Ansi);
+        }
+        if (HasFailure()) {
+            break;
+        }
+    }
 }
 
 } // namespace
