@@ -1,8 +1,15 @@
 // Reading the exchange file: loading it and splitting it into lines, the tokenizer, and
 // the rule table that picks the one rule each line takes.
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "exchange/CommandList.h"
 #include "exchange/ReaderRules.h"
@@ -13,33 +20,124 @@ namespace k207 {
 
 namespace detail {
 
+namespace {
+
+// The bytes a scan stops at. Open part: blank, tab, quote, "!", control characters and
+// the equals sign (every other byte, non-ASCII ones included, joins the token). After the
+// open part: control characters only.
+inline bool OpenStop(unsigned char c) {
+    return c <= '"' || c == '=';
+}
+inline bool RestStop(unsigned char c) {
+    return c < 0x20;
+}
+
+bool IsBreak(unsigned char c) {
+    return c == '\r' || c == '\n';
+}
+
+// Offset after the line break at `at` (CR LF counts as one).
+std::size_t AfterBreak(const unsigned char *p, std::size_t len, std::size_t at) {
+    return p[at] == '\r' && at + 1 < len && p[at + 1] == '\n' ? at + 2 : at + 1;
+}
+
+} // namespace
+
 void Tokenizer::Split(std::string_view line, LineCoding coding) {
+    Scan<false>(line, coding);
+}
+
+std::size_t Tokenizer::SplitNext(std::string_view text, LineCoding coding) {
+    return Scan<true>(text, coding);
+}
+
+void Tokenizer::Reserve(std::size_t size) {
+    if (size > buf_.size()) {
+        // Grows by doubling, so a long line costs a few copies; zero-filling happens only here.
+        buf_.resize(std::max(size, 2 * buf_.size()));
+    }
+}
+
+template <bool kOpen>
+void Tokenizer::CopyRun(const unsigned char *in, std::size_t len, std::size_t &i, std::size_t &n) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each block is stored whole (the buffer has room for it) and
+    // only its part before the stop byte is counted.
+    const __m128i limit = _mm_set1_epi8(kOpen ? '"' : 0x1F);
+    const __m128i equals = _mm_set1_epi8('=');
+    while (len - i >= 16) {
+        Reserve(n + 16);
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(buf_.data() + n), x);
+        __m128i stops = _mm_cmpeq_epi8(_mm_min_epu8(x, limit), x); // unsigned x <= limit
+        if constexpr (kOpen) {
+            stops = _mm_or_si128(stops, _mm_cmpeq_epi8(x, equals));
+        }
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        if (mask != 0) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(mask));
+            i += k;
+            n += k;
+            return;
+        }
+        i += 16;
+        n += 16;
+    }
+#endif
+    for (; i < len && !(kOpen ? OpenStop(in[i]) : RestStop(in[i])); ++i) {
+        Reserve(n + 1);
+        buf_[n++] = static_cast<char>(in[i]);
+    }
+}
+
+void Tokenizer::PutByte(std::size_t &n, unsigned char c) {
+    Reserve(n + 1);
+    buf_[n++] = static_cast<char>(c);
+}
+
+template <bool kLineBreaks> std::size_t Tokenizer::Scan(std::string_view text, LineCoding coding) {
     coding_ = coding;
     breaks_.clear();
-    // No token is longer than the line, so one buffer of the line's length holds them
-    // all; it only grows, and zero-filling happens only when it does.
-    if (buf_.size() < line.size()) {
-        buf_.resize(line.size());
-    }
-    char *const out = buf_.data();
-    const auto *const in = reinterpret_cast<const unsigned char *>(line.data());
-    const std::size_t len = line.size();
-    std::size_t n = 0;     // bytes written
+    const auto *const in = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t len = text.size();
+    std::size_t n = 0;     // bytes of tokens written
     std::size_t begin = 0; // start of the current slot
     int32_t slot = 0;
     std::size_t i = 0;
-    for (; i < len; ++i) {
+    auto finish = [&] {
+        ends_[static_cast<std::size_t>(slot)] = n;
+        count_ = slot + 1;
+    };
+    // The open part: until the first quote or equals sign.
+    for (;;) {
+        CopyRun<true>(in, len, i, n);
+        if (i == len) {
+            finish();
+            return len;
+        }
         const unsigned char c = in[i];
-        // Digits, letters, signs and all non-ASCII bytes lie above the quote: one test
-        // settles the common case.
-        if (c > '"' && c != '=') {
-            out[n++] = static_cast<char>(c);
-        } else if (c == ' ' || c == '\t') {
+        if (c == ' ' || c == '\t') {
+            ++i;
             if (n != begin) {
                 ends_[static_cast<std::size_t>(slot)] = n;
                 if (slot + 1 == kMaxTokens) {
+                    // Slot 400 would open: the rest of the line is dropped.
                     count_ = kMaxTokens;
-                    return;
+                    if constexpr (kLineBreaks) {
+                        for (;;) {
+                            while (i < len && !RestStop(in[i])) {
+                                ++i;
+                            }
+                            if (i == len) {
+                                return len;
+                            }
+                            if (IsBreak(in[i])) {
+                                return AfterBreak(in, len, i);
+                            }
+                            ++i;
+                        }
+                    }
+                    return len;
                 }
                 ++slot;
                 begin = n;
@@ -51,26 +149,39 @@ void Tokenizer::Split(std::string_view line, LineCoding coding) {
             ++i;
             break;
         } else if (c == '=') {
-            out[n++] = static_cast<char>(c);
+            PutByte(n, c);
             ++i;
             break;
-        } else if (c >= 0x20) {
-            out[n++] = static_cast<char>(c);
-        } else if (n != begin) {
-            MarkBreak(n);
+        } else if (c == '!') {
+            PutByte(n, c);
+            ++i;
+        } else if (kLineBreaks && IsBreak(c)) {
+            finish();
+            return AfterBreak(in, len, i);
+        } else {
+            // A control character is dropped where it stands.
+            if (n != begin) {
+                MarkBreak(n);
+            }
+            ++i;
         }
     }
     // After the open part everything but control characters joins the current token.
-    for (; i < len; ++i) {
-        const unsigned char c = in[i];
-        if (c >= 0x20) {
-            out[n++] = static_cast<char>(c);
-        } else if (n != begin) {
+    for (;;) {
+        CopyRun<false>(in, len, i, n);
+        if (i == len) {
+            finish();
+            return len;
+        }
+        if (kLineBreaks && IsBreak(in[i])) {
+            finish();
+            return AfterBreak(in, len, i);
+        }
+        if (n != begin) {
             MarkBreak(n);
         }
+        ++i;
     }
-    ends_[static_cast<std::size_t>(slot)] = n;
-    count_ = slot + 1;
 }
 
 void Tokenizer::MarkBreak(std::size_t at) {
@@ -236,6 +347,20 @@ bool KeyContains(const detail::Tokenizer &t, std::string_view key, std::string_v
 } // namespace
 
 void TJGdata::LineRules::Read(TJGdata &g, std::string_view line, detail::LineCoding coding) {
+    Tokens &t = LineTokens();
+    t.Split(line, coding);
+    Apply(g, t);
+}
+
+std::size_t TJGdata::LineRules::ReadNext(TJGdata &g, std::string_view text,
+                                         detail::LineCoding coding) {
+    Tokens &t = LineTokens();
+    const std::size_t used = t.SplitNext(text, coding);
+    Apply(g, t);
+    return used;
+}
+
+void TJGdata::LineRules::Apply(TJGdata &g, const Tokens &t) {
     static_assert(std::size(kRules) == kRuleCount);
     // The table pre-sorted by first unit, order kept; a rule that can match whatever the
     // first unit is ("contains", or the empty key) goes into every bucket.
@@ -253,8 +378,6 @@ void TJGdata::LineRules::Read(TJGdata &g, std::string_view line, detail::LineCod
         return buckets;
     }();
 
-    Tokens &t = LineTokens();
-    t.Split(line, coding);
     if (t.Empty()) {
         return;
     }
@@ -306,17 +429,19 @@ bool TJGdata::OpenTempFile(TextView fn) {
     const platform::TextEncoding encoding = platform::DetectEncoding(bytes, bomLength);
     MojiCode = encoding == platform::TextEncoding::Utf8;
     {
-        platform::TextLines lines(std::string_view(bytes).substr(bomLength), encoding);
+        std::string_view text = std::string_view(bytes).substr(bomLength);
         const bool ansi = encoding == platform::TextEncoding::Ansi;
         const bool utf8 = MojiCode || (ansi && platform::AnsiCodePageIsUtf8());
         if (utf8 || (ansi && platform::AnsiKeepsAsciiApart())) {
-            // The lines are read as the file holds them; only texts are ever decoded.
+            // The lines are read as the file holds them, found in the same pass as their
+            // tokens; only texts are ever decoded. (CR and LF never occur inside a character
+            // of these encodings.)
             const auto coding = utf8 ? detail::LineCoding::Utf8 : detail::LineCoding::Ansi;
-            std::string_view line;
-            while (lines.NextBytes(line)) {
-                LineRules::Read(*this, line, coding);
+            while (!text.empty()) {
+                text.remove_prefix(LineRules::ReadNext(*this, text, coding));
             }
         } else {
+            platform::TextLines lines(text, encoding);
             // UTF-16, or a code page whose bytes cannot be split undecoded: one decoded line
             // at a time, passed on as generalized UTF-8.
             Text line;

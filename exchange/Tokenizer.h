@@ -33,6 +33,10 @@ class Tokenizer {
     // and everything after it joins the token being built. Control characters are
     // dropped. When a separator would open slot 400, the rest of the line is dropped.
     void Split(std::string_view line, LineCoding coding);
+    // Splits the first line of `text` the same way and returns the offset just after its
+    // line break (CR LF, CR or LF), or text.size() for a last line without one. This is how
+    // whole files are read: lines are found in the same pass over the bytes as tokens.
+    std::size_t SplitNext(std::string_view text, LineCoding coding);
 
     // Index of the last slot used plus one: a trailing separator opens one empty slot.
     int32_t Count() const { return count_; }
@@ -62,6 +66,16 @@ class Tokenizer {
     void Release();
 
   private:
+    // Splits the start of `text`; with kLineBreaks a CR or LF ends the line, otherwise it
+    // is a control character like any other. Returns the offset after the consumed bytes.
+    template <bool kLineBreaks> std::size_t Scan(std::string_view text, LineCoding coding);
+    // Makes the buffer hold at least `size` bytes.
+    void Reserve(std::size_t size);
+    // Copies in[i..len) up to the first byte the open part (kOpen) or the rest of the line
+    // stops at to the tokens at n, advancing both.
+    template <bool kOpen>
+    void CopyRun(const unsigned char *in, std::size_t len, std::size_t &i, std::size_t &n);
+    void PutByte(std::size_t &n, unsigned char c);
     void Decode(std::string_view bytes, Text &out) const;
     // A dropped byte between two kept bytes of one token, where the left one is not ASCII:
     // the decoder must not join the bytes on either side into one character, as it would

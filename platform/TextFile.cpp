@@ -157,21 +157,6 @@ void DecodeAnsiAppend(std::string_view bytes, std::u16string &out) {
 TextLines::TextLines(std::string_view bytes, TextEncoding encoding)
     : bytes_(bytes), encoding_(encoding) {}
 
-bool TextLines::NextBytes(std::string_view &line) {
-    const std::size_t n = bytes_.size();
-    if (pos_ >= n || IsWide(encoding_)) {
-        return false;
-    }
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes_.data());
-    std::size_t end = pos_ + LineBreakOffset(p + pos_, n - pos_);
-    line = bytes_.substr(pos_, end - pos_);
-    if (end + 1 < n && p[end] == '\r' && p[end + 1] == '\n') {
-        ++end;
-    }
-    pos_ = end + 1;
-    return true;
-}
-
 bool TextLines::Next(std::u16string &line) {
     line.clear();
     const std::size_t n = bytes_.size();

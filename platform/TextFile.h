@@ -24,9 +24,6 @@ class TextLines {
     TextLines(std::string_view bytes, TextEncoding encoding);
     // Decodes the next line (without its break) into `line`; false after the last line.
     bool Next(std::u16string &line);
-    // The next line's bytes (without its break), undecoded, for UTF-8 and the ANSI code page;
-    // false after the last line, and always for UTF-16, whose lines need decoding.
-    bool NextBytes(std::string_view &line);
 
   private:
     std::string_view bytes_;

@@ -148,6 +148,59 @@ TEST(Tokenizer, HugeLinesAndBufferReuse) {
     EXPECT_EQ(t.Count(), 2);
 }
 
+// Reading a file: each call takes the first line of what is left and says where the next
+// one starts.
+TEST(Tokenizer, SplitNextTakesOneLineAtATime) {
+    struct Case {
+        const char *name;
+        std::string text;
+        std::size_t used;
+        std::vector<std::string> tokens;
+    };
+    const std::string longLine = std::string(100000, 'x') + " y\r\nz";
+    std::string tooMany;
+    for (int i = 0; i < 450; ++i) {
+        tooMany += "1 ";
+    }
+    tooMany += "\"a\r\nnext";
+    const Case cases[] = {
+        {"CR LF", "ci 0 0 5\r\npl", 10, {"ci", "0", "0", "5"}},
+        {"lone LF", "a b\nc", 4, {"a", "b"}},
+        {"lone CR", "a b\rc", 4, {"a", "b"}},
+        {"LF CR is two breaks", "a\n\rb", 2, {"a"}},
+        {"empty line", "\r\nx", 2, {""}},
+        {"last line without a break", "x y", 3, {"x", "y"}},
+        {"break after the quote", "ch 1 \"a b\r\n", 11, {"ch", "1", "a b"}},
+        {"break after the equals sign", "file=a b\nx", 9, {"file=a b"}},
+        {"other control characters stay in the line",
+         "a\x01"
+         "b\x0B\x0C"
+         "c\nd",
+         7,
+         {"abc"}},
+        {"line longer than any before", longLine, 100004, {std::string(100000, 'x'), "y"}},
+        {"rest of a line beyond 400 slots", tooMany, tooMany.size() - 4, {}},
+    };
+    Tokenizer t;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(t.SplitNext(c.text, LineCoding::Utf8), c.used);
+        if (c.tokens.empty()) {
+            EXPECT_EQ(t.Count(), Tokenizer::kMaxTokens);
+            EXPECT_EQ(t.Bytes(399), "1");
+            continue;
+        }
+        ASSERT_EQ(t.Count(), static_cast<int32_t>(c.tokens.size()));
+        for (std::size_t k = 0; k < c.tokens.size(); ++k) {
+            EXPECT_EQ(t.Bytes(static_cast<int32_t>(k)), c.tokens[k]) << k;
+        }
+    }
+    // Without line breaks to look for, CR and LF are control characters like any other.
+    t.Split("a\rb\nc", LineCoding::Utf8);
+    ASSERT_EQ(t.Count(), 1);
+    EXPECT_EQ(t.Bytes(0), "abc");
+}
+
 bool AsciiPrefix(std::string_view bytes, std::size_t n) {
     for (std::size_t i = 0; i < n && i < bytes.size(); ++i) {
         if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
