@@ -168,6 +168,13 @@ void CommandList::Reserve(std::size_t bytes, std::size_t lines) {
     ends_.reserve(ends_.size() + lines);
 }
 
+void CommandList::Adopt(std::string &&storage) {
+    if (ends_.empty() && bytes_.empty() && storage.capacity() > bytes_.capacity()) {
+        storage.clear();
+        bytes_.swap(storage);
+    }
+}
+
 void CommandList::Truncate(int32_t count) {
     if (count < 0) {
         count = 0;

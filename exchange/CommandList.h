@@ -38,6 +38,11 @@ class CommandList {
     // does not copy the buffer as it grows. Changes nothing that can be seen.
     void Reserve(std::size_t bytes, std::size_t lines);
 
+    // Takes over the memory of `storage` (not its content) for the lines to come, when no
+    // line is stored and it is larger than what the list holds: a buffer whose pages are
+    // already in use costs no fresh memory. Changes nothing that can be seen.
+    void Adopt(std::string &&storage);
+
     // Drops the lines from index `count` on; the length stays.
     void Truncate(int32_t count);
     // Drops every line and releases the storage; the length becomes 0.

@@ -519,6 +519,9 @@ class TJGdata {
 template <class T> void GrowForCount(std::vector<T>& array, int32_t count) {
     const std::size_t target = (static_cast<std::size_t>(count) + 999) / 1000 * 1000;
     if (array.size() < target && (count % 1000 == 1 || array.size() < static_cast<std::size_t>(count))) {
+        if (target > array.capacity()) {
+            array.reserve(std::max(target, array.capacity() * 4));
+        }
         array.resize(target);
     }
 }

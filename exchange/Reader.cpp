@@ -453,6 +453,9 @@ bool TJGdata::OpenTempFile(TextView fn) {
             }
         }
     }
+    // The command lines written back are about as long as the file: they get its buffer,
+    // whose memory is already in use, instead of fresh memory.
+    t_Mem.Adopt(std::move(bytes));
     std::string().swap(bytes);
     LineRules::ReleaseBuffers();
     return true;

@@ -311,14 +311,16 @@ TEST(TextToFloat, AgreesWithFromChars) {
         } else if (negative) {
             expected = -expected;
         }
-        const double got = TextToFloat(Widen(text));
-        const bool same = r.ec == std::errc::result_out_of_range
-                              ? got == 0.0
-                              : std::bit_cast<uint64_t>(got) == std::bit_cast<uint64_t>(expected);
-        if (!same) {
-            ++failures;
-            ADD_FAILURE() << "seed " << seed << ", iteration " << iteration << ": \"" << text
-                          << "\" gave " << got << ", expected " << expected;
+        for (const double got : {TextToFloat(Widen(text)), TextToFloat(text)}) {
+            const bool same =
+                r.ec == std::errc::result_out_of_range
+                    ? got == 0.0
+                    : std::bit_cast<uint64_t>(got) == std::bit_cast<uint64_t>(expected);
+            if (!same) {
+                ++failures;
+                ADD_FAILURE() << "seed " << seed << ", iteration " << iteration << ": \"" << text
+                              << "\" gave " << got << ", expected " << expected;
+            }
         }
     }
 }

@@ -108,5 +108,22 @@ TEST(CommandList, ReleaseEmptiesEverything) {
     EXPECT_EQ(list.Bytes(1), "");
 }
 
+// A buffer handed over for its memory brings none of its bytes into the list, and a list
+// that already holds lines keeps its own.
+TEST(CommandList, AdoptedStorageBringsNoContent) {
+    CommandList list;
+    std::string storage(100000, 'x');
+    list.Adopt(std::move(storage));
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Bytes(1), "");
+    list.StoreBytes(0, "hd");
+    list.Store(1, u"lg0");
+    EXPECT_EQ(list.Bytes(2), "hd\r\nlg0\r\n");
+    std::string more(200000, 'y');
+    list.Adopt(std::move(more));
+    EXPECT_EQ(list.Bytes(2), "hd\r\nlg0\r\n");
+    EXPECT_EQ(list[1], u"lg0");
+}
+
 } // namespace
 } // namespace k207
