@@ -4,11 +4,16 @@
 namespace k207 {
 
 bool AppendWtf8(std::u16string_view text, std::string &out) {
+    // No unit gives more than three bytes (a pair gives four for two units): size once,
+    // then write through a pointer.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * text.size());
+    auto *d = reinterpret_cast<unsigned char *>(out.data() + start);
     bool lone = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         uint32_t c = text[i];
         if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
+            *d++ = static_cast<unsigned char>(c);
             continue;
         }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -19,19 +24,20 @@ bool AppendWtf8(std::u16string_view text, std::string &out) {
             lone = true;
         }
         if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *d++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *d++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+            *d++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         }
     }
+    out.resize(static_cast<std::size_t>(reinterpret_cast<char *>(d) - out.data()));
     return lone;
 }
 

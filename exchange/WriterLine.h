@@ -48,6 +48,10 @@ class AsciiLine {
     // A blank unless the line is still empty, then the floating value.
     AsciiLine &Num(double v) {
         Sep();
+        if (kCapacity - len_ >= kFloatCharsMax) {
+            len_ += FloatToChars(v, buf_ + len_); // straight into the line
+            return *this;
+        }
         char tmp[kFloatCharsMax];
         return Put(std::string_view(tmp, FloatToChars(v, tmp)));
     }
@@ -61,8 +65,8 @@ class AsciiLine {
 
   private:
     void Sep() {
-        if (len_ > 0) {
-            Put(" ");
+        if (len_ > 0 && len_ < kCapacity) {
+            buf_[len_++] = ' ';
         }
     }
 
