@@ -58,8 +58,10 @@ void Tokenizer::Reserve(std::size_t size) {
     }
 }
 
+// Inlined into the scan: it runs once per token.
 template <bool kOpen>
-void Tokenizer::CopyRun(const unsigned char *in, std::size_t len, std::size_t &i, std::size_t &n) {
+[[gnu::always_inline]] inline void Tokenizer::CopyRun(const unsigned char *in, std::size_t len,
+                                                      std::size_t &i, std::size_t &n) {
 #if defined(__SSE2__)
     // Sixteen bytes at a time: each block is stored whole (the buffer has room for it) and
     // only its part before the stop byte is counted.
@@ -330,6 +332,23 @@ struct Bucket {
     std::array<uint8_t, kRuleCount> rules{};
 };
 
+// Up to the first eight bytes of a key in one word (byte k at bits 8k, zeros beyond the
+// key), so that a rule's key is compared in one or two instructions.
+uint64_t KeyWord(std::string_view key) {
+    uint64_t w = 0;
+    const std::size_t n = key.size() < 8 ? key.size() : 8;
+    for (std::size_t k = 0; k < n; ++k) {
+        w |= uint64_t{static_cast<unsigned char>(key[k])} << (8 * k);
+    }
+    return w;
+}
+
+// A rule's key as a word and the mask of its bytes (rule keys have at most eight bytes).
+struct KeyBits {
+    uint64_t word = 0;
+    uint64_t mask = 0;
+};
+
 std::size_t BucketOf(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b < 128 ? b : 128;
@@ -378,16 +397,28 @@ void TJGdata::LineRules::Apply(TJGdata &g, const Tokens &t) {
         return buckets;
     }();
 
+    static const std::array<KeyBits, kRuleCount> keyBits = [] {
+        std::array<KeyBits, kRuleCount> bits{};
+        for (std::size_t r = 0; r < kRuleCount; ++r) {
+            const std::size_t n = kRules[r].key.size();
+            bits[r] = {KeyWord(kRules[r].key),
+                       n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1};
+        }
+        return bits;
+    }();
+
     if (t.Empty()) {
         return;
     }
     // Every key is ASCII, and an ASCII byte is always its own character: comparing bytes
     // is comparing characters.
     const std::string_view key = t.Bytes(0);
+    const uint64_t word = KeyWord(key);
     const int32_t count = t.Count();
     const Bucket &bucket = index[BucketOf(key[0])];
     for (std::size_t i = 0; i < bucket.n; ++i) {
-        const Rule &rule = kRules[bucket.rules[i]];
+        const std::size_t r = bucket.rules[i];
+        const Rule &rule = kRules[r];
         // The count is the cheaper test, so it goes first.
         const bool countOk = rule.bound == Bound::Any       ? true
                              : rule.bound == Bound::Exactly ? count == rule.count
@@ -395,9 +426,12 @@ void TJGdata::LineRules::Apply(TJGdata &g, const Tokens &t) {
         if (!countOk) {
             continue;
         }
-        const bool keyOk = rule.match == Match::Is       ? key == rule.key
-                           : rule.match == Match::Begins ? key.starts_with(rule.key)
-                                                         : KeyContains(t, key, rule.key);
+        const KeyBits &bits = keyBits[r];
+        const bool keyOk = rule.match == Match::Is
+                               ? key.size() == rule.key.size() && word == bits.word
+                           : rule.match == Match::Begins
+                               ? key.size() >= rule.key.size() && (word & bits.mask) == bits.word
+                               : KeyContains(t, key, rule.key);
         if (keyOk) {
             rule.handler(g, t, rule.arg);
             return;

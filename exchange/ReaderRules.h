@@ -20,7 +20,7 @@ struct TJGdata::LineRules {
     enum class Match : uint8_t { Is, Begins, Contains };
     enum class Bound : uint8_t { Any, Exactly, AtLeast };
     struct Rule {
-        std::string_view key; // ASCII
+        std::string_view key; // ASCII, at most eight bytes
         Match match;
         Bound bound;
         int32_t count; // the bound's token count
