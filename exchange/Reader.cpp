@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -19,6 +20,14 @@
 namespace k207 {
 
 namespace detail {
+
+namespace {
+
+// Powers of ten that are exact doubles, for the fraction digits of a plain decimal.
+constexpr double kExactPow10[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                  1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+
+} // namespace
 
 namespace {
 
@@ -51,11 +60,9 @@ std::size_t Tokenizer::SplitNext(std::string_view text, LineCoding coding) {
     return Scan<true>(text, coding);
 }
 
-void Tokenizer::Reserve(std::size_t size) {
-    if (size > buf_.size()) {
-        // Grows by doubling, so a long line costs a few copies; zero-filling happens only here.
-        buf_.resize(std::max(size, 2 * buf_.size()));
-    }
+void Tokenizer::Grow(std::size_t size) {
+    // Doubling, so a long line costs a few copies; zero-filling happens only here.
+    buf_.resize(std::max(size, 2 * buf_.size()));
 }
 
 // Inlined into the scan: it runs once per token.
@@ -102,8 +109,9 @@ template <bool kLineBreaks> std::size_t Tokenizer::Scan(std::string_view text, L
     breaks_.clear();
     const auto *const in = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t len = text.size();
-    std::size_t n = 0;     // bytes of tokens written
-    std::size_t begin = 0; // start of the current slot
+    Reserve(kFront);
+    std::size_t n = kFront;     // end of the tokens written
+    std::size_t begin = kFront; // start of the current slot
     int32_t slot = 0;
     std::size_t i = 0;
     auto finish = [&] {
@@ -194,6 +202,62 @@ void Tokenizer::MarkBreak(std::size_t at) {
     }
 }
 
+double Tokenizer::Number(int32_t k) const {
+    const std::string_view token = Bytes(k);
+#if defined(__SSE2__) && FLT_EVAL_METHOD == 0
+    // A plain decimal of at most sixteen bytes after an optional minus ("12797.7352056169"):
+    // the sixteen bytes ending with it are checked and converted together. Such a value has
+    // at most sixteen digits; when its digits fit the 53-bit mantissa, one correctly rounded
+    // division gives exactly what TextToFloat gives. Everything else goes to TextToFloat.
+    const bool negative = !token.empty() && token[0] == '-';
+    const std::size_t len = token.size() - (negative ? 1 : 0);
+    if (len >= 1 && len <= 16) {
+        const char *const end = token.data() + token.size(); // kFront bytes stand before
+        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i zeros = _mm_set1_epi8('0');
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 16));
+        // What stands before the number reads as leading zeros.
+        const __m128i body = _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(15 - len)));
+        x = _mm_or_si128(_mm_and_si128(body, x), _mm_andnot_si128(body, zeros));
+        const auto dots =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))));
+        if (std::popcount(dots) <= 1 && len > (dots != 0 ? 1u : 0u)) {
+            std::size_t fraction = 0;
+            if (dots != 0) {
+                // Close the gap: everything before the point moves one place towards the end.
+                const int dot = std::countr_zero(dots);
+                fraction = static_cast<std::size_t>(15 - dot);
+                const __m128i moved =
+                    _mm_or_si128(_mm_slli_si128(x, 1),
+                                 _mm_setr_epi8('0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+                const __m128i before =
+                    _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(dot + 1)), index);
+                x = _mm_or_si128(_mm_and_si128(before, moved), _mm_andnot_si128(before, x));
+            }
+            const __m128i digits = _mm_sub_epi8(x, zeros);
+            const __m128i nine = _mm_set1_epi8(9);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digits, nine), digits)) == 0xFFFF) {
+                const auto eight = [](uint64_t w) {
+                    w = w * 10 + (w >> 8); // digit pairs in the even bytes
+                    return (((w & 0x000000FF000000FF) * (100 + (1000000ull << 32))) +
+                            (((w >> 16) & 0x000000FF000000FF) * (1 + (10000ull << 32)))) >>
+                           32;
+                };
+                const auto high = static_cast<uint64_t>(_mm_cvtsi128_si64(digits));
+                const auto low =
+                    static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(digits, 8)));
+                const uint64_t mantissa = eight(high) * 100000000 + eight(low);
+                if (mantissa <= uint64_t{1} << 53) {
+                    const double v = static_cast<double>(mantissa) / kExactPow10[fraction];
+                    return negative ? -v : v;
+                }
+            }
+        }
+    }
+#endif
+    return TextToFloat(token);
+}
+
 bool Tokenizer::HasNonAscii(int32_t k) const {
     for (const char c : Bytes(k)) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -238,7 +302,7 @@ void Tokenizer::AppendText(int32_t k, std::size_t from, Text &out) const {
 void Tokenizer::Release() {
     std::string().swap(buf_);
     std::vector<std::size_t>().swap(breaks_);
-    ends_[0] = 0;
+    ends_[0] = kFront;
     count_ = 1;
 }
 

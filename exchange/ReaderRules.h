@@ -95,7 +95,7 @@ namespace detail {
 // The bytes give the same number as the decoded text: any non-ASCII byte makes both
 // malformed.
 inline double Num(const Tokenizer &t, int32_t k) {
-    return TextToFloat(t.Bytes(k));
+    return t.Number(k);
 }
 inline int32_t Int(const Tokenizer &t, int32_t k) {
     return TextToInt(t.Bytes(k));

@@ -41,15 +41,18 @@ class Tokenizer {
     // Index of the last slot used plus one: a trailing separator opens one empty slot.
     int32_t Count() const { return count_; }
     // True when the line held no token at all (blank, empty, or only a quote).
-    bool Empty() const { return count_ == 1 && ends_[0] == 0; }
+    bool Empty() const { return count_ == 1 && ends_[0] == kFront; }
     // The bytes of token `k`; empty for a slot that the line did not reach.
     std::string_view Bytes(int32_t k) const {
         if (k < 0 || k >= count_) {
             return {};
         }
-        const std::size_t begin = k == 0 ? 0 : ends_[static_cast<std::size_t>(k - 1)];
+        const std::size_t begin = k == 0 ? kFront : ends_[static_cast<std::size_t>(k - 1)];
         return std::string_view(buf_.data() + begin, ends_[static_cast<std::size_t>(k)] - begin);
     }
+    // Token `k` as a floating value: exactly TextToFloat(Bytes(k)), with the file's usual
+    // plain decimals read without a branch per digit.
+    double Number(int32_t k) const;
     // True when token `k` holds a byte at or above 0x80.
     bool HasNonAscii(int32_t k) const;
     // Appends the decoded text of token `k` from its byte `from` on to `out`. `from` must
@@ -69,8 +72,17 @@ class Tokenizer {
     // Splits the start of `text`; with kLineBreaks a CR or LF ends the line, otherwise it
     // is a control character like any other. Returns the offset after the consumed bytes.
     template <bool kLineBreaks> std::size_t Scan(std::string_view text, LineCoding coding);
+    // The tokens start this far into the buffer, so that the sixteen bytes before the end
+    // of any token can be loaded at once.
+    static constexpr std::size_t kFront = 16;
+
     // Makes the buffer hold at least `size` bytes.
-    void Reserve(std::size_t size);
+    void Reserve(std::size_t size) {
+        if (size > buf_.size()) {
+            Grow(size);
+        }
+    }
+    void Grow(std::size_t size);
     // Copies in[i..len) up to the first byte the open part (kOpen) or the rest of the line
     // stops at to the tokens at n, advancing both.
     template <bool kOpen>
@@ -82,9 +94,9 @@ class Tokenizer {
     // not have in the whole line.
     void MarkBreak(std::size_t at);
 
-    std::string buf_;                            // the tokens, one after the other
-    std::array<std::size_t, kMaxTokens> ends_{}; // end of each token in buf_
-    std::vector<std::size_t> breaks_;            // offsets in buf_ the decoder must not cross
+    std::string buf_;                                  // the tokens, one after the other
+    std::array<std::size_t, kMaxTokens> ends_{kFront}; // end of each token in buf_
+    std::vector<std::size_t> breaks_;                  // offsets in buf_ the decoder must not cross
     int32_t count_ = 1;
     LineCoding coding_ = LineCoding::Utf8;
 };

@@ -2,6 +2,7 @@
 // 400-slot limit.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 #include <string>
 #include <string_view>
@@ -199,6 +200,64 @@ TEST(Tokenizer, SplitNextTakesOneLineAtATime) {
     t.Split("a\rb\nc", LineCoding::Utf8);
     ASSERT_EQ(t.Count(), 1);
     EXPECT_EQ(t.Bytes(0), "abc");
+}
+
+// The reader's number path must give exactly what TextToFloat gives on the token's bytes.
+TEST(Tokenizer, NumbersReadLikeTextToFloat) {
+    const char *const fixed[] = {"0",
+                                 "-0",
+                                 ".",
+                                 "-.",
+                                 "5.",
+                                 ".5",
+                                 "-.5",
+                                 "0012.5",
+                                 "12503.5",
+                                 "-5350.899",
+                                 "12797.7352056169",
+                                 "-12797.7352056169",
+                                 "1234567890123456",
+                                 "9007199254740992",
+                                 "9007199254740993",
+                                 "9999999999999999",
+                                 "99999999999999999",
+                                 "0.000000000000001",
+                                 "1.2.3",
+                                 "1e5",
+                                 "+5",
+                                 "5-",
+                                 "--5",
+                                 "1,5",
+                                 "0x10",
+                                 "\xEF\xBC\x91",
+                                 "1\xC3\xA9",
+                                 "123456789012345.6",
+                                 "1234567890123456.",
+                                 ".1234567890123456",
+                                 "-1234567890123456"};
+    std::string line;
+    for (const char *f : fixed) {
+        line += f;
+        line += ' ';
+    }
+    // Random tokens of digits, points and signs, of every length up to twenty.
+    std::mt19937 rng(3);
+    const char alphabet[] = "0123456789.-0123456789";
+    for (int i = 0; i < 380; ++i) {
+        const std::size_t n = 1 + rng() % 20;
+        for (std::size_t k = 0; k < n; ++k) {
+            line += alphabet[rng() % (sizeof alphabet - 1)];
+        }
+        line += ' ';
+    }
+    Tokenizer t;
+    t.Split(line, LineCoding::Utf8);
+    ASSERT_EQ(t.Count(), 400);
+    for (int32_t k = 0; k < t.Count(); ++k) {
+        const double want = TextToFloat(t.Bytes(k));
+        const double got = t.Number(k);
+        EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want)) << t.Bytes(k);
+    }
 }
 
 bool AsciiPrefix(std::string_view bytes, std::size_t n) {
