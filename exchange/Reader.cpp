@@ -221,7 +221,7 @@ double Tokenizer::Number(int32_t k) const {
         x = _mm_or_si128(_mm_and_si128(body, x), _mm_andnot_si128(body, zeros));
         const auto dots =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))));
-        if (std::popcount(dots) <= 1 && len > (dots != 0 ? 1u : 0u)) {
+        if ((dots & (dots - 1)) == 0 && len > (dots != 0 ? 1u : 0u)) { // one point at most
             std::size_t fraction = 0;
             if (dots != 0) {
                 // Close the gap: everything before the point moves one place towards the end.
