@@ -2,6 +2,7 @@
 // their change tracking: a command costs a line only when it would change the host's
 // current state or when its force flag demands it.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -53,16 +54,55 @@ class AnsiPieces {
             const std::size_t lf = bytes_.find('\n', pos_ + kAnsiChunk - 1);
             end = lf == std::string_view::npos ? bytes_.size() : lf + 1;
         }
-        units_.clear();
-        AppendFromWtf8(bytes_.substr(pos_, end - pos_), units_);
         encoded_.clear();
-        platform::EncodeAnsiAppend(units_, encoded_);
+        const std::string_view chunk = bytes_.substr(pos_, end - pos_);
+        if (!platform::AnsiKeepsAsciiApart()) {
+            Encode(chunk);
+        } else {
+            // ASCII stands for itself in such a code page: only the runs of other characters
+            // (whole characters, as no ASCII byte is part of one) go through the encoder.
+            std::size_t i = 0;
+            while (i < chunk.size()) {
+                const std::size_t ascii = AsciiRunEnd(chunk, i);
+                encoded_.append(chunk.substr(i, ascii - i));
+                i = ascii;
+                std::size_t other = i;
+                while (other < chunk.size() && static_cast<unsigned char>(chunk[other]) >= 0x80) {
+                    ++other;
+                }
+                Encode(chunk.substr(i, other - i));
+                i = other;
+            }
+        }
         pos_ = end;
         piece = encoded_;
         return true;
     }
 
   private:
+    void Encode(std::string_view wtf8) {
+        if (!wtf8.empty()) {
+            units_.clear();
+            AppendFromWtf8(wtf8, units_);
+            platform::EncodeAnsiAppend(units_, encoded_);
+        }
+    }
+
+    // The end of the run of bytes below 0x80 that starts at `i`; eight bytes at a time.
+    static std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if ((word & 0x8080808080808080ull) != 0) {
+                break;
+            }
+        }
+        while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+        }
+        return i;
+    }
+
     std::string_view bytes_;
     std::size_t pos_ = 0;
     std::u16string units_;
@@ -212,7 +252,7 @@ void TJGdata::S_Wid(int32_t wid) {
     w_FlgWid = false;
 }
 
-void TJGdata::PrepareMjs(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col,
+void TJGdata::PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32_t &col,
                          int32_t mode) const {
     if (mode == 1) {
         col = ConvCol(col);
