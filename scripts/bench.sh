@@ -93,6 +93,9 @@ trap 'rm -f "$stats" "$out"' EXIT
 measure() {
     local name=$1 file=$2 t
     t=$(mktemp)
+    # Every tool writes a new file: the shell truncates mawk's and cat's output before the
+    # timer starts, so discarding the previous output would otherwise count for k207 alone.
+    rm -f "$out"
     case "$name" in
     floor) /usr/bin/time -f "%e %M %U %S" -o "$t" cat "$file" >"$out" ;;
     peer) /usr/bin/time -f "%e %M %U %S" -o "$t" \
