@@ -380,14 +380,10 @@ std::size_t FloatToChars(double v, char *out) {
     const Scale &scale = kScales[k];
     const auto twice =
         static_cast<uint64_t>((Uint128{m} * scale.factor) >> 64) >> (scale.shift - biased);
-    uint64_t n = (twice + 1) >> 1;
+    const uint64_t n = (twice + 1) >> 1;
     int exp = kSignificant - static_cast<int>(k); // of 0.d1d2... x 10^exp
-    if (n == kPow10U64[kSignificant]) {
-        n = kPow10U64[kSignificant - 1]; // 999999999999999.5 x 10^j carries into the exponent
-        ++exp;
-    }
     const uint64_t high = n / 100000000;
-    const uint64_t head = EightDigits(static_cast<uint32_t>(high)) >> 8; // 7 digits
+    uint64_t head = EightDigits(static_cast<uint32_t>(high)) >> 8; // 7 digits
     const auto low = static_cast<uint32_t>(n - high * 100000000);
     // Trailing zero digits are the zero bytes on top. Short values, most coordinates, have no
     // digits past the seventh.
@@ -397,6 +393,12 @@ std::size_t FloatToChars(double v, char *out) {
         tail = EightDigits(low);
         count = 8 + static_cast<unsigned>(63 - std::countl_zero(tail)) / 8;
     } else {
+        if (head == 0) {
+            // n = 10^15 (999999999999999.5 x 10^j rounded up): its eighth digit from the end
+            // fell off the top. It is 1 x 10^15, one decade up.
+            head = 1;
+            ++exp;
+        }
         count = 1 + static_cast<unsigned>(63 - std::countl_zero(head)) / 8;
     }
     char *p = out;
