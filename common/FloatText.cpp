@@ -9,11 +9,8 @@
 #include <cstring>
 
 #include "common/MyFunc.h"
-#include "common/Pow10.h"
 
 namespace k207 {
-
-using detail::kPow10U64;
 
 namespace {
 
@@ -394,8 +391,8 @@ std::size_t FloatToChars(double v, char *out) {
         count = 8 + static_cast<unsigned>(63 - std::countl_zero(tail)) / 8;
     } else {
         if (head == 0) {
-            // n = 10^15 (999999999999999.5 x 10^j rounded up): its eighth digit from the end
-            // fell off the top. It is 1 x 10^15, one decade up.
+            // n = 10^15 (999999999999999.5 x 10^j rounded up): the leading 1 of high = 10^7
+            // is beyond the seven digits kept. Written as 1, one decade up.
             head = 1;
             ++exp;
         }
