@@ -73,6 +73,20 @@ std::vector<double> ExtremeValues(bool tiny) {
     return out;
 }
 
+// A drawing's mix as the batch pass writes it: mostly coordinates with a few decimals, whole
+// numbers and zeros, and about a quarter computed values with 15 significant digits.
+std::vector<double> DrawingValues() {
+    const auto typical = TypicalValues();
+    const auto computed = ComputedValues();
+    std::mt19937_64 rng(29);
+    std::vector<double> out;
+    for (std::size_t k = 0; k < kSamples; ++k) {
+        const uint64_t pick = rng() % 100;
+        out.push_back(pick < 23 ? computed[k] : pick < 30 ? 0.0 : typical[k]);
+    }
+    return out;
+}
+
 std::vector<std::u16string> Texts(const std::vector<double> &values) {
     std::vector<std::u16string> out;
     for (double v : values) {
@@ -104,6 +118,37 @@ void BM_FloatToChars_Computed(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FloatToChars_Computed);
+
+// The allocation-free writer alone, as the re-emission calls it.
+void FloatToCharsOver(benchmark::State &state, const std::vector<double> &values) {
+    char buf[k207::kFloatCharsMax];
+    std::size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(k207::FloatToChars(values[k++ & (kSamples - 1)], buf));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FloatToChars_Integers(benchmark::State &state) {
+    FloatToCharsOver(state, IntegerValues());
+}
+BENCHMARK(BM_FloatToChars_Integers);
+
+void BM_FloatToChars_Drawing(benchmark::State &state) {
+    FloatToCharsOver(state, DrawingValues());
+}
+BENCHMARK(BM_FloatToChars_Drawing);
+
+void BM_FloatToChars_Tiny(benchmark::State &state) {
+    FloatToCharsOver(state, ExtremeValues(true));
+}
+BENCHMARK(BM_FloatToChars_Tiny);
+
+void BM_FloatToChars_Huge(benchmark::State &state) {
+    FloatToCharsOver(state, ExtremeValues(false));
+}
+BENCHMARK(BM_FloatToChars_Huge);
 
 void BM_FloatToText_Typical(benchmark::State &state) {
     const auto values = TypicalValues();

@@ -1,6 +1,7 @@
 // Writing doubles with 15 significant digits, rounded half away from zero on the exact binary
-// value, in the fixed or scientific form of the exchange file. This runs for every coordinate
-// written, so the usual values take a short exact integer path and nothing is allocated.
+// value, in the fixed or scientific form of the exchange file. This runs for every number
+// written, so the usual values take one exact integer multiply and nothing is allocated.
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -8,18 +9,186 @@
 #include <cstring>
 
 #include "common/MyFunc.h"
-#include "common/Pow10.h"
 
 namespace k207 {
-
-using detail::kPow10U64;
 
 namespace {
 
 constexpr int kSignificant = 15;
-// Values of 10^15 and above have a decimal exponent beyond the fixed form's digits.
-constexpr double kFixedLimit = 1e15;
-constexpr int kMaxExactPow10 = 22;
+__extension__ typedef unsigned __int128 Uint128;
+
+// The digits travel packed in integers and are stored with memcpy in memory order.
+static_assert(std::endian::native == std::endian::little, "digits are packed first byte lowest");
+
+constexpr int kExponentBias = 1023;
+
+// The usual range is the binades 2^e2 .. 2^(e2+1) with e2 in [-43, 49], about 1.1e-13 to
+// 1.1e15, minus the values from 10^15 up. There a = m x 2^(e2-52) with m < 2^53, and the
+// 15-digit integer a x 10^k, k = 14 - floor(log10 a) in 0..27, comes from m x 5^k: both
+// factors fit 64 bits, so their product is exact in 128.
+constexpr int kFastMinE2 = -43;
+constexpr int kFastMaxE2 = 49;
+constexpr int kMaxPow5 = 27;
+
+// 5^k shifted up to fill 64 bits, so that with m also shifted up (by 11) the product has its
+// top bit at 126 or 127, and twice a x 10^k (below 2^51) is its high 64 bits shifted right by
+// `shift` less the biased binary exponent, 12 to 18. The bits below the half are not needed:
+// half away from zero rounds up on the half bit alone.
+struct Scale {
+    uint64_t factor;
+    int shift;
+};
+
+constexpr std::array<Scale, kMaxPow5 + 1> MakeScales() {
+    std::array<Scale, kMaxPow5 + 1> table{};
+    uint64_t p5 = 1;
+    for (int k = 0; k <= kMaxPow5; ++k) {
+        const int up = std::countl_zero(p5);
+        // a x 10^k = (m << 11) x (5^k << up) / 2^(63 + up - k - e2); one bit less for twice.
+        table[static_cast<std::size_t>(k)] = {p5 << up, up - k - 2 + kExponentBias};
+        p5 *= 5;
+    }
+    return table;
+}
+constexpr auto kScales = MakeScales();
+
+constexpr Uint128 Pow(unsigned base, int count) {
+    Uint128 p = 1;
+    for (int k = 0; k < count; ++k) {
+        p *= base;
+    }
+    return p;
+}
+
+// The scale k = 14 - floor(log10 a) for every a of one binade: `k` while the mantissa m,
+// shifted up to fill 64 bits, is below `threshold`, k - 1 from it on (never, when no power of
+// ten lies inside). Exact integer comparisons, so no value next to a power of ten lands on
+// the wrong side.
+struct Binade {
+    uint64_t threshold;
+    std::size_t k;
+};
+
+// Largest j with 10^j <= 2^e2, by cross-multiplying the positive powers.
+constexpr int FloorLog10Pow2(int e2) {
+    int j = e2 >= 0 ? 0 : -1;
+    auto fits = [e2](int t) { // 10^t <= 2^e2
+        return Pow(10, t > 0 ? t : 0) * Pow(2, e2 < 0 ? -e2 : 0) <=
+               Pow(2, e2 > 0 ? e2 : 0) * Pow(10, t < 0 ? -t : 0);
+    };
+    while (fits(j + 1)) {
+        ++j;
+    }
+    while (!fits(j)) {
+        --j;
+    }
+    return j;
+}
+
+constexpr std::array<Binade, kFastMaxE2 - kFastMinE2 + 1> MakeBinades() {
+    std::array<Binade, kFastMaxE2 - kFastMinE2 + 1> table{};
+    for (int e2 = kFastMinE2; e2 <= kFastMaxE2; ++e2) {
+        const int e10 = FloorLog10Pow2(e2);
+        // The first m with m x 2^(e2-52) >= 10^(e10+1): ceil(10^(e10+1) x 2^(52-e2)).
+        const int j = e10 + 1;
+        const Uint128 num = Pow(10, j > 0 ? j : 0) * Pow(2, 52 - e2);
+        const Uint128 den = Pow(10, j < 0 ? -j : 0);
+        const Uint128 first = (num + den - 1) / den;
+        const uint64_t never = ~uint64_t{0}; // above every m << 11
+        table[static_cast<std::size_t>(e2 - kFastMinE2)] = {
+            first < (Uint128{1} << 53) ? static_cast<uint64_t>(first) << 11 : never,
+            static_cast<std::size_t>(kSignificant - 1 - e10)};
+    }
+    return table;
+}
+constexpr auto kBinades = MakeBinades();
+
+// The eight decimal digits of n < 10^8 as byte values 0..9, the first digit in the lowest
+// byte: two lanes of four digits, then four of two, then eight of one. Each step splits all
+// lanes at once, q = v / d by a multiply and shift that is exact in the lane's range (v below
+// 10^4 for d = 100, below 100 for d = 10), and moves the remainder v - q x d up half a lane:
+// (v << w) + q x (1 - (d << w)) in wrapping arithmetic.
+constexpr uint64_t EightDigits(uint32_t n) {
+    const uint64_t top = n / 10000;
+    uint64_t x = (uint64_t{n} << 32) + top * (1 - (uint64_t{10000} << 32));
+    uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007F;
+    x = (x << 16) + q * (1 - (uint64_t{100} << 16));
+    q = ((x * 103) >> 10) & 0x000F000F000F000F;
+    return (x << 8) + q * (1 - (uint64_t{10} << 8));
+}
+
+constexpr uint64_t kAsciiZeros = 0x3030303030303030;
+
+// Every piece of the text is one 8-byte store, so up to 8 chars past the piece are scratch:
+// a caller's buffer holds kFloatCharsMax chars, and the longest form ends its last store 24
+// chars in (sign, 14 digits, point, 8 bytes).
+inline void Store8(char *p, uint64_t chars) {
+    std::memcpy(p, &chars, sizeof chars);
+}
+
+// The exponent of the scientific form: a sign when negative, then one to three digits.
+char *PutExponent(char *p, int x) {
+    *p = '-';
+    p += x < 0;
+    auto u = static_cast<unsigned>(x < 0 ? -x : x);
+    if (u >= 100) {
+        *p++ = static_cast<char>('0' + u / 100);
+        u %= 100;
+        *p++ = static_cast<char>('0' + u / 10);
+        u %= 10;
+    } else if (u >= 10) {
+        *p++ = static_cast<char>('0' + u / 10);
+        u %= 10;
+    }
+    *p++ = static_cast<char>('0' + u);
+    return p;
+}
+
+// The 15 digit chars d1..d15, d1..d7 in `head` (its top byte is scratch) and d8..d15 in
+// `tail`, each first digit in the lowest byte; the first `count` of them significant and the
+// rest '0'. Writes 0.d1d2... x 10^exp in fixed form for exponents -3..15, scientific
+// otherwise, and returns the end.
+[[gnu::always_inline]] inline char *Layout(uint64_t head, uint64_t tail, int count, int exp,
+                                           char *p) {
+    // The integer part is written with the zeros already in place after its digits.
+    if (exp >= 1 && exp <= 7) {
+        Store8(p, head);
+        if (count <= exp) {
+            return p + exp;
+        }
+        p[exp] = '.';
+        Store8(p + exp + 1, head >> (8 * exp));
+        Store8(p + 8, tail);
+        return p + count + 1;
+    }
+    if (exp >= 8 && exp <= kSignificant) {
+        Store8(p, head);
+        Store8(p + 7, tail);
+        if (count <= exp) {
+            return p + exp;
+        }
+        p[exp] = '.';
+        Store8(p + exp + 1, tail >> (8 * (exp - 7)));
+        return p + count + 1;
+    }
+    if (exp >= -3 && exp <= 0) {
+        std::memcpy(p, "0.000000", 8);
+        Store8(p + 2 - exp, head);
+        Store8(p + 9 - exp, tail);
+        return p + 2 - exp + count;
+    }
+    *p = static_cast<char>(head);
+    if (count > 1) {
+        p[1] = '.';
+        Store8(p + 2, head >> 8);
+        Store8(p + 8, tail);
+        p += count + 1;
+    } else {
+        p += 1;
+    }
+    *p++ = 'E';
+    return PutExponent(p, exp - 1);
+}
 
 // The rounded digits d1..dn (no trailing zero) and the exponent E of 0.d1..dn x 10^E.
 struct Decimal {
@@ -32,75 +201,6 @@ void DropTrailingZeros(Decimal &d) {
     while (d.count > 1 && d.digits[d.count - 1] == '0') {
         --d.count;
     }
-}
-
-// Binary exponents in [-24, 49] with a 53-bit m cover 1e-7 <= a < 1e15: every value
-// a drawing normally holds.
-constexpr double kScaledLow = 1e-7;
-constexpr uint64_t kLow15 = 100000000000000;   // 10^14, the smallest 15-digit integer
-constexpr uint64_t kHigh15 = 1000000000000000; // 10^15
-// 10^-8 .. 10^15 as doubles (the negative powers rounded), for picking the scale.
-constexpr int kPow10DoubleMin = -8;
-constexpr double kPow10Double[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1,
-                                   1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-__extension__ typedef unsigned __int128 Uint128;
-
-// 10^k as a 128-bit integer, k <= 22.
-Uint128 Pow10Wide(int k) {
-    return k <= 19 ? Uint128{kPow10U64[k]} : Uint128{kPow10U64[19]} * kPow10U64[k - 19];
-}
-
-// Exact rounding for 1e-7 <= a < 1e15, where a = m x 2^-s with s in 3..76: the integer
-// N = a x 10^k with 15 digits is floor(m x 10^k / 2^s) (m x 10^k < 2^127 for k <= 22),
-// and the remainder below 2^s says whether the dropped part is at least one half.
-bool ScaledDecimal(double a, Decimal &out) {
-    if (a < kScaledLow || a >= kFixedLimit) {
-        return false;
-    }
-    const auto bits = std::bit_cast<uint64_t>(a);
-    const int e2 = static_cast<int>(bits >> 52) - 1023; // a in [2^e2, 2^(e2+1))
-    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
-    const int s = 52 - e2;
-    // floor(e2 x log10(2)) is floor(log10(a)) or one less; one comparison settles it. The
-    // powers below 1 are rounded, so a value next to one may still need the second attempt.
-    int e10 = (e2 * 1233) >> 12;
-    if (a >= kPow10Double[e10 + 1 - kPow10DoubleMin]) {
-        ++e10;
-    }
-    int k = 14 - e10;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (k < 0 || k > kMaxExactPow10) {
-            return false;
-        }
-        const Uint128 scaled = Uint128{m} * Pow10Wide(k);
-        auto n = static_cast<uint64_t>(scaled >> s);
-        if (n >= kHigh15) {
-            --k;
-            continue;
-        }
-        if (n < kLow15) {
-            ++k;
-            continue;
-        }
-        const Uint128 rest = scaled & ((Uint128{1} << s) - 1);
-        if (rest >= (Uint128{1} << (s - 1))) {
-            ++n; // half or more, away from zero; 10^15 - 1 may become 10^15
-        }
-        // Usual values end in many zeros: drop them before printing (n > 0 here).
-        int zeros = 0;
-        for (int step : {8, 4, 2, 1}) {
-            if (n % kPow10U64[step] == 0) {
-                n /= kPow10U64[step];
-                zeros += step;
-            }
-        }
-        const auto r = std::to_chars(out.digits, out.digits + sizeof out.digits, n);
-        out.count = static_cast<int>(r.ptr - out.digits);
-        out.exponent = out.count + zeros - k;
-        return true;
-    }
-    return false;
 }
 
 // Reads "d.ddde+XX" (or "de-XX") from std::to_chars: the digits and the exponent X.
@@ -178,47 +278,8 @@ void PreciseDecimal(double a, Decimal &out) {
     DropTrailingZeros(out);
 }
 
-// Values with at most four decimals, the bulk of a drawing's coordinates: when a x 10^k
-// (k <= 4, an exact power) rounds to an integer N below 10^15, the exact a lies within
-// 2^-53 x a of N / 10^k, which is less than half a unit of a's 15th significant digit, and
-// N / 10^k lies on that digit's grid; so N / 10^k is the 15-digit rounding, without a tie.
-// A product may miss an integer at one k and hit one at the next (39299.95 x 100 does not,
-// x 1000 does), so zeros after the point are dropped from N.
-bool ShortDecimal(double a, Decimal &out) {
-    if (a >= kFixedLimit) {
-        return false;
-    }
-    constexpr double kScale[] = {1, 10, 100, 1000, 10000};
-    for (int k = 0; k < 5; ++k) {
-        const double scaled = a * kScale[k];
-        if (scaled >= kFixedLimit) {
-            return false;
-        }
-        // Signed: below 10^15 it fits, and the conversions are single instructions.
-        auto n = static_cast<int64_t>(scaled);
-        if (static_cast<double>(n) == scaled) {
-            if (n == 0) {
-                return false; // below 10^-4: not this path's business
-            }
-            int decimals = k;
-            while (decimals > 0 && n % 10 == 0) {
-                n /= 10;
-                --decimals;
-            }
-            const auto r = std::to_chars(out.digits, out.digits + sizeof out.digits, n);
-            out.count = static_cast<int>(r.ptr - out.digits);
-            out.exponent = out.count - decimals;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Any finite a > 0.
-void RoundTo15(double a, Decimal &out) {
-    if (ShortDecimal(a, out) || ScaledDecimal(a, out)) {
-        return;
-    }
+// Any finite a > 0 outside the usual range.
+void RoundRare(double a, Decimal &out) {
     if (a < DBL_MIN) {
         // Subnormal: the shortest form can be much shorter than the 15-digit rounding
         // (5E-324 for 4.94065645841247E-324), and exact values have hundreds of digits.
@@ -261,58 +322,12 @@ void RoundTo15(double a, Decimal &out) {
     PreciseDecimal(a, out);
 }
 
-// Short copies inline: a library call per piece costs more than the few chars moved.
-inline char *Put(char *p, const char *from, int count) {
-    for (int k = 0; k < count; ++k) {
-        *p++ = from[k];
+// Zeros, NaN, infinities and the finite values outside the usual range.
+[[gnu::noinline]] std::size_t WriteRare(double v, char *out) {
+    if (v == 0.0) {
+        out[0] = '0'; // both zeros
+        return 1;
     }
-    return p;
-}
-
-inline char *PutZeros(char *p, int count) {
-    for (int k = 0; k < count; ++k) {
-        *p++ = '0';
-    }
-    return p;
-}
-
-// Fixed form for exponents -3..15, scientific otherwise.
-std::size_t Format(const Decimal &d, bool negative, char *out) {
-    char *p = out;
-    if (negative) {
-        *p++ = '-';
-    }
-    const int n = d.count;
-    const int e = d.exponent;
-    if (e >= -3 && e <= 0) {
-        *p++ = '0';
-        *p++ = '.';
-        p = PutZeros(p, -e);
-        p = Put(p, d.digits, n);
-    } else if (e > 0 && e <= kSignificant) {
-        if (n <= e) {
-            p = Put(p, d.digits, n);
-            p = PutZeros(p, e - n);
-        } else {
-            p = Put(p, d.digits, e);
-            *p++ = '.';
-            p = Put(p, d.digits + e, n - e);
-        }
-    } else {
-        *p++ = d.digits[0];
-        if (n > 1) {
-            *p++ = '.';
-            p = Put(p, d.digits + 1, n - 1);
-        }
-        *p++ = 'E';
-        p = std::to_chars(p, out + kFloatCharsMax, e - 1).ptr;
-    }
-    return static_cast<std::size_t>(p - out);
-}
-
-} // namespace
-
-std::size_t FloatToChars(double v, char *out) {
     if (std::isnan(v)) {
         std::memcpy(out, "NAN", 3);
         return 3;
@@ -325,13 +340,69 @@ std::size_t FloatToChars(double v, char *out) {
         std::memcpy(out, "INF", 3);
         return 3;
     }
-    if (v == 0.0) {
-        out[0] = '0'; // both zeros
-        return 1;
-    }
     Decimal d;
-    RoundTo15(std::fabs(v), d);
-    return Format(d, v < 0, out);
+    RoundRare(std::fabs(v), d);
+    char chars[kSignificant + 1];
+    std::memset(chars, '0', sizeof chars);
+    std::memcpy(chars, d.digits, static_cast<std::size_t>(d.count));
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, chars, sizeof head);
+    std::memcpy(&tail, chars + 7, sizeof tail);
+    char *p = out;
+    if (v < 0) {
+        *p++ = '-';
+    }
+    return static_cast<std::size_t>(Layout(head, tail, d.count, d.exponent, p) - out);
+}
+
+} // namespace
+
+std::size_t FloatToChars(double v, char *out) {
+    const auto bits = std::bit_cast<uint64_t>(v);
+    const auto biased = static_cast<int>(bits >> 52 & 0x7FF);
+    const auto index = static_cast<std::size_t>(
+        static_cast<unsigned>(biased - kExponentBias - kFastMinE2)); // wraps below the range
+    if (index >= kBinades.size()) {
+        return WriteRare(v, out);
+    }
+    const uint64_t m = (bits << 11) | (uint64_t{1} << 63); // the mantissa, shifted up
+    const Binade &binade = kBinades[index];
+    const std::size_t k = binade.k - (m >= binade.threshold ? 1 : 0);
+    if (k > kMaxPow5) {
+        return WriteRare(v, out); // 10^15 and up (k wrapped below 0), in the top binade
+    }
+    // n = a x 10^k rounded, from twice its value: a tie (the half bit alone) rounds up, away
+    // from zero.
+    const Scale &scale = kScales[k];
+    const auto twice =
+        static_cast<uint64_t>((Uint128{m} * scale.factor) >> 64) >> (scale.shift - biased);
+    const uint64_t n = (twice + 1) >> 1;
+    int exp = kSignificant - static_cast<int>(k); // of 0.d1d2... x 10^exp
+    const uint64_t high = n / 100000000;
+    uint64_t head = EightDigits(static_cast<uint32_t>(high)) >> 8; // 7 digits
+    const auto low = static_cast<uint32_t>(n - high * 100000000);
+    // Trailing zero digits are the zero bytes on top. Short values, most coordinates, have no
+    // digits past the seventh.
+    uint64_t tail = 0;
+    unsigned count;
+    if (low != 0) {
+        tail = EightDigits(low);
+        count = 8 + static_cast<unsigned>(63 - std::countl_zero(tail)) / 8;
+    } else {
+        if (head == 0) {
+            // n = 10^15 (999999999999999.5 x 10^j rounded up): the leading 1 of high = 10^7
+            // is beyond the seven digits kept. Written as 1, one decade up.
+            head = 1;
+            ++exp;
+        }
+        count = 1 + static_cast<unsigned>(63 - std::countl_zero(head)) / 8;
+    }
+    char *p = out;
+    *p = '-';
+    p += bits >> 63;
+    return static_cast<std::size_t>(
+        Layout(head | kAsciiZeros, tail | kAsciiZeros, static_cast<int>(count), exp, p) - out);
 }
 
 Text FloatToText(double v) {

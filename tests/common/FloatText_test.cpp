@@ -83,8 +83,37 @@ TEST(FloatToText, WritesFifteenDigitsInFixedOrScientificForm) {
         {9.99999999999999e-8, "9.99999999999999E-8"},
         {std::nextafter(1e-7, 0.0), "1E-7"}, // just below the edge, rounding up to it
         {std::nextafter(1e-7, 1.0), "1E-7"},
-        {999999999999999.9, "1E15"}, // upper edge: rounds up into the exponent // subnormal: fewer
-                                     // bits than 15 digits need
+        {999999999999999.9, "1E15"}, // upper edge: rounds up into the exponent
+        // A rounding carry into the next decade, also across a change of form.
+        {9.999999999999995e4, "100000"},
+        {-9.999999999999995e4, "-100000"},
+        {99999.99999999994, "99999.9999999999"},
+        {9.999999999999995e-5, "0.0001"},
+        {std::nextafter(1e-4, 0.0), "0.0001"},
+        {9.99999999999999e-5, "9.99999999999999E-5"},
+        {std::nextafter(1e14, 0.0), "100000000000000"},
+        {std::nextafter(1e15, 0.0), "1E15"},
+        // One ulp either side of a power of ten: floor(log10) changes exactly there.
+        {std::nextafter(1e-3, 0.0), "0.001"},
+        {std::nextafter(1e-3, 1.0), "0.001"},
+        {std::nextafter(1e15, 2e15), "1E15"},
+        {1e-13, "1E-13"},
+        {std::nextafter(1e-13, 0.0), "1E-13"},
+        {0x1p-43, "1.13686837721616E-13"}, // smallest of the integer path's binades
+        {std::nextafter(0x1p-43, 0.0), "1.13686837721616E-13"},
+        {0x1p50, "1.12589990684262E15"},
+        // Seven and eight digits before the point, and the most a fixed form with a point has.
+        {1234567, "1234567"},
+        {1234567.5, "1234567.5"},
+        {12345678, "12345678"},
+        {12345678.5, "12345678.5"},
+        {12345678901234.5, "12345678901234.5"},
+        {1.000000000000005, "1.00000000000001"}, // the double lies above the tie
+        // Values as drawings hold them.
+        {12797.7352056169, "12797.7352056169"},
+        {5350.899, "5350.899"},
+        {45.12345, "45.12345"},
+        {-DBL_MAX, "-1.79769313486232E308"},
         {0.0, "0"},
         {-0.0, "0"}, // both zeros
         {std::numeric_limits<double>::infinity(), "INF"},
@@ -297,6 +326,15 @@ TEST(FloatToText, MatchesExactRoundingOnRandomValues) {
                  m = m / 10 * 10 + 5; // 5^0: the integer itself must end in 5
              }
              const double v = std::ldexp(static_cast<double>(m), -k);
+             return rng() % 2 ? -v : v;
+         }},
+        {"decade edge", 4000,
+         [&] {
+             // A few ulps from 10^j, where floor(log10) changes, and from 9.999999999999995 x
+             // 10^j, where the 15-digit rounding carries into the next decade.
+             const double p = std::pow(10.0, static_cast<double>(rng() % 36) - 18.0);
+             const double base = rng() % 2 ? p : 9.999999999999995 * p;
+             const double v = std::bit_cast<double>(std::bit_cast<uint64_t>(base) + rng() % 9 - 4);
              return rng() % 2 ? -v : v;
          }},
     };
