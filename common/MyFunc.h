@@ -43,6 +43,7 @@ Text FloatToText(double v);
 
 // Allocation-free forms of the two writers above, for the hot output path. `out` must
 // hold at least kFloatCharsMax (kIntCharsMax) chars; the result is the number written.
+// FloatToChars may overwrite chars of `out` after the result (within kFloatCharsMax).
 inline constexpr std::size_t kFloatCharsMax = 32;
 inline constexpr std::size_t kIntCharsMax = 12;
 std::size_t FloatToChars(double v, char *out);
