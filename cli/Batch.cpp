@@ -105,12 +105,11 @@ bool WriteBackComplete(const TJGdata &jg) {
     return jg.t_MemN > 0 && jg.t_Mem[0] == u"hd";
 }
 
-int Run(const Options &o, std::string &out, std::string &err) {
+int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
     if (!FileExistsSafe(o.input)) {
         Fail(err, "no such file", o.input);
         return kBatchFileError;
     }
-    TJGdata jg;
     if (!jg.OpenTempFile(o.input)) {
         Fail(err, "cannot read", o.input);
         return kBatchFileError;
@@ -135,7 +134,7 @@ int Run(const Options &o, std::string &out, std::string &err) {
 
 } // namespace
 
-int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err) {
+int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err, TJGdata *model) {
     Options options;
     std::string why;
     if (!ParseArgs(args, options, why)) {
@@ -147,7 +146,11 @@ int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err) 
         out += kUsage;
         return kBatchOk;
     }
-    return Run(options, out, err);
+    if (model != nullptr) {
+        return Run(options, *model, out, err);
+    }
+    TJGdata jg;
+    return Run(options, jg, out, err);
 }
 
 } // namespace k207

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/MyFunc.h"
+#include "exchange/JwwGaibu.h"
 
 namespace k207 {
 
@@ -15,7 +16,9 @@ inline constexpr int kBatchUsage = 2;     // bad arguments
 
 // Runs the batch command on `args` (the arguments after the program name). What it would
 // print goes to `out` (standard output) and `err` (standard error), UTF-8. Returns the
-// exit status. On any error no file is changed.
-int RunBatch(const std::vector<Text>& args, std::string& out, std::string& err);
+// exit status. On any error no file is changed. The drawing is read into `model` when
+// given (a fresh one), else into a model of its own that is freed on return.
+int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err,
+             TJGdata *model = nullptr);
 
 } // namespace k207

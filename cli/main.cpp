@@ -6,7 +6,7 @@
 #include "cli/Batch.h"
 #include "platform/TextFile.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     std::vector<k207::Text> args;
     for (int i = 1; i < argc; ++i) {
         k207::Text arg;
@@ -15,7 +15,10 @@ int main(int argc, char** argv) {
     }
     std::string out;
     std::string err;
-    const int status = k207::RunBatch(args, out, err);
+    // The model is never freed: a large drawing is millions of pieces of memory, which the
+    // process gives back at once when it ends (it stays reachable from here until then).
+    static k207::TJGdata *const model = new k207::TJGdata;
+    const int status = k207::RunBatch(args, out, err, model);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fwrite(err.data(), 1, err.size(), stderr);
     if (std::fflush(stdout) != 0 && status == k207::kBatchOk) {

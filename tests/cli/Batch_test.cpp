@@ -29,9 +29,9 @@ struct Result {
     std::string err;
 };
 
-Result Batch(const std::vector<Text>& args) {
+Result Batch(const std::vector<Text>& args, TJGdata* model = nullptr) {
     Result r;
-    r.status = RunBatch(args, r.out, r.err);
+    r.status = RunBatch(args, r.out, r.err, model);
     return r;
 }
 
@@ -179,10 +179,14 @@ TEST(Batch, WritesTheCommandFileInPlaceOrToOut) {
             args.push_back(out);
         }
         args.push_back(dir.Path(u"JWC_TEMP.TXT"));
-        const Result r = Batch(args);
+        // The command-line entry gives its own model (kept until the process ends); the
+        // result is the same.
+        TJGdata model;
+        const Result r = Batch(args, c.toOut ? &model : nullptr);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "");
+        EXPECT_EQ(model.EntN > 0, c.toOut);
         if (c.toOut) {
             EXPECT_EQ(dir.Read(u"出力 結果.txt"), FixtureBytes(c.expected));
             EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), input);
