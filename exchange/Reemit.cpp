@@ -17,10 +17,12 @@ constexpr int32_t kEscEvery = 100;
 // Room for the command lines of `entities` entities: a typical drawing takes about 46 bytes
 // and 1.2 lines per entity. Reserved but untouched memory costs nothing, and the list then
 // needs no copying while it grows.
-void ReserveFor(CommandList &list, int32_t entities) {
+void ReserveFor(CommandList &list, int32_t entities, int32_t polylineLines = 0) {
     if (entities > 0) {
         const auto n = static_cast<std::size_t>(entities);
-        list.Reserve(n * 48, n + n / 4);
+        // Grouped polylines add a "pl" and a "#" line to every few lines.
+        const auto grouped = static_cast<std::size_t>(std::max(polylineLines, 0));
+        list.Reserve(n * 48 + grouped * 2, n + n / 4 + grouped / 2);
     }
 }
 
@@ -101,6 +103,12 @@ struct CurveLine {
 // Stable LSD radix sort of the polyline lines by polyline number: linear in their count,
 // drawing order kept within each polyline.
 void SortByCurve(std::vector<CurveLine> &items) {
+    // The reader numbers polylines in drawing order, so a model read from a file is
+    // already in order: one look settles that.
+    if (std::is_sorted(items.begin(), items.end(),
+                       [](const CurveLine &a, const CurveLine &b) { return a.crv < b.crv; })) {
+        return;
+    }
     std::vector<CurveLine> buffer(items.size());
     for (int shift = 0; shift < 32; shift += 8) {
         std::array<std::size_t, 257> start{};
@@ -210,7 +218,8 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     bool aborted = false;
     std::vector<CurveLine> curves;
     const int32_t n = std::min<int32_t>(EntN, static_cast<int32_t>(EntNo.size()));
-    ReserveFor(t_Mem, n);
+    ReserveFor(t_Mem, n, std::clamp(EntLineN, 0, n));
+    curves.reserve(static_cast<std::size_t>(std::clamp(EntLineN, 0, n)));
     for (int32_t p = 0; p < n; ++p) {
         if (p % kEscEvery == 0 && EscapePressed()) {
             aborted = true;
