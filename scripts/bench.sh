@@ -127,7 +127,12 @@ report() {
         cpu=$(awk -v n=$name '$1==n{print $4+$5}' "$stats" | median)
         awk -v n=$name -v s="$s" -v kb="$kb" -v mb="$size_mb" -v p="$peer_s" -v c="$cpu" 'BEGIN{
             printf "%-6s %9.2f %9.1f %10.1f %9.2f %9.2f\n", n, s, (s>0?mb/s:0), kb/1024, (p>0?s/p:0), c}'
-        [ "$name" = k207 ] && { k207_s=$s; k207_kb=$kb; k207_cpu=$cpu; }
+        [ "$name" = k207 ] && {
+            k207_s=$s
+            k207_kb=$kb
+            k207_cpu=$cpu
+            k207_user=$(awk -v n=$name '$1==n{print $4}' "$stats" | median)
+        }
     done
     return 0
 }
@@ -136,7 +141,7 @@ verdict() { # text condition(awk expression)
     if awk "BEGIN{exit !($2)}"; then echo "  MET      $1"; else echo "  NOT MET  $1"; fi
 }
 
-declare -A wall cpu
+declare -A wall cpu user peer
 for entry in "utf8:$utf8_1m" "sjis:$sjis_1m"; do
     key=${entry%%:*}
     file=${entry#*:}
@@ -149,6 +154,8 @@ for entry in "utf8:$utf8_1m" "sjis:$sjis_1m"; do
     report "$file" "1 million entities, ${key}"
     wall[$key]=$k207_s
     cpu[$key]=$k207_cpu
+    user[$key]=$k207_user
+    peer[$key]=$peer_s
     size=$(stat -c %s "$file")
     if [ "$key" = utf8 ]; then
         verdict "UTF-8 wall $k207_s s <= 3 x peer ($peer_s s)" "$k207_s <= 3 * $peer_s"
@@ -172,6 +179,12 @@ if [ "$big" = 1 ]; then
     verdict "linearity: 10M / 1M wall = $ratio <= 11" "$ratio <= 11"
     ratio=$(awk -v a="$k207_cpu" -v b="${cpu[utf8]}" 'BEGIN{printf "%.2f", a/b}')
     verdict "linearity: 10M / 1M CPU time (user + sys) = $ratio <= 11" "$ratio <= 11"
+    # The machine's own share: fresh memory and page cache for ten times the data cost
+    # more per megabyte (sys time); user time and the peer's ratio show it.
+    ratio=$(awk -v a="$k207_user" -v b="${user[utf8]}" 'BEGIN{printf "%.2f", a/b}')
+    echo "  info     10M / 1M user time = $ratio"
+    ratio=$(awk -v a="$peer_s" -v b="${peer[utf8]}" 'BEGIN{printf "%.2f", a/b}')
+    echo "  info     10M / 1M wall of the peer = $ratio"
     size=$(stat -c %s "$utf8_10m")
     verdict "10M peak memory $((k207_kb / 1024)) MB <= 5 x input ($((size * 5 / 1048576)) MB)" \
         "$k207_kb * 1024 <= 5 * $size"
