@@ -231,7 +231,8 @@ class TJGdata {
 
     // ---- Reading the exchange file ----
     // Reads `fn` into the model; true when the file was found and loaded. MojiCode is set
-    // when it began with a UTF-8 byte-order mark.
+    // when it began with a UTF-8 byte-order mark. The memory the file was read into is kept
+    // for the command lines to come (t_Mem, while it is empty), as they are about as long.
     bool OpenTempFile(TextView fn);
 
     // ---- Command list, output file, attribute commands ----
