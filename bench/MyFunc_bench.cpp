@@ -95,8 +95,8 @@ std::vector<std::u16string> Texts(const std::vector<double> &values) {
     return out;
 }
 
-void BM_FloatToChars_Typical(benchmark::State &state) {
-    const auto values = TypicalValues();
+// The allocation-free writer alone, as the re-emission calls it, on each set of values.
+void BM_FloatToChars(benchmark::State &state, const std::vector<double> &values) {
     char buf[k207::kFloatCharsMax];
     std::size_t k = 0;
     for (auto _ : state) {
@@ -104,51 +104,22 @@ void BM_FloatToChars_Typical(benchmark::State &state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FloatToChars_Typical(benchmark::State &state) {
+    BM_FloatToChars(state, TypicalValues());
 }
 BENCHMARK(BM_FloatToChars_Typical);
 
 void BM_FloatToChars_Computed(benchmark::State &state) {
-    const auto values = ComputedValues();
-    char buf[k207::kFloatCharsMax];
-    std::size_t k = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(k207::FloatToChars(values[k++ & (kSamples - 1)], buf));
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
+    BM_FloatToChars(state, ComputedValues());
 }
 BENCHMARK(BM_FloatToChars_Computed);
 
-// The allocation-free writer alone, as the re-emission calls it.
-void FloatToCharsOver(benchmark::State &state, const std::vector<double> &values) {
-    char buf[k207::kFloatCharsMax];
-    std::size_t k = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(k207::FloatToChars(values[k++ & (kSamples - 1)], buf));
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_FloatToChars_Integers(benchmark::State &state) {
-    FloatToCharsOver(state, IntegerValues());
-}
-BENCHMARK(BM_FloatToChars_Integers);
-
-void BM_FloatToChars_Drawing(benchmark::State &state) {
-    FloatToCharsOver(state, DrawingValues());
-}
-BENCHMARK(BM_FloatToChars_Drawing);
-
-void BM_FloatToChars_Tiny(benchmark::State &state) {
-    FloatToCharsOver(state, ExtremeValues(true));
-}
-BENCHMARK(BM_FloatToChars_Tiny);
-
-void BM_FloatToChars_Huge(benchmark::State &state) {
-    FloatToCharsOver(state, ExtremeValues(false));
-}
-BENCHMARK(BM_FloatToChars_Huge);
+BENCHMARK_CAPTURE(BM_FloatToChars, Integers, IntegerValues());
+BENCHMARK_CAPTURE(BM_FloatToChars, Drawing, DrawingValues());
+BENCHMARK_CAPTURE(BM_FloatToChars, Tiny, ExtremeValues(true));
+BENCHMARK_CAPTURE(BM_FloatToChars, Huge, ExtremeValues(false));
 
 void BM_FloatToText_Typical(benchmark::State &state) {
     const auto values = TypicalValues();
