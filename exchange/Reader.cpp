@@ -289,18 +289,23 @@ void Tokenizer::AppendText(int32_t k, std::size_t from, Text &out) const {
     const auto begin = static_cast<std::size_t>(token.data() - buf_.data());
     std::size_t pos = begin + from;
     const std::size_t end = begin + token.size();
-    // Each stretch between breaks decodes on its own, as it did within the whole line.
+    // Each stretch between breaks decodes on its own, as it did within the whole line. The
+    // decoders size their output for the worst case (a unit per byte), so the text is made
+    // in a scratch buffer and then copied: a stored text holds no more memory than it needs.
+    decoded_.clear();
     for (const std::size_t at : breaks_) {
         if (at > pos && at < end) {
-            Decode(std::string_view(buf_.data() + pos, at - pos), out);
+            Decode(std::string_view(buf_.data() + pos, at - pos), decoded_);
             pos = at;
         }
     }
-    Decode(std::string_view(buf_.data() + pos, end - pos), out);
+    Decode(std::string_view(buf_.data() + pos, end - pos), decoded_);
+    out.append(decoded_);
 }
 
 void Tokenizer::Release() {
     std::string().swap(buf_);
+    Text().swap(decoded_);
     std::vector<std::size_t>().swap(breaks_);
     ends_[0] = kFront;
     count_ = 1;

@@ -97,6 +97,7 @@ class Tokenizer {
     std::string buf_;                                  // the tokens, one after the other
     std::array<std::size_t, kMaxTokens> ends_{kFront}; // end of each token in buf_
     std::vector<std::size_t> breaks_;                  // offsets in buf_ the decoder must not cross
+    mutable Text decoded_;                             // scratch of AppendText
     int32_t count_ = 1;
     LineCoding coding_ = LineCoding::Utf8;
 };
