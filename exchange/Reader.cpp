@@ -27,10 +27,6 @@ namespace {
 constexpr double kExactPow10[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                   1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
 
-} // namespace
-
-namespace {
-
 // The bytes a scan stops at. Open part: blank, tab, quote, "!", control characters and
 // the equals sign (every other byte, non-ASCII ones included, joins the token). After the
 // open part: control characters only.
