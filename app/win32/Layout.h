@@ -57,7 +57,7 @@ inline constexpr std::array<ControlSpec, 15> kControls{{
     {IDC_LABEL7, IDC_PANEL1, L"STATIC", L"◆ブロック図形内のものは処理出来ませんので御注意下さい。",
      8, 160, 361, 16, kLabel, 0},
     {IDC_LABEL8, IDC_PANEL1, L"STATIC",
-     L"ブロック編集内で行う場合には、本ソフトを JWWインストールした", 24, 176, 369, 16, kLabel, 0},
+     L"ブロック編集内で行う場合には、本ソフトを CADインストールした", 24, 176, 369, 16, kLabel, 0},
     {IDC_LABEL9, IDC_PANEL1, L"STATIC", L"フォルダに配置して実行を行って下さい。", 24, 192, 232, 16,
      kLabel, 0},
     {IDC_LABELM, IDC_PANEL1, L"STATIC", L"", 1, 209, 402, 16, kChild | SS_CENTER | SS_NOPREFIX, 0},
