@@ -92,11 +92,11 @@ void PointPair(Writer &w, Pt a) {
 }
 
 void Header(Writer &w) {
-    w.Raw("file=C:\\jww\\");
+    w.Raw("file=C:\\CAD\\");
     w.Jp(u"図面");
     w.Raw("\\");
     w.Jp(u"共同住宅 平面図");
-    w.Raw("_01.jww");
+    w.Raw("_01.dat");
     w.End();
     w.Raw("hk 0");
     w.End();

@@ -24,10 +24,10 @@ cmake --build "$build/win" -j "$(nproc 2>/dev/null || echo 2)" --target k207 >/d
 # The host's tool folder and, apart from it, the folder the host runs in.
 demo=$build/demo
 rm -rf "$demo"
-mkdir -p "$demo/JWW" "$demo/host"
-cp "$build/win/app/win32/k207.exe" "$demo/JWW/k207.exe"
-sed 's/$/\r/' demo/JWC_TEMP.TXT | iconv -f UTF-8 -t CP932 >"$demo/JWW/JWC_TEMP.TXT"
-cp "$demo/JWW/JWC_TEMP.TXT" "$demo/JWC_TEMP.before.TXT"
+mkdir -p "$demo/外部変形" "$demo/host"
+cp "$build/win/app/win32/k207.exe" "$demo/外部変形/k207.exe"
+sed 's/$/\r/' demo/JWC_TEMP.TXT | iconv -f UTF-8 -t CP932 >"$demo/外部変形/JWC_TEMP.TXT"
+cp "$demo/外部変形/JWC_TEMP.TXT" "$demo/JWC_TEMP.before.TXT"
 
 # The demo's own Wine prefix, so its Wine server runs on the display the tool is shown on.
 k207_private_prefix "$demo/wineprefix"
@@ -36,10 +36,10 @@ show() { # title, Shift-JIS file
     echo "== $1"
     iconv -f CP932 -t UTF-8 "$2" | tr -d '\r'
 }
-show "JWC_TEMP.TXT as the host wrote it (Shift-JIS, shown in UTF-8)" "$demo/JWW/JWC_TEMP.TXT"
+show "JWC_TEMP.TXT as the host wrote it (Shift-JIS, shown in UTF-8)" "$demo/外部変形/JWC_TEMP.TXT"
 
 run_tool() {
-    (cd "$demo/host" && K207_WINEPREFIX=$demo/wineprefix exec "$root/scripts/wine-run" "$demo/JWW/k207.exe")
+    (cd "$demo/host" && K207_WINEPREFIX=$demo/wineprefix exec "$root/scripts/wine-run" "$demo/外部変形/k207.exe")
 }
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -65,7 +65,7 @@ else
     echo "== no DISPLAY: running on a private Xvfb ($DISPLAY)"
     # Wine's own desktop window draws the title bar for the screenshot; it starts the tool
     # without arguments in the host's working folder all the same.
-    exe="Z:${demo//\//\\}\\JWW\\k207.exe"
+    exe="Z:${demo//\//\\}\\外部変形\\k207.exe"
     (cd "$demo/host" && K207_WINEPREFIX=$demo/wineprefix \
         exec "$root/scripts/wine-run" explorer /desktop=k207,560x380 "$exe") &
     wine_pid=$!
@@ -88,11 +88,11 @@ else
     done
 fi
 
-if cmp -s "$demo/JWC_TEMP.before.TXT" "$demo/JWW/JWC_TEMP.TXT"; then
+if cmp -s "$demo/JWC_TEMP.before.TXT" "$demo/外部変形/JWC_TEMP.TXT"; then
     echo "== JWC_TEMP.TXT is unchanged"
 else
-    show "JWC_TEMP.TXT as k207 left it for the host" "$demo/JWW/JWC_TEMP.TXT"
+    show "JWC_TEMP.TXT as k207 left it for the host" "$demo/外部変形/JWC_TEMP.TXT"
 fi
-if [ -f "$demo/JWW/k207.dat" ]; then
-    echo "== settings file k207.dat: $(tail -c +4 "$demo/JWW/k207.dat" | tr -d '\r' | tr '\n' ' ')"
+if [ -f "$demo/外部変形/k207.dat" ]; then
+    echo "== settings file k207.dat: $(tail -c +4 "$demo/外部変形/k207.dat" | tr -d '\r' | tr '\n' ' ')"
 fi

@@ -115,7 +115,7 @@ TEST(JsonDump, EmptyModelHasEveryFieldInOrder) {
 TEST(JsonDump, HeaderTablesAndGivenPointsOnly) {
     TJGdata jg;
     jg.MojiCode = true;
-    jg.ZumenFile = u"C:\\図面\\a b.jww";
+    jg.ZumenFile = u"C:\\図面\\a b.dat";
     jg.Mojisyu[1] = {2.5, 3.5, -0.25, 7};
     jg.Mojisyu[10].mc = 9;
     jg.RGB[1] = 255;

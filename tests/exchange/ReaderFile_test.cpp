@@ -167,7 +167,7 @@ TEST(ReaderFile, BytesReadLikeTheDecodedLines) {
                                   "\r"};
     // In code page 932, 81 66 and 81 6C are characters: no "file=" or "ln" is there.
     std::vector<std::string> bodies = {
-        "file=a.jww\r\n\x81"
+        "file=a.dat\r\n\x81"
         "file=b 1 2 3\r\nhp5\x81ln 1 2\r\nhp7ln\x81"
         "ch 3 4\r\n",
         "hhp3\x81ln\r\n1 2 3 4\r\nlgn\x81\"\x01"

@@ -103,8 +103,8 @@ const Case kCases[] = {
          EXPECT_EQ(g.RGB[0], 0);
      }},
     {"file= keeps blanks in the name",
-     {u"file=C:\\zu men\\a.jww"},
-     [](TJGdata &g) { EXPECT_EQ(g.ZumenFile, u"C:\\zu men\\a.jww"); }},
+     {u"file=C:\\zu men\\a.dat"},
+     [](TJGdata &g) { EXPECT_EQ(g.ZumenFile, u"C:\\zu men\\a.dat"); }},
     // The key found inside the token: the name is still what follows it.
     {"file= after other units", {u"xfile=a b"}, [](TJGdata &g) { EXPECT_EQ(g.ZumenFile, u"a b"); }},
     {"lgF then lg3: the current group stays the first",

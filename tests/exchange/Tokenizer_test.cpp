@@ -55,9 +55,9 @@ TEST(Tokenizer, SplitsByTheLineSyntax) {
         {"quote inside a token", u"cn\"$<\uFF2D\uFF33 \u30B4>", 1, {u"cn$<\uFF2D\uFF33 \u30B4>"}},
         {"blank then quote only", u"a \"", 2, {u"a", u""}},
         {"equals sign stays and ends the open part",
-         u"file=C:\\a b\\x.jww",
+         u"file=C:\\a b\\x.dat",
          1,
-         {u"file=C:\\a b\\x.jww"}},
+         {u"file=C:\\a b\\x.dat"}},
         {"equals sign then quote", u"a=\"b c", 1, {u"a=\"b c"}},
         {"quote before equals sign", u"x \"a=b c", 2, {u"x", u"a=b c"}},
         // Control characters are dropped where they stand, so they never open a slot.
