@@ -218,8 +218,8 @@ void TJGdata::S_Col(int32_t col, int32_t mode) {
     SendAscii(AsciiLine("lc").Int(col).View());
     w_Col = col;
     w_FlgCol = false;
-    // w_Col is no longer 10 now, so the next solid colour is queued in any case.
-    w_FlgSCol = false;
+    // w_FlgSCol stays: a bare "lc10" sends no solid colour, so until one has really been
+    // sent, w_SlCol is only a placeholder that the next S_SCol must not be compared with.
 }
 
 void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {

@@ -223,6 +223,17 @@ TEST(Batch, GroupPolylinesWritesEachPolylineAsOneBlockAtTheEnd) {
     }
 }
 
+// A line of colour 10 queues a bare "lc10", which sends no solid colour; the solid after it
+// must still get its own "lc10 0".
+TEST(Batch, SolidColourIsSentAfterABareColour10Line) {
+    ScratchDir dir;
+    dir.Write(u"JWC_TEMP.TXT", "lc10 0\r\n0 0 5 5\r\nsl 0 0 1 0 1 1\r\n");
+    const Result r = Batch({dir.Path(u"JWC_TEMP.TXT")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"),
+              "hd\r\nlg0\r\nly0\r\nlc10\r\nlt1\r\n0 0 5 5\r\nlc10 0\r\nsl 0 0 1 0 1 1\r\n");
+}
+
 TEST(Batch, DumpJsonPrintsTheModelAsReadAndChangesNothing) {
     ScratchDir dir;
     const std::string input = FixtureBytes("app/JWC_TEMP_utf8.TXT");

@@ -137,6 +137,17 @@ TEST(WriterSolidColour, TracksColourAndValue) {
              g.S_Col(3, 0);
          },
          {"lc3", "lc10 197121", "lc3"}},
+        // A bare "lc10" carries no solid colour: the first S_SCol after it is still sent,
+        // even for the placeholder value 0; only then does tracking drop repeats.
+        {"bare colour 10 first",
+         [](TJGdata &g) {
+             g.S_Col(10, 0);
+             g.S_SCol(0);
+             g.S_SCol(0);
+             g.S_Col(10, 0);
+             g.S_SCol(0);
+         },
+         {"lc10", "lc10 0"}},
     });
 }
 
