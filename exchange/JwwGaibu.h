@@ -213,7 +213,7 @@ struct TJGdataPeek; // test access to the running state
 class TJGdata {
   public:
     TJGdata();  // Create: runs DataInit
-    ~TJGdata(); // Destroy: runs DataFree
+    virtual ~TJGdata(); // Destroy: runs DataFree
     TJGdata(const TJGdata&) = delete;
     TJGdata& operator=(const TJGdata&) = delete;
 
