@@ -31,6 +31,15 @@ void FinishDbcsTables(DbcsTables &tables) {
     }
 }
 
+void AddCp932PrivateUseBytes(DbcsTables &tables) {
+    constexpr unsigned char kBytes[] = {0xA0, 0xFD, 0xFE, 0xFF};
+    for (unsigned k = 0; k < 4; ++k) {
+        const auto u = static_cast<char16_t>(0xF8F0 + k);
+        tables.single[kBytes[k]] = u;
+        tables.encode[u] = kBytes[k];
+    }
+}
+
 void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, std::u16string &out) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();

@@ -29,6 +29,11 @@ struct DbcsTables {
 // Derives `trail` and `asciiIdentity` once `lead`, `single`, `pair` and `encode` are filled.
 void FinishDbcsTables(DbcsTables &tables);
 
+// Code page 932 as Windows itself has it maps the single bytes A0, FD, FE and FF to the
+// private-use characters U+F8F0 to U+F8F3 and back. glibc and Wine leave the four bytes out;
+// this puts them in, so that such bytes survive a pass on every platform.
+void AddCp932PrivateUseBytes(DbcsTables &tables);
+
 // Decodes `bytes`, appending to `out`. A lead byte followed by a byte that cannot be a trail
 // byte (or by nothing) gives U+FFFD for the lead alone, and the next byte is decoded on its
 // own; a well-formed but unmapped pair gives one U+FFFD for both bytes.

@@ -79,12 +79,7 @@ DbcsTables BuildTables() {
     // these fixed codes remain.)
     t.single[0x80] = u'\u0080';
     InvertDecoding(t);
-    // Windows writes these private-use characters as the single bytes A0 and FD-FF, although
-    // it reads those bytes as invalid.
-    t.encode[0xF8F0] = 0xA0;
-    for (unsigned k = 0; k < 3; ++k) {
-        t.encode[0xF8F1 + k] = static_cast<std::uint16_t>(0xFD + k);
-    }
+    AddCp932PrivateUseBytes(t);
     FinishDbcsTables(t);
     return t;
 }

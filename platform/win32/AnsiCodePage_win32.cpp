@@ -53,6 +53,9 @@ DbcsTables BuildTables() {
             n == 1 ? b0
                    : static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(bytes[1]));
     }
+    if (GetACP() == 932) {
+        AddCp932PrivateUseBytes(t); // already there on Windows; Wine's table lacks them
+    }
     FinishDbcsTables(t);
     return t;
 }

@@ -1,5 +1,6 @@
 // Code page 932: the codec against Windows' own full mapping (a golden file made once under
-// Wine), and a table of the characters that matter most in the exchange file.
+// Wine, with the single bytes A0 and FD-FF that Wine's table lacks set as Windows maps them),
+// and a table of the characters that matter most in the exchange file.
 #include "platform/DbcsCodec.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,7 @@ TEST(DbcsCodec, EncodesCodePage932AsWindowsDoes) {
         {u"￢¬", "\x81\xCA?"},                 // the full-width sign only
         {u"\uE000\uE757", "\xF0\x40\xF9\xFC"}, // user-defined area, first and last
         {u"\u0080", "\x80"},                   //
+        {u"\uF8F0\uF8F1\uF8F2\uF8F3", "\xA0\xFD\xFE\xFF"}, // single bytes, as Windows writes them
         {u"a\U00020BB7b", "a?b"},              // a surrogate pair is one character
         {u"a\xD842"
          "b\xDFB7",
@@ -287,13 +289,13 @@ TEST(DbcsCodec, DecodesCodePage932AndReplacesBadBytes) {
         {"\x87\x40\x87\x90\xED\x40\xFA\x40\xEE\xEF", u"①≒纊ⅰⅰ"}, // NEC and IBM codes
         {"\xF0\x40", u"\uE000"},                                 // user-defined area
         {"\x80", u"\u0080"},
-        {"\xA0\xFD\xFE\xFF", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // not characters in 932
+        {"\xA0\xFD\xFE\xFF", u"\uF8F0\uF8F1\uF8F2\uF8F3"}, // private use, as Windows reads them
         {"\x82", u"\uFFFD"},                               // lead at the very end
         {"\x81\x20\x82\xA0", u"\uFFFD \u3042"},            // blank cannot be a trail
         {"\x82\x7F", u"\uFFFD\u007F"},                     // nor can 7F
         {"\x82\xFD"
          "a",
-         u"\uFFFD\uFFFDa"}, // nor FD, itself invalid
+         u"\uFFFD\uF8F1a"}, // nor FD, which stands on its own
         {"\x85\x40"
          "a",
          u"\uFFFDa"},                 // unmapped pair: one U+FFFD
