@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <system_error>
 #include <type_traits>
 
@@ -124,6 +125,27 @@ std::ptrdiff_t LeadingZeros(const Unit *intBegin, std::ptrdiff_t intLen, const U
     return intLen + fracLen;
 }
 
+// FloatToText rounds the doubles nearest the top of the range to 15 digits as
+// "1.79769313486232E308", which lies just above the largest double. So that everything the
+// writer writes reads back, a value above the largest double but not above that text reads
+// as the largest double (the double nearest to it); anything larger still overflows.
+constexpr std::string_view kLargestWrittenDigits = "179769313486232"; // 0.179... x 10^309
+constexpr int64_t kLargestWrittenMagnitude = 309;
+
+// True when 0.`digits` x 10^`magnitude` is at most the largest value FloatToText writes.
+bool AtMostLargestWritten(std::string_view digits, int64_t magnitude) {
+    if (magnitude != kLargestWrittenMagnitude) {
+        return magnitude < kLargestWrittenMagnitude;
+    }
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        const char limit = k < kLargestWrittenDigits.size() ? kLargestWrittenDigits[k] : '0';
+        if (digits[k] != limit) {
+            return digits[k] < limit;
+        }
+    }
+    return true;
+}
+
 // The exact conversion for long mantissas and large exponents: the significant digits (at
 // most kKeptDigits and a sticky digit) with a bounded exponent go to std::from_chars.
 template <class Unit>
@@ -156,6 +178,7 @@ double SlowDecimal(const Unit *intBegin, std::ptrdiff_t intLen, const Unit *frac
             break;
         }
     }
+    const std::string_view digits(buf, n);
     buf[n++] = 'e';
     const int64_t scale = magnitude - static_cast<int64_t>(n - 1); // value = digits x 10^scale
     n = static_cast<std::size_t>(std::to_chars(buf + n, buf + sizeof buf, scale).ptr - buf);
@@ -163,7 +186,12 @@ double SlowDecimal(const Unit *intBegin, std::ptrdiff_t intLen, const Unit *frac
     const auto r = std::from_chars(buf, buf + n, v);
     if (r.ec == std::errc::result_out_of_range) {
         // Unchanged v: either beyond the largest double or rounding to zero.
-        return magnitude > 0 ? 0.0 : Signed(0.0, negative);
+        if (magnitude > 0) {
+            return AtMostLargestWritten(digits, magnitude)
+                       ? Signed(std::numeric_limits<double>::max(), negative)
+                       : 0.0;
+        }
+        return Signed(0.0, negative);
     }
     if (r.ec != std::errc() || r.ptr != buf + n) {
         return 0.0; // cannot happen for the digits written above

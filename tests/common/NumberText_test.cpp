@@ -194,6 +194,20 @@ TEST(TextToFloat, ReadsTheStrictGrammar) {
     EXPECT_EQ(TextToFloat(std::string_view("1.5\0", 4)), 0.0);
 }
 
+// What the writer writes must read back: the doubles whose 15-digit form lies above the
+// largest double read as the largest double, not as an overflow (0).
+TEST(TextToFloat, ReadsBackWhatFloatToTextWritesAtTheTopOfTheRange) {
+    double v = DBL_MAX;
+    for (int step = 0; step < 2000; ++step, v = std::nextafter(v, 0.0)) {
+        for (const double signedV : {v, -v}) {
+            const Text written = FloatToText(signedV);
+            const double back = TextToFloat(written);
+            ASSERT_NE(back, 0.0) << Narrow(written);
+            ASSERT_EQ(FloatToText(back), written);
+        }
+    }
+}
+
 TEST(TextToFloat, RangeEdges) {
     const double minSub = std::numeric_limits<double>::denorm_min();
     struct Case {
@@ -203,7 +217,14 @@ TEST(TextToFloat, RangeEdges) {
     const Case cases[] = {
         {u"1.7976931348623157e308", DBL_MAX},
         {u"1.7976931348623158e308", DBL_MAX}, // still rounds down to the largest
-        {u"1.797693134862315808e308", 0.0},   // rounds to infinity: overflow reads as 0
+        // Above the largest double, but not above what FloatToText writes for it
+        // ("1.79769313486232E308"): the largest double, so that every written value reads back.
+        {u"1.797693134862315808e308", DBL_MAX},
+        {u"1.79769313486232E308", DBL_MAX},
+        {u"-1.79769313486232E308", -DBL_MAX},
+        {u"179769313486232e294", DBL_MAX},
+        {u"1.797693134862320000000000000000000001e308", 0.0}, // beyond that: overflow reads as 0
+        {u"1.79769313486233e308", 0.0},
         {u"1e309", 0.0},
         {u"-1e400", 0.0},
         {u"1e999999999999", 0.0},
