@@ -15,6 +15,8 @@ install(FILES exchange/JwwGaibu.h exchange/CommandList.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207/exchange)
 # The one OS service a transformation may want directly: simulating Esc in its tests.
 install(FILES platform/Keyboard.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207/platform)
+install(FILES ${PROJECT_BINARY_DIR}/include/k207/Version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207)
 install(EXPORT k207Targets NAMESPACE k207:: DESTINATION ${K207_INSTALL_CMAKEDIR})
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/k207Config.cmake.in

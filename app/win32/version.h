@@ -1,14 +1,7 @@
-// The one place that holds k207.exe's version, for the version resource.
+// k207.exe's version for the version resource, from the build's one version.
 #pragma once
 
-#define K207_VERSION_MAJOR 1
-#define K207_VERSION_MINOR 0
-#define K207_VERSION_PATCH 0
-#define K207_VERSION_BUILD 0
+#include <k207/Version.h>
 
-#define K207_STRINGIFY2(x) #x
-#define K207_STRINGIFY(x) K207_STRINGIFY2(x)
-#define K207_VERSION_TEXT                                                                          \
-    K207_STRINGIFY(K207_VERSION_MAJOR)                                                             \
-    "." K207_STRINGIFY(K207_VERSION_MINOR) "." K207_STRINGIFY(                                     \
-        K207_VERSION_PATCH) "." K207_STRINGIFY(K207_VERSION_BUILD)
+#define K207_VERSION_BUILD 0
+#define K207_VERSION_TEXT K207_VERSION_STRING ".0"
