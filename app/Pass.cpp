@@ -16,51 +16,108 @@ bool NotPositive(double v) {
     return !(v > 0.0);
 }
 
-// The host refuses texts of 255 units that are wider than 255 columns; keep the widest
-// prefix that fits, and never end it on the first half of a surrogate pair.
-void CutLongText(Text& st) {
-    constexpr int32_t kLimit = 255;
-    if (st.size() != static_cast<std::size_t>(kLimit)) {
-        return;
+constexpr int32_t kCutLength = 255;
+
+// The host refuses texts of 255 units that are wider than 255 columns. Only such a text is
+// cut: one of 255 half-width units is exactly 255 columns wide and stays as it is.
+bool NeedsCut(TextView st) {
+    if (st.size() != static_cast<std::size_t>(kCutLength)) {
+        return false;
     }
+    return !std::all_of(st.begin(), st.end(), [](char16_t c) { return IsHalfWidth(c); });
+}
+
+// Keeps the widest prefix that fits, never ending it on the first half of a surrogate pair.
+void CutLongText(Text& st) {
     int32_t stop = 0;
-    Text cut = LeftByWidth(st, 0, kLimit, stop);
+    Text cut = LeftByWidth(st, 0, kCutLength, stop);
     if (!cut.empty() && IsLeadSurrogate(cut.back())) {
         cut.pop_back();
     }
     st = std::move(cut);
 }
 
-void CorrectText(TJwwEntText& t, const TMojisyu& kind1, bool negativeOnly) {
+// What the pass does to one text: its new width, height and spacing (free-size texts only)
+// and whether its string is cut. Both the pass and its dry run decide through this.
+struct TextFix {
+    double mw = 0.0;
+    double mh = 0.0;
+    double md = 0.0;
+    bool size = false;    // width or height replaced by character kind 1's
+    bool spacing = false; // spacing set to 0 where it was not 0
+    bool cut = false;
+};
+
+TextFix PlanText(const TJwwEntText& t, const TMojisyu& kind1, bool negativeOnly) {
+    TextFix fix{t.mw, t.mh, t.md};
     if (t.cn == 0) {
         if (NotPositive(t.mw)) {
-            t.mw = kind1.mw;
+            fix.mw = kind1.mw;
+            fix.size = true;
         }
         if (NotPositive(t.mh)) {
-            t.mh = kind1.mh;
+            fix.mh = kind1.mh;
+            fix.size = true;
         }
         if (!negativeOnly || NotPositive(t.md)) {
-            t.md = 0.0;
+            fix.md = 0.0;
+            fix.spacing = !(t.md == 0.0); // -0 becomes +0 unseen; NaN is a change
         }
     }
-    CutLongText(t.st);
+    fix.cut = NeedsCut(t.st);
+    return fix;
+}
+
+void Count(PassCounts& counts, const TJwwEntText& t, const TextFix& fix) {
+    ++counts.texts;
+    counts.freeSize += t.cn == 0 ? 1 : 0;
+    counts.size += fix.size ? 1 : 0;
+    counts.spacing += fix.spacing ? 1 : 0;
+    counts.cut += fix.cut ? 1 : 0;
+    counts.changed += fix.size || fix.spacing || fix.cut ? 1 : 0;
+}
+
+std::size_t StoredTexts(const TJGdata& jg) {
+    return std::min(static_cast<std::size_t>(std::max(jg.EntTextN, 0)), jg.EntText.size());
 }
 
 } // namespace
 
-void ZeroTextSpacing(TJGdata& jg, bool negativeOnly) {
-    const std::size_t count =
-        std::min(static_cast<std::size_t>(std::max(jg.EntTextN, 0)), jg.EntText.size());
+PassCounts ZeroTextSpacing(TJGdata& jg, bool negativeOnly) {
+    PassCounts counts;
+    const std::size_t count = StoredTexts(jg);
     for (std::size_t i = 0; i < count; ++i) {
-        CorrectText(jg.EntText[i], jg.Mojisyu[1], negativeOnly);
+        TJwwEntText& t = jg.EntText[i];
+        const TextFix fix = PlanText(t, jg.Mojisyu[1], negativeOnly);
+        Count(counts, t, fix);
+        if (t.cn == 0) {
+            t.mw = fix.mw;
+            t.mh = fix.mh;
+            t.md = fix.md;
+        }
+        if (fix.cut) {
+            CutLongText(t.st);
+        }
     }
+    return counts;
 }
 
-void QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines, const StatusSink& status) {
+PassCounts CountTextCorrections(const TJGdata& jg, bool negativeOnly) {
+    PassCounts counts;
+    const std::size_t count = StoredTexts(jg);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TJwwEntText& t = jg.EntText[i];
+        Count(counts, t, PlanText(t, jg.Mojisyu[1], negativeOnly));
+    }
+    return counts;
+}
+
+PassCounts QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines,
+                          const StatusSink& status) {
     if (status) {
         status(kStatusZeroing);
     }
-    ZeroTextSpacing(jg, negativeOnly);
+    const PassCounts counts = ZeroTextSpacing(jg, negativeOnly);
     jg.SendMem(u"hd"); // the host deletes its selection before drawing our copy of it
     if (groupPolylines) {
         jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
@@ -72,6 +129,7 @@ void QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines, const S
     }
     jg.S_LGrp(jg.CurLGrp);
     jg.S_Lay(jg.CurLay);
+    return counts;
 }
 
 } // namespace k207
