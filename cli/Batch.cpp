@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include <k207/Version.h>
+
 #include "app/Session.h"
 #include "cli/JsonDump.h"
 #include "platform/FileSystem.h"
@@ -16,18 +18,20 @@ namespace {
 constexpr char kUsage[] =
     "usage: k207-batch [--negative-only] [--group-polylines] [-o OUT] EXCHANGE_FILE\n"
     "       k207-batch --dump-json EXCHANGE_FILE\n"
-    "       k207-batch --help\n"
+    "       k207-batch --help | --version\n"
     "Zeroes the character spacing of the free-size texts read from EXCHANGE_FILE\n"
     "(JWC_TEMP.TXT) and writes the host's commands over it, or to OUT.\n"
     "  --negative-only    zero only the spacings that are not positive\n"
     "  --group-polylines  write the lines of each polyline as one block after the rest\n"
     "  -o OUT             write the commands to OUT; EXCHANGE_FILE stays as it is\n"
     "  --dump-json        print the drawing model as read, as JSON; change nothing\n"
+    "After writing, one line on standard error says what the pass changed.\n"
     "Exit status: 0 done, 1 a file could not be read or written (nothing changed),\n"
     "2 bad arguments.\n";
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool negativeOnly = false;
     bool groupPolylines = false;
     bool dumpJson = false;
@@ -53,6 +57,8 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
             optionsEnded = true;
         } else if (a == u"--help" || a == u"-h") {
             o.help = true;
+        } else if (a == u"--version") {
+            o.version = true;
         } else if (a == u"--negative-only") {
             o.negativeOnly = true;
         } else if (a == u"--group-polylines") {
@@ -70,7 +76,7 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
             return false;
         }
     }
-    if (o.help) {
+    if (o.help || o.version) {
         return true;
     }
     if (positional.size() != 1 || positional[0].empty()) {
@@ -85,12 +91,30 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
     return true;
 }
 
-void Fail(std::string &err, std::string_view what, TextView path) {
+// One line: what failed, on which file, and the reason the system gave.
+void Fail(std::string &err, std::string_view what, TextView path, std::string_view reason) {
     err += "k207-batch: ";
     err += what;
-    err += ": ";
+    err += ' ';
     err += Utf8(path);
+    if (!reason.empty()) {
+        err += ": ";
+        err += reason;
+    }
     err += '\n';
+}
+
+std::string Count(int32_t n, std::string_view one) {
+    return std::to_string(n) + " " + std::string(one) + (n == 1 ? "" : "s");
+}
+
+// What the pass did, for scripts and people: texts changed out of texts read, and the
+// block references that the write-back leaves out.
+void Report(std::string &err, TextView target, const PassCounts &c, int32_t blocks) {
+    err += "k207-batch: wrote " + Utf8(target) + ": corrected " + std::to_string(c.changed) +
+           " of " + Count(c.texts, "text") + " (spacing " + std::to_string(c.spacing) +
+           ", size " + std::to_string(c.size) + ", cut " + std::to_string(c.cut) + "); " +
+           Count(blocks, "block reference") + " not written back\n";
 }
 
 // Writes the command list to `target`, all or nothing: unlike SaveTempFile, a failed
@@ -106,12 +130,8 @@ bool WriteBackComplete(const TJGdata &jg) {
 }
 
 int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
-    if (!FileExistsSafe(o.input)) {
-        Fail(err, "no such file", o.input);
-        return kBatchFileError;
-    }
     if (!jg.OpenTempFile(o.input)) {
-        Fail(err, "cannot read", o.input);
+        Fail(err, "cannot read", o.input, platform::LastFileError());
         return kBatchFileError;
     }
     if (o.dumpJson) {
@@ -119,16 +139,17 @@ int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
         return kBatchOk;
     }
     jg.S_Init();
-    QueueWriteBack(jg, o.negativeOnly, o.groupPolylines, nullptr);
+    const PassCounts counts = QueueWriteBack(jg, o.negativeOnly, o.groupPolylines, nullptr);
     if (!WriteBackComplete(jg)) {
-        Fail(err, "stopped by the Esc key; nothing written", o.input);
+        Fail(err, "stopped by the Esc key; nothing written to", o.input, {});
         return kBatchFileError;
     }
     const Text &target = o.output ? *o.output : o.input;
     if (!WriteCommands(jg, target)) {
-        Fail(err, "cannot write", target);
+        Fail(err, "cannot write", target, platform::LastFileError());
         return kBatchFileError;
     }
+    Report(err, target, counts, jg.EntBlkN);
     return kBatchOk;
 }
 
@@ -144,6 +165,10 @@ int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err, 
     }
     if (options.help) {
         out += kUsage;
+        return kBatchOk;
+    }
+    if (options.version) {
+        out += "k207-batch " K207_VERSION_STRING "\n";
         return kBatchOk;
     }
     if (model != nullptr) {

@@ -517,12 +517,9 @@ void TJGdata::ReadTempLine(TextView line) {
 
 bool TJGdata::OpenTempFile(TextView fn) {
     MojiCode = false;
-    if (!FileExistsSafe(fn)) {
-        return false;
-    }
     std::string bytes;
     if (!platform::ReadFileBytes(fn, bytes)) {
-        return false;
+        return false; // missing, a folder or unreadable: the model keeps its defaults
     }
     std::size_t bomLength = 0;
     const platform::TextEncoding encoding = platform::DetectEncoding(bytes, bomLength);

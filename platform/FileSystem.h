@@ -37,6 +37,11 @@ bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string
 using FilePieces = std::function<bool(std::string_view &piece)>;
 bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next);
 
+// The system's reason for the last failure of ReadFileBytes, WriteFileAtomic or
+// WriteFileAtomicPieces on this thread, as UTF-8 text ("No space left on device"; on Windows
+// the system's message); empty when none of them has failed yet.
+std::string LastFileError();
+
 // The steps that a test can make fail.
 enum class FsStep { Create, Write, Flush, Rename, Delete };
 // Called before each step; returning true makes that step fail as the OS would.

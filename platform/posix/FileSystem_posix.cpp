@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
@@ -17,9 +18,22 @@ namespace {
 
 FsFaultHook gHook = nullptr;
 void *gHookContext = nullptr;
+thread_local int gLastError = 0;
 
+// A failed step behaves as the OS would: with an error number (a plain I/O error for the
+// steps that have no likelier one).
 bool Faulted(FsStep step) {
-    return gHook != nullptr && gHook(step, gHookContext);
+    if (gHook == nullptr || !gHook(step, gHookContext)) {
+        return false;
+    }
+    errno = step == FsStep::Create ? EACCES : EIO;
+    return true;
+}
+
+// Records `error` as the reason of the failure being reported; returns false for the caller.
+bool Fail(int error) {
+    gLastError = error != 0 ? error : EIO;
+    return false;
 }
 
 // The UTF-8 path; false for an empty name or one with a NUL, which would name another file.
@@ -98,6 +112,9 @@ bool WriteAll(int fd, std::string_view part) {
         if (w < 0 && errno == EINTR) {
             continue;
         }
+        if (w == 0) {
+            errno = ENOSPC; // write() makes no progress only when there is no room
+        }
         if (w <= 0) {
             return false;
         }
@@ -113,7 +130,6 @@ int CreateTemp(const std::string &target, std::string &temp) {
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (Faulted(FsStep::Create)) {
-            errno = EACCES;
             return -1;
         }
         temp = folder + ".k207-" + std::to_string(::getpid()) + "-" +
@@ -139,6 +155,10 @@ void SyncFolderOf(const std::string &target) {
 
 } // namespace
 
+std::string LastFileError() {
+    return gLastError == 0 ? std::string() : std::generic_category().message(gLastError);
+}
+
 void SetFsFaultHook(FsFaultHook hook, void *context) {
     gHook = hook;
     gHookContext = context;
@@ -148,24 +168,30 @@ bool ReadFileBytes(std::u16string_view path, std::string &bytes) {
     bytes.clear();
     std::string p;
     if (!NativePath(path, p)) {
-        return false;
+        return Fail(ENOENT);
     }
     Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<unsigned long long>(st.st_size) > bytes.max_size()) {
-        return false;
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0) {
+        return Fail(errno);
     }
+    if (!S_ISREG(st.st_mode)) {
+        return Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
+    int error = ENOMEM;
     try {
-        if (ReadOpenFile(fd.Get(), static_cast<std::size_t>(st.st_size), bytes)) {
-            return true;
+        if (static_cast<unsigned long long>(st.st_size) <= bytes.max_size()) {
+            if (ReadOpenFile(fd.Get(), static_cast<std::size_t>(st.st_size), bytes)) {
+                return true;
+            }
+            error = errno;
         }
     } catch (const std::bad_alloc &) {
     } catch (const std::length_error &) {
     }
     bytes.clear();
     bytes.shrink_to_fit();
-    return false;
+    return Fail(error);
 }
 
 bool FileExists(std::u16string_view path) {
@@ -198,12 +224,12 @@ bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string
 bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next) {
     std::string target;
     if (!NativePath(path, target)) {
-        return false;
+        return Fail(ENOENT);
     }
     std::string temp;
     Fd fd(CreateTemp(target, temp));
     if (fd.Get() < 0) {
-        return false;
+        return Fail(errno);
     }
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
@@ -214,11 +240,18 @@ bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next) {
         ok = WriteAll(fd.Get(), part);
     }
     ok = ok && !Faulted(FsStep::Flush) && ::fsync(fd.Get()) == 0;
-    ok = fd.Close() && ok;
-    ok = ok && !Faulted(FsStep::Rename) && ::rename(temp.c_str(), target.c_str()) == 0;
+    int error = errno;
+    if (!fd.Close() && ok) {
+        ok = false;
+        error = errno; // a full disk may show only here, on a network or delayed file system
+    }
+    if (ok && (Faulted(FsStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0)) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
         ::unlink(temp.c_str());
-        return false;
+        return Fail(error);
     }
     SyncFolderOf(target);
     return true;

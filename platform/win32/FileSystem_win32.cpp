@@ -9,15 +9,29 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/TextFile.h"
 
 namespace k207::platform {
 namespace {
 
 FsFaultHook gHook = nullptr;
 void *gHookContext = nullptr;
+thread_local DWORD gLastError = ERROR_SUCCESS;
 
+// A failed step behaves as the OS would: with an error code (a plain I/O error for the
+// steps that have no likelier one).
 bool Faulted(FsStep step) {
-    return gHook != nullptr && gHook(step, gHookContext);
+    if (gHook == nullptr || !gHook(step, gHookContext)) {
+        return false;
+    }
+    SetLastError(step == FsStep::Create ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT);
+    return true;
+}
+
+// Records `error` as the reason of the failure being reported; returns false for the caller.
+bool Fail(DWORD error) {
+    gLastError = error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
+    return false;
 }
 
 // The wide path; false for an empty name or one with a NUL, which would name another file.
@@ -85,7 +99,11 @@ bool WriteAll(HANDLE h, std::string_view part) {
     while (!part.empty()) {
         DWORD w = 0;
         const auto want = static_cast<DWORD>(std::min(part.size(), kMaxIo));
-        if (Faulted(FsStep::Write) || !WriteFile(h, part.data(), want, &w, nullptr) || w == 0) {
+        if (Faulted(FsStep::Write) || !WriteFile(h, part.data(), want, &w, nullptr)) {
+            return false;
+        }
+        if (w == 0) {
+            SetLastError(ERROR_DISK_FULL);
             return false;
         }
         part.remove_prefix(w);
@@ -115,6 +133,30 @@ HANDLE CreateTemp(const std::wstring &target, std::wstring &temp) {
 
 } // namespace
 
+std::string LastFileError() {
+    if (gLastError == ERROR_SUCCESS) {
+        return {};
+    }
+    wchar_t *text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, gLastError, 0, reinterpret_cast<wchar_t *>(&text), 0,
+                                   nullptr);
+    std::u16string message(reinterpret_cast<const char16_t *>(text), text != nullptr ? n : 0);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' ||
+                                message.back() == u' ' || message.back() == u'.')) {
+        message.pop_back(); // one line, as the other platforms give it
+    }
+    std::string out;
+    if (message.empty()) {
+        out = "error " + std::to_string(gLastError);
+    } else {
+        EncodeUtf8Append(message, out);
+    }
+    return out;
+}
+
 void SetFsFaultHook(FsFaultHook hook, void *context) {
     gHook = hook;
     gHookContext = context;
@@ -124,26 +166,30 @@ bool ReadFileBytes(std::u16string_view path, std::string &bytes) {
     bytes.clear();
     std::wstring p;
     if (!Wide(path, p)) {
-        return false;
+        return Fail(ERROR_INVALID_NAME);
     }
     // A folder cannot be opened without FILE_FLAG_BACKUP_SEMANTICS, so it gives false here.
     Handle h(CreateFileW(p.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    if (!h.Valid() || !GetFileSizeEx(h.Get(), &size) || size.QuadPart < 0 ||
-        static_cast<unsigned long long>(size.QuadPart) > bytes.max_size()) {
-        return false;
+    if (!h.Valid() || !GetFileSizeEx(h.Get(), &size)) {
+        return Fail(GetLastError());
     }
+    DWORD error = ERROR_NOT_ENOUGH_MEMORY;
     try {
-        if (ReadOpenFile(h.Get(), static_cast<std::size_t>(size.QuadPart), bytes)) {
-            return true;
+        if (size.QuadPart >= 0 &&
+            static_cast<unsigned long long>(size.QuadPart) <= bytes.max_size()) {
+            if (ReadOpenFile(h.Get(), static_cast<std::size_t>(size.QuadPart), bytes)) {
+                return true;
+            }
+            error = GetLastError();
         }
     } catch (const std::bad_alloc &) {
     } catch (const std::length_error &) {
     }
     bytes.clear();
     bytes.shrink_to_fit();
-    return false;
+    return Fail(error);
 }
 
 bool FileExists(std::u16string_view path) {
@@ -189,32 +235,40 @@ bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string
 bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next) {
     std::wstring target;
     if (!Wide(path, target)) {
-        return false;
+        return Fail(ERROR_INVALID_NAME);
     }
     // Windows refuses to replace a read-only file; say so before any temporary file exists
     // (and where an emulation of Windows would replace it anyway).
     const DWORD a = GetFileAttributesW(target.c_str());
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0) {
-        return false;
+        return Fail(ERROR_ACCESS_DENIED);
     }
     std::wstring temp;
     Handle h(CreateTemp(target, temp));
     if (!h.Valid()) {
-        return false;
+        return Fail(GetLastError());
     }
     bool ok = true;
     for (std::string_view part; ok && next(part);) {
         ok = WriteAll(h.Get(), part);
     }
     ok = ok && !Faulted(FsStep::Flush) && FlushFileBuffers(h.Get());
-    ok = h.Close() && ok;
-    ok = ok && !Faulted(FsStep::Rename) &&
-         MoveFileExW(temp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    DWORD error = GetLastError();
+    if (!h.Close() && ok) {
+        ok = false;
+        error = GetLastError();
+    }
+    if (ok && (Faulted(FsStep::Rename) ||
+               !MoveFileExW(temp.c_str(), target.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
+        ok = false;
+        error = GetLastError();
+    }
     if (!ok) {
         DeleteFileW(temp.c_str());
+        return Fail(error);
     }
-    return ok;
+    return true;
 }
 
 } // namespace k207::platform

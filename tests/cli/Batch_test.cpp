@@ -12,6 +12,9 @@
 #include "cli/JsonRead.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/Keyboard.h"
+#include "platform/TextFile.h"
+
+#include <k207/Version.h>
 
 namespace k207 {
 namespace {
@@ -87,8 +90,8 @@ TEST(Batch, FileErrorsReportOneLineAndChangeNothing) {
         const char* errHas;
     };
     const Case cases[] = {
-        {"missing input", false, {u"IN"}, {}, "no such file"},
-        {"input is a folder", false, {u"DIR"}, {}, "no such file"},
+        {"missing input", false, {u"IN"}, {}, "cannot read"},
+        {"input is a folder", false, {u"DIR"}, {}, "cannot read"},
         {"output into a missing folder",
          true,
          {u"-o", u"DIR/none/out.txt", u"IN"},
@@ -128,6 +131,10 @@ TEST(Batch, FileErrorsReportOneLineAndChangeNothing) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind(std::string("k207-batch: ") + c.errHas, 0), 0u) << r.err;
         EXPECT_EQ(Lines(r.err), 1u) << r.err;
+        // "k207-batch: cannot ... FILE: REASON", the reason as the system gave it.
+        const std::size_t reason = r.err.rfind(": ");
+        EXPECT_GT(reason, std::string("k207-batch: ").size()) << r.err;
+        EXPECT_GT(r.err.size(), reason + 3) << r.err;
         EXPECT_EQ(dir.Listing(), before); // no new file, no stray temporary
         if (c.writeInput) {
             EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), input);
@@ -185,7 +192,8 @@ TEST(Batch, WritesTheCommandFileInPlaceOrToOut) {
         const Result r = Batch(args, c.toOut ? &model : nullptr);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err.rfind("k207-batch: wrote ", 0), 0u) << r.err;
+        EXPECT_EQ(Lines(r.err), 1u) << r.err;
         EXPECT_EQ(model.EntN > 0, c.toOut);
         if (c.toOut) {
             EXPECT_EQ(dir.Read(u"出力 結果.txt"), FixtureBytes(c.expected));
@@ -197,6 +205,31 @@ TEST(Batch, WritesTheCommandFileInPlaceOrToOut) {
             EXPECT_EQ(dir.Listing(), "JWC_TEMP.TXT\n");
         }
     }
+}
+
+// After the write, one line says what the pass changed; the window says nothing of this.
+TEST(Batch, ReportsWhatThePassChanged) {
+    const std::string texts = "cn0 2 2 -1 1\r\nch 0 0 1 0 \"a\r\n"    // spacing
+                              "cn0 0 2 0 1\r\nch 0 0 1 0 \"b\r\n"     // size
+                              "cn0 2 2 0 1\r\nch 0 0 1 0 \"c\r\n"     // nothing
+                              "cn3\r\nch 0 0 1 0 \"d\r\n"             // another kind
+                              "BL 0 0 \"x\r\nBL 1 1 \"y\r\n";
+    ScratchDir dir;
+    dir.Write(u"JWC_TEMP.TXT", texts);
+    const Result r = Batch({dir.Path(u"JWC_TEMP.TXT")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string path;
+    platform::EncodeUtf8Append(dir.Path(u"JWC_TEMP.TXT"), path);
+    EXPECT_EQ(r.err, "k207-batch: wrote " + path +
+                         ": corrected 2 of 4 texts (spacing 1, size 1, cut 0); 2 block references "
+                         "not written back\n");
+}
+
+TEST(Batch, VersionComesFromTheBuild) {
+    const Result r = Batch({u"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "k207-batch " K207_VERSION_STRING "\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(Batch, GroupPolylinesWritesEachPolylineAsOneBlockAtTheEnd) {
