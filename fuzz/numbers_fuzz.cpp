@@ -2,6 +2,7 @@
 // std::from_chars wherever the strict grammar accepts the text and give 0 elsewhere, and
 // TextToFloat(FloatToText(x)) must be x rounded to 15 significant digits (half away from
 // zero on the exact binary value).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -71,8 +72,54 @@ bool FloatGrammar(const std::string &s, std::string &body, bool &negative) {
     return true;
 }
 
+// True when the decimal `body` (digits, optional point and digits, optional exponent) is at
+// most 1.79769313486232E308, the text FloatToText writes for the largest doubles.
+bool AtMostLargestWritten(const std::string &body) {
+    std::string digits;
+    long long intLen = 0;
+    bool point = false;
+    std::size_t i = 0;
+    for (; i < body.size() && (IsDigit(body[i]) || body[i] == '.'); ++i) {
+        if (body[i] == '.') {
+            point = true;
+        } else {
+            digits += body[i];
+            intLen += point ? 0 : 1;
+        }
+    }
+    long long exponent = 0;
+    if (i < body.size()) { // 'e' or 'E', then an optional sign and digits
+        ++i;
+        const bool negative = body[i] == '-';
+        i += body[i] == '-' || body[i] == '+' ? 1 : 0;
+        for (; i < body.size(); ++i) {
+            exponent = std::min(exponent * 10 + (body[i] - '0'), 1000000000LL);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    const std::size_t lead = digits.find_first_not_of('0');
+    if (lead == std::string::npos) {
+        return true;
+    }
+    // value = 0.d1d2... x 10^magnitude
+    const long long magnitude = intLen - static_cast<long long>(lead) + exponent;
+    if (magnitude != 309) {
+        return magnitude < 309;
+    }
+    const std::string limit = "179769313486232";
+    for (std::size_t k = lead; k < digits.size(); ++k) {
+        const char l = k - lead < limit.size() ? limit[k - lead] : '0';
+        if (digits[k] != l) {
+            return digits[k] < l;
+        }
+    }
+    return true;
+}
+
 // The nearest double of a text the grammar accepted, with the library's range rule:
-// beyond the largest double gives 0; below the smallest gives the nearest (0 or subnormal).
+// beyond the largest double gives 0, except up to the text the writer writes for the
+// largest doubles, which gives the largest double; below the smallest gives the nearest
+// (0 or subnormal).
 double ReferenceFloat(const std::string &body, bool negative) {
     double v = 0.0;
     const auto r = std::from_chars(body.data(), body.data() + body.size(), v);
@@ -82,7 +129,9 @@ double ReferenceFloat(const std::string &body, bool negative) {
     if (r.ec == std::errc::result_out_of_range) {
         // from_chars keeps no value here; strtod tells overflow from underflow (C locale).
         const double s = std::strtod(body.c_str(), nullptr);
-        v = std::isinf(s) ? 0.0 : s;
+        v = !std::isinf(s)                ? s
+            : AtMostLargestWritten(body) ? std::numeric_limits<double>::max()
+                                         : 0.0;
     } else if (r.ec != std::errc()) {
         k207::fuzz::Fail("from_chars refused a grammatical text");
     }
@@ -118,7 +167,8 @@ double Round15(double x) {
     const std::string text = digits + "e" + std::to_string(exp10 - 14);
     double v = std::strtod(text.c_str(), nullptr);
     if (std::isinf(v)) {
-        v = 0.0; // the written text is beyond the largest double and reads as 0
+        // 1.79769313486232E308, just above the largest double, reads back as the largest
+        v = std::numeric_limits<double>::max();
     }
     return std::signbit(x) ? -v : v;
 }
