@@ -12,7 +12,7 @@
 #include <limits>
 #include <string>
 
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 #include "fuzz/FuzzSupport.h"
 
 namespace {
