@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "common/MyFunc.h"
-#include "exchange/JwwGaibu.h"
+#include <k207/MyFunc.h>
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 

@@ -2,7 +2,7 @@
 // executable, whatever the working folder the host starts it in.
 #pragma once
 
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 
 namespace k207 {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 #include "platform/TextFile.h"
 
 namespace k207::bench {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/ExchangeGen.h"
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "exchange/Tokenizer.h"
 #include "platform/TextFile.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "platform/TextFile.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/MyFunc.h"
-#include "exchange/JwwGaibu.h"
+#include <k207/MyFunc.h>
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 

@@ -9,13 +9,11 @@ set(K207_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/k207)
 
 install(TARGETS k207exchange EXPORT k207Targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207)
-install(FILES common/MyFunc.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207/common)
-install(FILES exchange/JwwGaibu.h exchange/CommandList.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207/exchange)
-# The one OS service a transformation may want directly: simulating Esc in its tests.
-install(FILES platform/Keyboard.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207/platform)
-install(FILES ${PROJECT_BINARY_DIR}/include/k207/Version.h
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The public headers, included as <k207/...>. Keyboard.h is the one OS service a
+# transformation may want directly: simulating Esc in its tests.
+install(FILES include/k207/JwwGaibu.h include/k207/MyFunc.h include/k207/CommandList.h
+              include/k207/Keyboard.h ${PROJECT_BINARY_DIR}/include/k207/Version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207)
 install(EXPORT k207Targets NAMESPACE k207:: DESTINATION ${K207_INSTALL_CMAKEDIR})
 

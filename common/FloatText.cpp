@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 
 namespace k207 {
 

@@ -1,11 +1,11 @@
 // Text helpers with 0-based UTF-16 positions, the display-width rule, and the small boolean,
 // file, keyboard and colour conveniences. Numbers live in NumberText.cpp and FloatText.cpp.
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 
 #include <cmath>
 
 #include "platform/FileSystem.h"
-#include "platform/Keyboard.h"
+#include <k207/Keyboard.h>
 #include "platform/Process.h"
 
 namespace k207 {

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 #include "common/Pow10.h"
 
 namespace k207 {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "exchange/AppendEntity.h"
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {

@@ -2,7 +2,8 @@
 // appenders: the drawing-order entry, the array growth and the running attributes.
 #pragma once
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
+#include "exchange/Growth.h"
 
 namespace k207::detail {
 

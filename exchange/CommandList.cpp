@@ -1,5 +1,6 @@
 // The command list: lines stored back to back as generalized UTF-8, each ended by CR LF.
-#include "exchange/CommandList.h"
+#include <k207/CommandList.h>
+#include "exchange/Wtf8.h"
 
 namespace k207 {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "exchange/WriterLine.h"
 
 namespace k207 {

@@ -1,5 +1,6 @@
 // TJGdata's model bookkeeping: defaults, storage release and the drawing-order list.
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
+#include "exchange/Growth.h"
 
 namespace k207 {
 

@@ -12,10 +12,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "exchange/CommandList.h"
+#include <k207/CommandList.h>
 #include "exchange/ReaderRules.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
+#include "exchange/Wtf8.h"
 
 namespace k207 {
 

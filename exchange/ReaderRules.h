@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "exchange/Tokenizer.h"
 
 namespace k207 {

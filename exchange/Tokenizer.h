@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 
 namespace k207::detail {
 

@@ -6,10 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "exchange/WriterLine.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
+#include "exchange/Wtf8.h"
 
 namespace k207 {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/MyFunc.h"
-#include "exchange/CommandList.h"
+#include <k207/MyFunc.h>
+#include <k207/CommandList.h>
 
 namespace k207::detail {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 
 namespace k207::fuzz {
 

@@ -13,7 +13,7 @@
 #include <limits>
 #include <string>
 
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/Session.h"
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "fuzz/FuzzSupport.h"
 
 namespace {

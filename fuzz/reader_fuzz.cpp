@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "fuzz/FuzzSupport.h"
 
 namespace {

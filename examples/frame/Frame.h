@@ -1,7 +1,7 @@
 // An example transformation: draw a rectangular frame around the selection.
 #pragma once
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 
 namespace frame {
 

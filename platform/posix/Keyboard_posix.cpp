@@ -1,5 +1,5 @@
 // No physical keyboard state to poll on POSIX systems: Esc is never seen held.
-#include "platform/Keyboard.h"
+#include <k207/Keyboard.h>
 
 namespace k207::platform {
 namespace {

@@ -1,7 +1,7 @@
 // The physical Esc key on Windows, read with GetAsyncKeyState (no message dispatching).
 #include <windows.h>
 
-#include "platform/Keyboard.h"
+#include <k207/Keyboard.h>
 
 namespace k207::platform {
 namespace {

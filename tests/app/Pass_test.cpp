@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "exchange/Growth.h"
 
 namespace k207 {
 namespace {

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 #include "platform/FileSystem.h"
 
 namespace k207::test {

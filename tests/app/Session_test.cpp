@@ -7,7 +7,7 @@
 
 #include "app/ScratchDir.h"
 #include "app/Session.h"
-#include "platform/Keyboard.h"
+#include <k207/Keyboard.h>
 
 namespace k207 {
 namespace {

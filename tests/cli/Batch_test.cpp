@@ -10,8 +10,8 @@
 #include "app/ScratchDir.h"
 #include "cli/Batch.h"
 #include "cli/JsonRead.h"
-#include "exchange/JwwGaibu.h"
-#include "platform/Keyboard.h"
+#include <k207/JwwGaibu.h>
+#include <k207/Keyboard.h>
 #include "platform/TextFile.h"
 
 #include <k207/Version.h>

@@ -10,6 +10,7 @@
 
 #include "cli/JsonDump.h"
 #include "cli/JsonRead.h"
+#include "exchange/Growth.h"
 
 namespace k207 {
 namespace {

@@ -1,6 +1,6 @@
 // Writing doubles with 15 significant digits (half away from zero on the exact binary value),
 // checked on chosen edges and against an exact big-decimal reference on random values.
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 
 #include <gtest/gtest.h>
 

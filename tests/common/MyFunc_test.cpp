@@ -1,5 +1,5 @@
 // Text slicing, display width, boolean texts and the small file, keyboard and colour helpers.
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Keyboard.h"
+#include <k207/Keyboard.h>
 #include "support/TempDir.h"
 
 namespace k207 {

@@ -1,5 +1,5 @@
 // Reading integers and floating values in the strict number syntax, and writing integers.
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "frame/Frame.h"
 #include "support/TempDir.h"
 

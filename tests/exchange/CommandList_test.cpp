@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "exchange/CommandList.h"
+#include <k207/CommandList.h>
 
 namespace k207 {
 namespace {

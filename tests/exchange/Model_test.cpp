@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "support/Peek.h"
 
 namespace k207 {

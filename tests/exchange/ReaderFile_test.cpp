@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/JsonDump.h"
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "support/Peek.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "support/Queued.h"
-#include "platform/Keyboard.h"
+#include <k207/Keyboard.h>
 
 namespace k207 {
 namespace {

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "platform/TextFile.h"
 #include "support/TempDir.h"
 

@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/CommandList.h"
+#include <k207/CommandList.h>
 #include "exchange/Tokenizer.h"
 #include "platform/TextFile.h"
+#include "exchange/Wtf8.h"
 
 namespace k207 {
 namespace {

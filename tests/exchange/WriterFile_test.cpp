@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "support/TempDir.h"

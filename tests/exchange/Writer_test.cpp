@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "support/Queued.h"
 #include "support/Peek.h"
 

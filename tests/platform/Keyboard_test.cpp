@@ -1,5 +1,5 @@
 // The Esc key can be simulated by tests, and no key is seen held when nobody presses one.
-#include "platform/Keyboard.h"
+#include <k207/Keyboard.h>
 
 #include <gtest/gtest.h>
 

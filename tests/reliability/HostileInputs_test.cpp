@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "reliability/Scratch.h"
 
 namespace k207 {

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "common/MyFunc.h"
+#include <k207/MyFunc.h>
 #include "platform/FileSystem.h"
 
 namespace k207::test {

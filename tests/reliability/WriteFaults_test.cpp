@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/Session.h"
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 #include "platform/FileSystem.h"
 #include "reliability/Scratch.h"
 

@@ -1,7 +1,7 @@
 // Test access to TJGdata's private running state and private operations.
 #pragma once
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 

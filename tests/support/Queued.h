@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 

@@ -2,8 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "common/MyFunc.h"
-#include "exchange/JwwGaibu.h"
+#include <k207/JwwGaibu.h>
+#include <k207/MyFunc.h>
+#include <k207/Version.h>
 
 int main() {
     k207::TJGdata jg;
@@ -15,5 +16,6 @@ int main() {
         const std::u16string line = jg.t_Mem[i];
         std::printf("%s\n", std::string(line.begin(), line.end()).c_str());
     }
-    return jg.EntN == 2 && jg.t_MemN > 2 ? 0 : 1;
+    std::printf("k207 %s\n", K207_VERSION_STRING);
+    return K207_VERSION_MAJOR >= 1 && jg.EntN == 2 && jg.t_MemN > 2 ? 0 : 1;
 }

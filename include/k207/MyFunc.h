@@ -80,7 +80,7 @@ bool FileExistsSafe(TextView fileName);
 // False for an empty name or any failure; true when the file was deleted.
 bool DeleteFileSafe(TextView fileName);
 // True while the physical Esc key is down (always false where there is no keyboard
-// state to read); tests may simulate it through platform/Keyboard.h.
+// state to read); tests may simulate it through <k207/Keyboard.h>.
 bool EscapePressed();
 
 // red + 256 * green + 65536 * blue, unmasked.
