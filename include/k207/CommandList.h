@@ -14,7 +14,8 @@ namespace k207 {
 
 class CommandList {
   public:
-    // The array length as the model sees it: 0, then 1000, 2000, ... (grown by Store).
+    // The array length as the model sees it: 0, then 1000, 2000, ... (grown by Store). Not
+    // the number of lines: loop over t_MemN (or Count()), never over size().
     int32_t size() const { return length_; }
     // Line `i` as UTF-16; empty for an index that holds no line.
     std::u16string operator[](int32_t i) const;

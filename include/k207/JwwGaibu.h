@@ -159,7 +159,7 @@ struct TJwwEntSldC {
     int32_t fl = 0;  // code
 };
 
-// Ring solid ("so", "sg").
+// Ring solid ("so", "sg"); despite the letter D, not the circular solid written as "se".
 struct TJwwEntSldD {
     TJwwEntAttr att;
     int32_t Color = 0;
@@ -212,129 +212,254 @@ struct TJGdataPeek; // test access to the running state
 
 class TJGdata {
   public:
-    TJGdata();  // Create: runs DataInit
-    virtual ~TJGdata(); // Destroy: runs DataFree
+    // The calling order: construct, OpenTempFile, S_Init, then any commands (each entity's
+    // attribute commands before its entity command, or one S_EntAll), then SaveTempFile.
+    // A model may also be built in memory with the A_ operations. No operation throws or
+    // reports an error: refused input is dropped, out-of-range values are clamped.
+    TJGdata();          // Create: every field at its default (DataInit); RGB all 0.
+    virtual ~TJGdata(); // Destroy: releases every array, record and text (DataFree).
     TJGdata(const TJGdata&) = delete;
     TJGdata& operator=(const TJGdata&) = delete;
 
-    // ---- Model bookkeeping ----
-    // Every field to its default; RGB is left as it is.
+    // ==== Model bookkeeping ====
+
+    // Every field to its default: the entity arrays, EntNo, t_Mem and t_PLine emptied with
+    // their counts 0, the tables resized and cleared, running state and force flags as after
+    // S_Init. RGB is left as it is.
     void DataInit();
     // Releases the storage of the tables, IPoints, EntNo, the entity arrays, t_Mem and
-    // t_PLine; the counts are not touched.
+    // t_PLine; the counts are not touched, so a model is unusable until DataInit.
     void DataFree();
-    // Appends (a_yn, a_no) to EntNo and increments EntN.
+    // Appends (a_yn, a_no) to EntNo and increments EntN. Callers pass the kind number and
+    // the kind's count before they append the record, so `no` is the new record's index.
     void SetEntNo(int32_t a_yn, int32_t a_no);
-    // Stamps the running state (w_IPNo, w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid, w_Attr).
+    // Stamps `at` with the running state: IPNo, LGrp, Lay, Col, Ltp, Wid and Attr from
+    // w_IPNo, w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid and w_Attr as they are now.
     void SetEntAttr(TJwwEntAttr& at) const;
+    // Copies all seven fields of `a2` into `a1`.
     void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const;
 
-    // ---- Reading the exchange file ----
-    // Reads `fn` into the model; true when the file was found and loaded. MojiCode is set
-    // when it began with a UTF-8 byte-order mark. The memory the file was read into is kept
-    // for the command lines to come (t_Mem, while it is empty), as they are about as long.
+    // ==== Reading the exchange file ====
+
+    // Reads the exchange file `fn` into a fresh model, line by line in file order; call it
+    // once, then S_Init before the first command. The encoding comes from the byte-order mark
+    // (UTF-8, which sets MojiCode; UTF-16 either order), else the ANSI code page (932). Lines
+    // that match no rule are ignored, bad numbers read as 0. False, with the model at its
+    // defaults, when `fn` is empty, missing, a folder or unreadable. The read buffer's memory
+    // is kept for the command lines to come, as they are about as long.
     bool OpenTempFile(TextView fn);
 
-    // ---- Command list, output file, attribute commands ----
-    void SendMem(TextView s);
-    // Writes the command list ("hq" when empty) over `fn`, atomically; on failure `fn` is
-    // deleted when it exists. True only when the new file is in place.
-    bool SaveTempFile(TextView fn);
-    // Writes the same bytes as SaveTempFile, atomically, but leaves whatever is at `fn`
-    // untouched when the write fails: for callers that must change nothing on failure
-    // (no scratch copy to write and read back). True only when the new file is in place.
-    bool WriteCommandFile(TextView fn) const;
+    // ==== Running state ====
+
+    // Resets the writer: the w_ fields to their defaults (layer group 0, layer 0, colour 1,
+    // line type 1, width 0, character kind 1 with free size 2, 2, 0 and colour 1, "cc" 0,
+    // font "<ＭＳ ゴシック>", point colour 1, solid colour 0) and all ten force flags set, so
+    // the first command of every kind is queued whatever its value. The reader uses the same
+    // fields, so S_Init must come after OpenTempFile. The command list is kept.
     void S_Init();
-    void S_Comment(TextView s);
-    void S_Area();
+
+    // ==== Attribute commands ====
+    // Each prepares its value (conversion by `mode`, clamping) and queues its line only when
+    // its force flag is set or the value differs from the last one it queued; only then does
+    // it store the value and clear the flag. `mode` 1: `col`/`ltp` is a short number that
+    // ConvCol/ConvLtp turns into a host code (0 or less: the host's current one); any other
+    // `mode`: already a host code, used unchanged.
+
+    // "lg" + `lgrp` in upper-case hexadecimal (as unsigned: -1 gives FFFFFFFF); every line
+    // it queues forces the next S_Lay, even for the layer that was current.
     void S_LGrp(int32_t lgrp);
+    // "ly" + `lay` in upper-case hexadecimal.
     void S_Lay(int32_t lay);
+    // "lc" + colour code. A bare colour 10 sends no solid colour, so the next S_SCol is still
+    // queued until one has really been sent.
     void S_Col(int32_t col, int32_t mode);
+    // "lt" + line-type code.
     void S_Ltp(int32_t ltp, int32_t mode);
+    // "lw" + width. Does nothing at all unless the exchange file held a width line (WidF);
+    // -1 takes the host's current width (CurWid); below 0 or above 30000 becomes 0.
     void S_Wid(int32_t wid);
+    // Character kind `mjs`: 1 to 10 queue "cn" + kind when the kind changes; 0 (free size)
+    // queues "cn0 mw mh md col" when the kind or any of the four values changes. A kind
+    // outside 0..10 takes the host's current one (and its free sizes and colour when 0).
     void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
+    // "cc" + `mbs`; outside 0..8 becomes 0.
     void S_Mbs(int32_t mbs);
+    // cn"$ + font name; an empty name or "<>" takes the host's current font (CurFont).
     void S_Font(TextView fnt);
+    // "pn" + point colour code (points and marks).
     void S_PCol(int32_t col, int32_t mode);
+    // "lc10 " + solid colour value, which also makes the line colour 10; outside
+    // 0..0xFFFFFF becomes 0. Queued when the line colour is not 10, the value differs, or
+    // either force flag (colour, solid colour) is set.
     void S_SCol(int32_t col);
+    // As S_SCol with the value r + 256 g + 65536 b; a component outside 0..255 becomes 0.
     void S_SColRGB(int32_t r, int32_t g, int32_t b);
+    // Attribute bits of the next entity, no change tracking: one line per set bit, "z1" (1),
+    // "z2" (2), "z3" (4), "z4" (8, left out when 16 is set), "z5" (16); higher bits ignored.
     void S_Attr(int32_t att);
+    // The same with the five bits given one by one (true / non-zero sets a bit).
     void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
     void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5);
-    // Packed display colour of a host colour code (0 for unknown codes).
+    // "h#" + `s`, always queued.
+    void S_Comment(TextView s);
+    // "hn" + the area rectangle as read (AreaX1 AreaY1 AreaX2 AreaY2), always queued.
+    void S_Area();
+    // Packed display colour (red + 256 green + 65536 blue) of a host colour code 1..9 or
+    // 101..116; 0 (black) for every other code. Pure lookup.
     int32_t GetColorDisp(int32_t col) const;
 
-    // ---- Entity commands ----
+    // ==== Entity commands ====
+    // Each queues one entity line from its arguments, after the attribute commands the caller
+    // queued for it. Degenerate geometry is refused (nothing queued, nothing reported) with
+    // the tolerance 1e-10: two points coincide when |dx| < 1e-10 and |dy| < 1e-10; a vector
+    // is null when |x| <= 1e-10 and |y| <= 1e-10; a length must be above 1e-10.
+
+    // "x1 y1 x2 y2" (no key); refused when the two points coincide.
     void S_Line(double x1, double y1, double x2, double y2);
+    // "pl", always: opens a polyline block; fill it with S_Line and close it with S_PLineEnd.
     void S_PLineStart();
+    // "#", always: closes a polyline block. Pairing is not checked.
     void S_PLineEnd();
+    // Queues the segment buffer: nothing when empty, a bare S_Line for one segment, else "pl",
+    // S_Line for each segment (each refused on its own) and "#". The buffer stays filled.
     void S_PLine();
+    // Empties the segment buffer.
     void S_PLineReset();
+    // Adds one segment to the buffer; nothing is tested or queued.
     void S_PLineSet(double px1, double py1, double px2, double py2);
+    // "pt x y": a point. Never refused.
     void S_Ten(double x, double y);
+    // "pt x y bai ang cod": a mark. `cod` outside -7..11 becomes -3; a magnification `bai`
+    // with |bai| <= 1e-10 becomes 1. Never refused.
     void S_Mark(double x, double y, double bai, double ang, int32_t cod);
+    // "ci x y r"; refused when `r` is not above 1e-10.
     void S_Circle(double x, double y, double r);
+    // "ci x y r sa ea h ka", always seven fields; refused when `r` is not above 1e-10 or
+    // |h| <= 1e-10.
     void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+    // A text line: key by `no` ("ch" 0 and any value outside 1..9, "cv", "cs", "cr", "co",
+    // "cp", "ct", "ck", "cz", "c2" for 1..9), the four numbers, a blank, a double quote, then
+    // `m` unchanged. Refused when (x2, y2) is null or `m` is blank after RemoveBlanks.
     void S_Text(int32_t no, double x1, double y1, double x2, double y2, TextView m);
+    // A dimension: "msg", the line "lx1 ly1 lx2 ly2", then "cs" with the text numbers and `m`;
+    // a blank `m` gives the line's length rounded to a multiple of 1e-10. Refused (nothing at
+    // all queued) when the line's ends coincide or (tx2, ty2) is null.
     void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                double tx2, double ty2, TextView m);
+    // "sl x1 y1 x2 y2": a two-point solid; refused when the points coincide.
     void S_Solid2(double x1, double y1, double x2, double y2);
+    // "sl" with three points; refused when any two of them coincide.
     void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+    // "sl" with four points in the order given. A degenerate quadrilateral is reduced, first
+    // rule first: p1 = p2 gives S_Solid3(p1, p3, p4); p3 = p1 nothing; p4 = p1 S_Solid3(p1,
+    // p2, p3); p3 = p2 S_Solid3(p1, p2, p4); p4 = p2 nothing; p4 = p3 S_Solid3(p1, p2, p3).
     void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                   double y4);
+    // "sc x y r h ka sa da cod": circular solid C; refused when `r` is not above 1e-10,
+    // |h| <= 1e-10, or `cod` is none of 0, 5, 100, -1.
     void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                   int32_t cod);
+    // Despite its name, "se x y r h ka sa da cod": circular solid E; refused as S_SolidC but
+    // `cod` must be 0 or 100.
     void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                   int32_t cod);
+    // "so x y r h ka sa da ri": ring solid O; refused when `r` or `ri` is not above 1e-10,
+    // `ri` is not below r - 1e-10, or |h| <= 1e-10.
     void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                   double ri);
+    // "sg ...": ring solid G, as S_SolidO.
     void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                   double ri);
 
-    // ---- Re-emitting the stored entities ----
-    // a1 layer group, a2 layer, a3 colour, a4 line type, a5 width, a6 text colour,
-    // a7 "cc" code, a8 solid colour value (with a3 = 10); -1 keeps each entity's own.
+    // ==== Re-emitting the stored entities ====
+
+    // Queues every stored entity in drawing order (EntNo): "bz" first when the input had it,
+    // then per entity its layer group, layer, attribute commands, bits and entity command;
+    // finally S_LGrp(CurLGrp) and S_Lay(CurLay). Block references (kind 8) are skipped.
+    // Overrides, each imposed on every entity it applies to: a1 layer group and a2 layer when
+    // 0..15; a3 colour (point colour for points and marks; for solids 10 means S_SCol(a8)),
+    // a4 line type, a5 width, a6 text colour (texts then written as free size), a7 "cc" code,
+    // each unless -1, which keeps the entity's own value. The tool passes -1 x 7 and 0.
+    // Esc held at every 100th entity stops the walk and empties the whole command list
+    // (StopJwwGaibu); the closing layer commands still follow.
     void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                   int32_t a7, int32_t a8);
-    // As S_EntAll, with the lines of each polyline written as one block after the rest.
+    // As S_EntAll, but the lines of each polyline (CrvNo > 0) are held back and written after
+    // everything else, one "pl" ... "#" block per polyline number in ascending order. Esc is
+    // also polled once per polyline number.
     void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                    int32_t a7, int32_t a8);
-    // Empties the command list; the running state and force flags stay.
+    // Empties the command list (everything queued so far, by anyone); the running state and
+    // the force flags keep their values.
     void StopJwwGaibu();
 
-    // ---- Appending entities in memory ----
+    // ==== Appending entities in memory ====
+    // The setters change the running state as the attribute commands would, but queue
+    // nothing and never touch the force flags. Each appender stores one record stamped with
+    // the running state (or, in its overload taking `at`, with `at`'s seven attributes) and
+    // one EntNo entry; it refuses exactly what its entity command refuses, so every stored
+    // record can be written back. The one difference: an arc with |h| <= 1e-10 is stored
+    // with he = 1.
+
+    // w_LGrp := lgrp, unchecked.
     void A_LGrp(int32_t lgrp);
+    // w_Lay := lay, unchecked.
     void A_Lay(int32_t lay);
+    // w_Col := colour code (converted when `mode` is 1); aCol := its display colour.
     void A_Col(int32_t col, int32_t mode);
+    // w_Ltp := line-type code (converted when `mode` is 1).
     void A_Ltp(int32_t ltp, int32_t mode);
+    // w_Wid := wid; -1 takes CurWid, then outside 0..30000 becomes 0.
     void A_Wid(int32_t wid);
+    // Character kind, free sizes and text colour as S_Mjs prepares them; the sizes and colour
+    // are stored for every kind. aCol := the colour's display colour.
     void A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
+    // w_Mbs := mbs; outside 0..8 becomes 0.
     void A_Mbs(int32_t mbs);
+    // w_Font := fnt; empty or "<>" takes CurFont.
     void A_Font(TextView fnt);
+    // w_PtCol := point colour code (converted when `mode` is 1); aCol := its display colour.
     void A_PCol(int32_t col, int32_t mode);
+    // w_SlCol := col, outside 0..0xFFFFFF 0; aSCol := GetColorDisp of it.
     void A_SCol(int32_t col);
+    // w_SlCol and aSCol := r + 256 g + 65536 b; a component outside 0..255 becomes 0.
     void A_SColRGB(int32_t r, int32_t g, int32_t b);
+    // w_Attr := the bits 1, 2, 4, 16 of `att`, and 8 when 16 is not set; others dropped.
     void A_Attr(int32_t att);
 
+    // A line (kind 1, CrvNo 0); refused when the points coincide.
     void A_Line(double ax1, double ay1, double ax2, double ay2);
     void A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2);
+    // A point (kind 5) in the point colour w_PtCol (`at.Col` in the overload).
     void A_Ten(double ax, double ay);
     void A_Ten(const TJwwEntAttr& at, double ax, double ay);
+    // A mark (kind 6) in the point colour; `acod` outside -7..11 becomes -3, |abai| <= 1e-10
+    // becomes 1.
     void A_Mark(double ax, double ay, double abai, double aang, int32_t acod);
     void A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, double aang,
                 int32_t acod);
+    // A circle (kind 2); refused when `ar` is not above 1e-10.
     void A_Circle(double ax, double ay, double ar);
     void A_Circle(const TJwwEntAttr& at, double ax, double ay, double ar);
+    // An arc (kind 3); refused when `ar` is not above 1e-10; |ah| <= 1e-10 stores he = 1.
     void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
     void A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, double asa, double aea,
                double ah, double aka);
+    // A text (kind 4) with the character kind, "cc" code and font in force; sizes and colour
+    // from Mojisyu for kinds 1..10, else the free sizes. `ano` outside 0..9 stores 0. Refused
+    // as S_Text. The overload's `at.Col` replaces the text colour.
     void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, TextView am);
     void A_Text(const TJwwEntAttr& at, int32_t ano, double ax1, double ay1, double ax2,
                 double ay2, TextView am);
+    // A dimension (kind 7): line and text as S_Dim would write them (a blank `m` gives the
+    // rounded length). Refused as S_Dim. The overload sets the record's, the line's and the
+    // text's attributes from `at`, the text keeping its kind's colour for kinds 1..10.
     void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                double tx2, double ty2, TextView m);
     void A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, double ly2,
                double tx1, double ty1, double tx2, double ty2, TextView m);
+    // Solids of two, three and four points (kinds 9, 10, 11) in the solid colour w_SlCol,
+    // refused and reduced as S_Solid2/3/4 (a reduced quadrilateral is stored in EntSld3).
     void A_Solid2(double ax1, double ay1, double ax2, double ay2);
     void A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2);
     void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
@@ -344,14 +469,17 @@ class TJGdata {
                   double ax4, double ay4);
     void A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2,
                   double ax3, double ay3, double ax4, double ay4);
+    // Circular solid C (kind 12, EntSldC), refused as S_SolidC.
     void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                   double ada, int32_t acod);
     void A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                   double asa, double ada, int32_t acod);
+    // Circular solid E (kind 13, EntSldE, written as "se"), refused as S_SolidD.
     void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                   double ada, int32_t acod);
     void A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                   double asa, double ada, int32_t acod);
+    // Ring solids O and G (kinds 14, 15), refused as S_SolidO.
     void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                   double ada, double ari);
     void A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
@@ -360,6 +488,19 @@ class TJGdata {
                   double ada, double ari);
     void A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
                   double asa, double ada, double ari);
+
+    // ==== Output ====
+
+    // Queues `s` as one command line (a CR or LF inside it is dropped).
+    void SendMem(TextView s);
+    // Writes the command list over `fn` ("hq" alone when it is empty), each line ended by
+    // CR LF: UTF-8 with a byte-order mark when MojiCode is set, else the ANSI code page with
+    // "?" for what it cannot represent. Atomic: the new file replaces `fn` whole. On failure
+    // `fn` is deleted when it exists. True only when the new file is in place. The list stays.
+    bool SaveTempFile(TextView fn);
+    // The same bytes as SaveTempFile, atomically, but a failed write leaves whatever is at
+    // `fn` untouched: for callers that must change nothing on failure.
+    bool WriteCommandFile(TextView fn) const;
 
   private:
     friend struct TJGdataPeek;
