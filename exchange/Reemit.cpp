@@ -43,41 +43,42 @@ int32_t PickLayer(int32_t over, int32_t own) {
     return over >= 0 && over <= 15 ? over : own;
 }
 
-void Layers(TJGdata &g, const TJwwEntAttr &att, int32_t a1, int32_t a2) {
-    g.S_LGrp(PickLayer(a1, att.LGrp));
-    g.S_Lay(PickLayer(a2, att.Lay));
+// `o` below is the walk's TJGdata::EntOverrides (private to the class, hence deduced).
+void Layers(TJGdata &g, const TJwwEntAttr &att, const auto &o) {
+    g.S_LGrp(PickLayer(o.lgrp, att.LGrp));
+    g.S_Lay(PickLayer(o.lay, att.Lay));
 }
 
-void LineAttrs(TJGdata &g, const TJwwEntAttr &att, int32_t a3, int32_t a4, int32_t a5) {
-    g.S_Col(Pick(a3, att.Col), 0);
-    g.S_Ltp(Pick(a4, att.Ltp), 0);
-    g.S_Wid(Pick(a5, att.Wid));
+void LineAttrs(TJGdata &g, const TJwwEntAttr &att, const auto &o) {
+    g.S_Col(Pick(o.col, att.Col), 0);
+    g.S_Ltp(Pick(o.ltp, att.Ltp), 0);
+    g.S_Wid(Pick(o.wid, att.Wid));
 }
 
 // Character kind, "cc" code and font of a text; a text colour override turns the text
 // into a free-size text with its own stored sizes.
-void TextAttrs(TJGdata &g, const TJwwEntText &t, int32_t a6, int32_t a7) {
-    if (a6 == -1) {
+void TextAttrs(TJGdata &g, const TJwwEntText &t, const auto &o) {
+    if (o.textCol == -1) {
         g.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
     } else {
-        g.S_Mjs(0, t.mw, t.mh, t.md, a6, 0);
+        g.S_Mjs(0, t.mw, t.mh, t.md, o.textCol, 0);
     }
-    g.S_Mbs(Pick(a7, t.cc));
+    g.S_Mbs(Pick(o.cc, t.cc));
     g.S_Font(t.fo);
 }
 
 // Colour of a solid: its own packed colour when its colour is 10, else a plain colour.
-void SolidColour(TJGdata &g, const TJwwEntAttr &att, int32_t color, int32_t a3, int32_t a8) {
-    if (a3 == -1) {
+void SolidColour(TJGdata &g, const TJwwEntAttr &att, int32_t color, const auto &o) {
+    if (o.col == -1) {
         if (att.Col == 10) {
             g.S_SCol(color);
         } else {
             g.S_Col(att.Col, 0);
         }
-    } else if (a3 == 10) {
-        g.S_SCol(a8);
+    } else if (o.col == 10) {
+        g.S_SCol(o.solidCol);
     } else {
-        g.S_Col(a3, 0);
+        g.S_Col(o.col, 0);
     }
 }
 
@@ -135,50 +136,49 @@ void TJGdata::StopJwwGaibu() {
     t_Mem.Release();
 }
 
-void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                       int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+void TJGdata::S_EntOne(int32_t yn, int32_t no, const EntOverrides &o) {
     switch (yn) {
     case kYnLine:
-        S_EntLine(no, a1, a2, a3, a4, a5);
+        S_EntLine(no, o);
         break;
     case kYnCirc:
-        S_EntCirc(no, a1, a2, a3, a4, a5);
+        S_EntCirc(no, o);
         break;
     case kYnArc:
-        S_EntArc(no, a1, a2, a3, a4, a5);
+        S_EntArc(no, o);
         break;
     case kYnText:
-        S_EntText(no, a1, a2, a6, a7);
+        S_EntText(no, o);
         break;
     case kYnPnt:
-        S_EntPnt(no, a1, a2, a3, a5);
+        S_EntPnt(no, o);
         break;
     case kYnMark:
-        S_EntMark(no, a1, a2, a3, a5);
+        S_EntMark(no, o);
         break;
     case kYnDim:
-        S_EntDim(no, a1, a2, a3, a4, a5, a6, a7);
+        S_EntDim(no, o);
         break;
     case kYnSld2:
-        S_EntSld2(no, a1, a2, a3, a8, a5);
+        S_EntSld2(no, o);
         break;
     case kYnSld3:
-        S_EntSld3(no, a1, a2, a3, a8);
+        S_EntSld3(no, o);
         break;
     case kYnSld4:
-        S_EntSld4(no, a1, a2, a3, a8);
+        S_EntSld4(no, o);
         break;
     case kYnSldC:
-        S_EntSldC(no, a1, a2, a3, a8);
+        S_EntSldC(no, o);
         break;
     case kYnSldE:
-        S_EntSldE(no, a1, a2, a3, a8, a5);
+        S_EntSldE(no, o);
         break;
     case kYnSldO:
-        S_EntSldO(no, a1, a2, a3, a8);
+        S_EntSldO(no, o);
         break;
     case kYnSldG:
-        S_EntSldG(no, a1, a2, a3, a8);
+        S_EntSldG(no, o);
         break;
     default:
         break; // block references and unknown kinds are not written back
@@ -187,6 +187,7 @@ void TJGdata::S_EntOne(int32_t yn, int32_t no, int32_t a1, int32_t a2, int32_t a
 
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
+    const EntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
     if (Zusun) {
         SendAscii("bz");
     }
@@ -198,7 +199,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
             break;
         }
         const TJwwEntNo e = EntNo[static_cast<std::size_t>(p)];
-        S_EntOne(e.yn, e.no, a1, a2, a3, a4, a5, a6, a7, a8);
+        S_EntOne(e.yn, e.no, o);
     }
     // The host ends on the layer group and layer it had.
     S_LGrp(CurLGrp);
@@ -212,6 +213,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
 // them would let a single huge polyline number keep the walk busy for hours.
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                         int32_t a7, int32_t a8) {
+    const EntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
     if (Zusun) {
         SendAscii("bz");
     }
@@ -233,7 +235,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
                 continue;
             }
         }
-        S_EntOne(e.yn, e.no, a1, a2, a3, a4, a5, a6, a7, a8);
+        S_EntOne(e.yn, e.no, o);
     }
     if (!aborted && !curves.empty()) {
         SortByCurve(curves);
@@ -248,7 +250,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
                 const bool last = k + 1 == curves.size() || curves[k + 1].crv != number;
                 const int32_t next = last ? -1 : curves[k + 1].pos;
                 const TJwwEntNo e = EntNo[static_cast<std::size_t>(curves[k].pos)];
-                S_EntLinep(e.no, next, crv, a1, a2, a3, a4, a5);
+                S_EntLinep(e.no, next, crv, o);
             }
         }
     }
@@ -259,26 +261,25 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     S_Lay(CurLay);
 }
 
-void TJGdata::S_EntLine(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+void TJGdata::S_EntLine(int32_t no, const EntOverrides &o) {
     const TJwwEntLine *l = At(EntLine, EntLineN, no);
     if (l == nullptr) {
         return;
     }
-    Layers(*this, l->att, a1, a2);
-    LineAttrs(*this, l->att, a3, a4, a5);
+    Layers(*this, l->att, o);
+    LineAttrs(*this, l->att, o);
     BitsThen(*this, l->att.Attr, [&] { S_Line(l->x1, l->y1, l->x2, l->y2); });
 }
 
 // One line of a polyline: "pl" before the first line of a block, "#" after the line
 // whose next line (a position in the order list, -1 for none) is not of the same block.
-void TJGdata::S_EntLinep(int32_t no, int32_t next, int32_t &crv, int32_t a1, int32_t a2, int32_t a3,
-                         int32_t a4, int32_t a5) {
+void TJGdata::S_EntLinep(int32_t no, int32_t next, int32_t &crv, const EntOverrides &o) {
     const TJwwEntLine *l = At(EntLine, EntLineN, no);
     if (l == nullptr) {
         return;
     }
-    Layers(*this, l->att, a1, a2);
-    LineAttrs(*this, l->att, a3, a4, a5);
+    Layers(*this, l->att, o);
+    LineAttrs(*this, l->att, o);
     if (l->CrvNo > 0 && l->CrvNo != crv) {
         S_PLineStart();
         crv = l->CrvNo;
@@ -298,147 +299,146 @@ void TJGdata::S_EntLinep(int32_t no, int32_t next, int32_t &crv, int32_t a1, int
     crv = 0;
 }
 
-void TJGdata::S_EntCirc(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+void TJGdata::S_EntCirc(int32_t no, const EntOverrides &o) {
     const TJwwEntCircle *c = At(EntCirc, EntCircN, no);
     if (c == nullptr) {
         return;
     }
-    Layers(*this, c->att, a1, a2);
-    LineAttrs(*this, c->att, a3, a4, a5);
+    Layers(*this, c->att, o);
+    LineAttrs(*this, c->att, o);
     BitsThen(*this, c->att.Attr, [&] { S_Circle(c->cx, c->cy, c->cr); });
 }
 
-void TJGdata::S_EntArc(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+void TJGdata::S_EntArc(int32_t no, const EntOverrides &o) {
     const TJwwEntArc *c = At(EntArc, EntArcN, no);
     if (c == nullptr) {
         return;
     }
-    Layers(*this, c->att, a1, a2);
-    LineAttrs(*this, c->att, a3, a4, a5);
+    Layers(*this, c->att, o);
+    LineAttrs(*this, c->att, o);
     BitsThen(*this, c->att.Attr, [&] { S_Arc(c->cx, c->cy, c->cr, c->sa, c->ea, c->he, c->ka); });
 }
 
-void TJGdata::S_EntText(int32_t no, int32_t a1, int32_t a2, int32_t a6, int32_t a7) {
+void TJGdata::S_EntText(int32_t no, const EntOverrides &o) {
     const TJwwEntText *t = At(EntText, EntTextN, no);
     if (t == nullptr) {
         return;
     }
-    Layers(*this, t->att, a1, a2);
-    TextAttrs(*this, *t, a6, a7);
+    Layers(*this, t->att, o);
+    TextAttrs(*this, *t, o);
     BitsThen(*this, t->att.Attr, [&] { S_Text(t->no, t->x1, t->y1, t->x2, t->y2, t->st); });
 }
 
-void TJGdata::S_EntPnt(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
+void TJGdata::S_EntPnt(int32_t no, const EntOverrides &o) {
     const TJwwEntPnt *t = At(EntPnt, EntPntN, no);
     if (t == nullptr) {
         return;
     }
-    Layers(*this, t->att, a1, a2);
-    S_PCol(Pick(a3, t->att.Col), 0);
-    S_Wid(Pick(a5, t->att.Wid));
+    Layers(*this, t->att, o);
+    S_PCol(Pick(o.col, t->att.Col), 0);
+    S_Wid(Pick(o.wid, t->att.Wid));
     BitsThen(*this, t->att.Attr, [&] { S_Ten(t->px, t->py); });
 }
 
-void TJGdata::S_EntMark(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
+void TJGdata::S_EntMark(int32_t no, const EntOverrides &o) {
     const TJwwEntMark *t = At(EntMark, EntMarkN, no);
     if (t == nullptr) {
         return;
     }
-    Layers(*this, t->att, a1, a2);
-    S_PCol(Pick(a3, t->att.Col), 0);
-    S_Wid(Pick(a5, t->att.Wid));
+    Layers(*this, t->att, o);
+    S_PCol(Pick(o.col, t->att.Col), 0);
+    S_Wid(Pick(o.wid, t->att.Wid));
     BitsThen(*this, t->att.Attr, [&] { S_Mark(t->px, t->py, t->bai, t->ang, t->cod); });
 }
 
-void TJGdata::S_EntDim(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                       int32_t a6, int32_t a7) {
+void TJGdata::S_EntDim(int32_t no, const EntOverrides &o) {
     const TJwwEntDim *d = At(EntDim, EntDimN, no);
     if (d == nullptr) {
         return;
     }
     // Layers and bits are the dimension's own; line and text attributes those of its parts.
-    Layers(*this, d->att, a1, a2);
-    LineAttrs(*this, d->lin.att, a3, a4, a5);
-    TextAttrs(*this, d->txt, a6, a7);
+    Layers(*this, d->att, o);
+    LineAttrs(*this, d->lin.att, o);
+    TextAttrs(*this, d->txt, o);
     BitsThen(*this, d->att.Attr, [&] {
         S_Dim(d->lin.x1, d->lin.y1, d->lin.x2, d->lin.y2, d->txt.x1, d->txt.y1, d->txt.x2,
               d->txt.y2, d->txt.st);
     });
 }
 
-void TJGdata::S_EntSld2(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
+void TJGdata::S_EntSld2(int32_t no, const EntOverrides &o) {
     const TJwwEntSld2 *s = At(EntSld2, EntSld2N, no);
     if (s == nullptr) {
         return;
     }
-    Layers(*this, s->att, a1, a2);
-    SolidColour(*this, s->att, s->Color, a3, a8);
-    S_Wid(Pick(a5, s->att.Wid));
+    Layers(*this, s->att, o);
+    SolidColour(*this, s->att, s->Color, o);
+    S_Wid(Pick(o.wid, s->att.Wid));
     BitsThen(*this, s->att.Attr, [&] { S_Solid2(s->x1, s->y1, s->x2, s->y2); });
 }
 
-void TJGdata::S_EntSld3(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+void TJGdata::S_EntSld3(int32_t no, const EntOverrides &o) {
     const TJwwEntSld3 *s = At(EntSld3, EntSld3N, no);
     if (s == nullptr) {
         return;
     }
-    Layers(*this, s->att, a1, a2);
-    SolidColour(*this, s->att, s->Color, a3, a8);
+    Layers(*this, s->att, o);
+    SolidColour(*this, s->att, s->Color, o);
     BitsThen(*this, s->att.Attr, [&] { S_Solid3(s->x1, s->y1, s->x2, s->y2, s->x3, s->y3); });
 }
 
-void TJGdata::S_EntSld4(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+void TJGdata::S_EntSld4(int32_t no, const EntOverrides &o) {
     const TJwwEntSld4 *s = At(EntSld4, EntSld4N, no);
     if (s == nullptr) {
         return;
     }
-    Layers(*this, s->att, a1, a2);
-    SolidColour(*this, s->att, s->Color, a3, a8);
+    Layers(*this, s->att, o);
+    SolidColour(*this, s->att, s->Color, o);
     BitsThen(*this, s->att.Attr,
              [&] { S_Solid4(s->x1, s->y1, s->x2, s->y2, s->x3, s->y3, s->x4, s->y4); });
 }
 
-void TJGdata::S_EntSldC(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+void TJGdata::S_EntSldC(int32_t no, const EntOverrides &o) {
     const TJwwEntSldC *s = At(EntSldC, EntSldCN, no);
     if (s == nullptr) {
         return;
     }
-    Layers(*this, s->att, a1, a2);
-    SolidColour(*this, s->att, s->Color, a3, a8);
+    Layers(*this, s->att, o);
+    SolidColour(*this, s->att, s->Color, o);
     BitsThen(*this, s->att.Attr,
              [&] { S_SolidC(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->fl); });
 }
 
-void TJGdata::S_EntSldE(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
+void TJGdata::S_EntSldE(int32_t no, const EntOverrides &o) {
     const TJwwEntSldC *s = At(EntSldE, EntSldEN, no);
     if (s == nullptr) {
         return;
     }
-    Layers(*this, s->att, a1, a2);
-    SolidColour(*this, s->att, s->Color, a3, a8);
-    S_Wid(Pick(a5, s->att.Wid));
+    Layers(*this, s->att, o);
+    SolidColour(*this, s->att, s->Color, o);
+    S_Wid(Pick(o.wid, s->att.Wid));
     BitsThen(*this, s->att.Attr,
              [&] { S_SolidD(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->fl); });
 }
 
-void TJGdata::S_EntSldO(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+void TJGdata::S_EntSldO(int32_t no, const EntOverrides &o) {
     const TJwwEntSldD *s = At(EntSldO, EntSldON, no);
     if (s == nullptr) {
         return;
     }
-    Layers(*this, s->att, a1, a2);
-    SolidColour(*this, s->att, s->Color, a3, a8);
+    Layers(*this, s->att, o);
+    SolidColour(*this, s->att, s->Color, o);
     BitsThen(*this, s->att.Attr,
              [&] { S_SolidO(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->ri); });
 }
 
-void TJGdata::S_EntSldG(int32_t no, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+void TJGdata::S_EntSldG(int32_t no, const EntOverrides &o) {
     const TJwwEntSldD *s = At(EntSldG, EntSldGN, no);
     if (s == nullptr) {
         return;
     }
-    Layers(*this, s->att, a1, a2);
-    SolidColour(*this, s->att, s->Color, a3, a8);
+    Layers(*this, s->att, o);
+    SolidColour(*this, s->att, s->Color, o);
     BitsThen(*this, s->att.Attr,
              [&] { S_SolidG(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->ri); });
 }
