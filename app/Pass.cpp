@@ -112,12 +112,14 @@ PassCounts CountTextCorrections(const TJGdata& jg, bool negativeOnly) {
     return counts;
 }
 
-PassCounts QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines,
-                          const StatusSink& status) {
+WriteBackResult QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines,
+                               const StatusSink& status) {
     if (status) {
         status(kStatusZeroing);
     }
-    const PassCounts counts = ZeroTextSpacing(jg, negativeOnly);
+    WriteBackResult result;
+    result.texts = ZeroTextSpacing(jg, negativeOnly);
+    const int32_t hd = jg.t_MemN;
     jg.SendMem(u"hd"); // the host deletes its selection before drawing our copy of it
     if (groupPolylines) {
         jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
@@ -127,9 +129,12 @@ PassCounts QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines,
     if (status) {
         status(kStatusWriting);
     }
+    // A held Esc empties the whole list, and only the closing layer commands (never "hd")
+    // can stand where "hd" was.
+    result.complete = jg.t_MemN > hd && jg.t_Mem[hd] == u"hd";
     jg.S_LGrp(jg.CurLGrp);
     jg.S_Lay(jg.CurLay);
-    return counts;
+    return result;
 }
 
 } // namespace k207

@@ -50,6 +50,12 @@ PassCounts ZeroTextSpacing(TJGdata& jg, bool negativeOnly);
 // What ZeroTextSpacing would change, without changing anything (the same decisions).
 PassCounts CountTextCorrections(const TJGdata& jg, bool negativeOnly);
 
+// What QueueWriteBack did.
+struct WriteBackResult {
+    PassCounts texts;      // what the pass changed
+    bool complete = false; // false when a held Esc stopped the re-emission and emptied the list
+};
+
 // Repaints the status line at once; may be empty.
 using StatusSink = std::function<void(TextView)>;
 
@@ -57,10 +63,9 @@ using StatusSink = std::function<void(TextView)>;
 // `status`, the pass (ZeroTextSpacing with `negativeOnly`), "hd", every stored entity
 // again (S_EntAll, or S_EntAllp with `groupPolylines`), kStatusWriting to `status`, then
 // the host's layer group and layer. `jg` must have been read and reset with S_Init; the
-// caller then writes the list with SaveTempFile. `status` may be empty. Returns what the
-// pass changed.
-PassCounts QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines,
-                    const StatusSink& status);
+// caller then writes the list with SaveTempFile. `status` may be empty.
+WriteBackResult QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines,
+                               const StatusSink& status);
 
 // Start-up warnings of Show(): the exchange file was missing or unreadable (OK then
 // writes nothing), or the selection holds block references, which are not written back.

@@ -123,12 +123,6 @@ bool WriteCommands(const TJGdata &jg, TextView target) {
     return jg.WriteCommandFile(target);
 }
 
-// True when the list begins with the delete-selection command, that is when the
-// re-emission was not stopped by a held Esc key (which empties the list).
-bool WriteBackComplete(const TJGdata &jg) {
-    return jg.t_MemN > 0 && jg.t_Mem[0] == u"hd";
-}
-
 int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
     if (!jg.OpenTempFile(o.input)) {
         Fail(err, "cannot read", o.input, platform::LastFileError());
@@ -139,8 +133,8 @@ int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
         return kBatchOk;
     }
     jg.S_Init();
-    const PassCounts counts = QueueWriteBack(jg, o.negativeOnly, o.groupPolylines, nullptr);
-    if (!WriteBackComplete(jg)) {
+    const WriteBackResult done = QueueWriteBack(jg, o.negativeOnly, o.groupPolylines, nullptr);
+    if (!done.complete) {
         Fail(err, "stopped by the Esc key; nothing written to", o.input, {});
         return kBatchFileError;
     }
@@ -149,7 +143,7 @@ int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
         Fail(err, "cannot write", target, platform::LastFileError());
         return kBatchFileError;
     }
-    Report(err, target, counts, jg.EntBlkN);
+    Report(err, target, done.texts, jg.EntBlkN);
     return kBatchOk;
 }
 

@@ -9,6 +9,8 @@
 #include "app/Session.h"
 #include "exchange/Growth.h"
 
+#include <k207/Keyboard.h>
+
 namespace k207 {
 namespace {
 
@@ -181,6 +183,25 @@ TEST(Pass, WriteBackRunsInTheOrderOfTheCloseSequence) {
                                               u"cn\"$<ＭＳ ゴシック>",
                                               u"ch 0 0 1 0 \"AB"};
     EXPECT_EQ(Commands(jg), want);
+}
+
+// The write-back says whether it ran to the end: a held Esc empties the list, "hd" included.
+TEST(Pass, WriteBackTellsWhetherEscStoppedIt) {
+    for (bool esc : {false, true}) {
+        SCOPED_TRACE(esc);
+        TJGdata jg;
+        FillTexts(jg, {FreeText(0, 2.5, 2.5, -0.5, u"AB")});
+        jg.CurLGrp = 3;
+        jg.S_Init();
+        if (esc) {
+            platform::SetEscapeKeyHook([] { return true; });
+        }
+        const WriteBackResult r = QueueWriteBack(jg, false, false, nullptr);
+        platform::SetEscapeKeyHook(nullptr);
+        EXPECT_EQ(r.complete, !esc);
+        EXPECT_EQ(r.texts.changed, 1);
+        EXPECT_EQ(jg.t_MemN > 0 && jg.t_Mem[0] == u"hd", !esc);
+    }
 }
 
 TEST(Pass, ModelWithoutTextsStillDeletesAndRedraws) {
