@@ -103,7 +103,8 @@ measure() {
     k207)
         local cmd=("$build/bench/k207_pass" "$file" "$out")
         [ "$use_batch" = 1 ] && cmd=("$batch" -o "$out" "$file")
-        /usr/bin/time -f "%e %M %U %S" -o "$t" "${cmd[@]}" ;;
+        # (k207-batch's report line on standard error is not wanted here)
+        /usr/bin/time -f "%e %M %U %S" -o "$t" "${cmd[@]}" 2>/dev/null ;;
     esac
     echo "$name $(tail -n 1 "$t")" >>"$stats"
     rm -f "$t"
