@@ -1,16 +1,20 @@
 // The tool's whole pass on arbitrary bytes: read the exchange file, zero the text spacing,
 // queue the write-back, write the command file, then read that file back and pass it
-// again, twice. The entity lines must come back unchanged, and from the second output on
-// every line: what the command file says is exactly what the reader takes from it. The
-// last input byte picks the option and the polyline grouping.
+// again, twice. The entity lines must come back unchanged but for two inherent changes
+// (fuzz/PassChanges.h), and from the second output on every line: what the command file
+// says is exactly what the reader takes from it. The last input byte picks the option and
+// the polyline grouping.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Session.h"
 #include <k207/JwwGaibu.h>
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/PassChanges.h"
 
 namespace {
 
@@ -75,6 +79,37 @@ std::string EntityLines(std::string_view out) {
     return kept;
 }
 
+// True when the entity lines `lines1` of an output come back as `lines2` in the output of
+// the pass run again on it, but for the inherent changes: an entity refused, a solid
+// reduced or a mark's factor replaced by rounding at the tolerance, and, where the output
+// is in the code page, a text cut after the code page shortened it (`first` is the model
+// the output was written from).
+bool EntitiesComeBack(const std::string &lines1, const std::string &lines2, const TJGdata &first) {
+    const std::vector<std::string_view> was = fuzz::EntityUnits(lines1);
+    const std::vector<std::string_view> now = fuzz::EntityUnits(lines2);
+    std::size_t i = 0, j = 0;
+    while (i < was.size()) {
+        if (j < now.size() &&
+            (was[i] == now[j] || fuzz::MarginallyReduced(was[i], now[j]) ||
+             fuzz::MarginalFactor(was[i], now[j]) ||
+             (!first.MojiCode && fuzz::CutAfterCodePage(was[i], now[j], first)))) {
+            ++i;
+            ++j;
+        } else if (fuzz::MarginallyRefused(was[i])) {
+            ++i;
+        } else {
+            std::fprintf(stderr, "entity %zu of the first output:\n%.*s", i,
+                         static_cast<int>(was[i].size()), was[i].data());
+            if (j < now.size()) {
+                std::fprintf(stderr, "came back as:\n%.*s", static_cast<int>(now[j].size()),
+                             now[j].data());
+            }
+            return false;
+        }
+    }
+    return j == now.size();
+}
+
 // Reads `in`, runs the pass and writes the command file `out`; returns its bytes.
 std::string Pass(std::string_view in, std::string_view out, bool negativeOnly, bool grouped,
                  TJGdata &jg) {
@@ -105,6 +140,35 @@ struct Counts {
     }
 };
 
+std::string OutName(int n) {
+    return "out" + std::to_string(n) + ".txt";
+}
+
+// The checks from output n + 1 on, the output of reading output n into `readN`, whose
+// entity lines are output n's: reading it gives the same entities, and the command file
+// reads back as it was written, output n + 2 being output n + 1 (after "hd" and without
+// the closing layer lines).
+void SettlesFrom(int n, const TJGdata &readN, const std::string &outN1, bool negativeOnly,
+                 bool grouped) {
+    TJGdata next;
+    const std::string outN2 = Pass(OutName(n + 1), OutName(n + 2), negativeOnly, grouped, next);
+    if (!(Counts(readN) == Counts(next))) {
+        fuzz::Fail("entity counts differ between two readings of the same entities");
+    }
+    if (Body(outN1) == Body(outN2)) {
+        return;
+    }
+    // A text of a character kind outside 0..10 is written with the host's current kind,
+    // and a font "<>" or none as the host's current font: the first kind or font the file
+    // names. When output n + 1 names another first one than output n did (an attribute line
+    // left before a refused entity is gone), such a text changes once more, and then no more.
+    TJGdata after;
+    const std::string outN3 = Pass(OutName(n + 2), OutName(n + 3), negativeOnly, grouped, after);
+    if (Body(outN2) != Body(outN3)) {
+        fuzz::Fail("the command file does not read back as it was written");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
@@ -117,27 +181,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     fuzz::WriteScratch("in.txt", data, size - 1);
 
     TJGdata first;
-    const std::string out1 = Pass("in.txt", "out1.txt", negativeOnly, grouped, first);
+    const std::string out1 = Pass("in.txt", OutName(1), negativeOnly, grouped, first);
     TJGdata second;
-    const std::string out2 = Pass("out1.txt", "out2.txt", negativeOnly, grouped, second);
-    if (EntityLines(out1) != EntityLines(out2)) {
-        fuzz::Fail("the entity lines do not read back as they were written");
-    }
-    TJGdata third;
-    const std::string out3 = Pass("out2.txt", "out3.txt", negativeOnly, grouped, third);
-    if (!(Counts(second) == Counts(third))) {
-        fuzz::Fail("entity counts differ between two readings of the same entities");
-    }
-    if (Body(out2) == Body(out3)) {
+    const std::string out2 = Pass(OutName(1), OutName(2), negativeOnly, grouped, second);
+    const std::string lines1 = EntityLines(out1), lines2 = EntityLines(out2);
+    if (lines1 == lines2) {
+        SettlesFrom(1, second, out2, negativeOnly, grouped);
         return 0;
     }
-    // A text of a character kind outside 0..10 is written with the host's current kind,
-    // which is the first kind the file names; when the second output names another first
-    // kind than the first output did, such a text changes once more, and then no more.
-    TJGdata fourth;
-    const std::string out4 = Pass("out3.txt", "out4.txt", negativeOnly, grouped, fourth);
-    if (Body(out3) != Body(out4)) {
-        fuzz::Fail("the command file does not read back as it was written");
+    if (!EntitiesComeBack(lines1, lines2, first)) {
+        fuzz::Fail("the entity lines do not read back as they were written");
     }
+    // The second output holds the first one's values rounded once and its texts cut once;
+    // from there on nothing may change.
+    TJGdata third;
+    const std::string out3 = Pass(OutName(2), OutName(3), negativeOnly, grouped, third);
+    if (EntityLines(out3) != lines2) {
+        fuzz::Fail("the entity lines changed on a second reading");
+    }
+    SettlesFrom(2, third, out3, negativeOnly, grouped);
     return 0;
 }

@@ -22,20 +22,23 @@
 //   2-point solids and circular solids E; four-point solids that reduce to a triangle
 //   come back as 3-point solids.
 // Widths come back (clamped to 0..30000) only when the model had WidF set, else as 0.
-// Generated values have at most 15 significant digits, so the numbers return exactly.
+// Generated values have at most 15 significant digits, so the numbers return exactly; the
+// largest double, written as "1.79769313486232E308", comes back exactly as well. Values
+// near it of more digits come back to 15 digits (ValuesNearTheLargestDouble).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <k207/JwwGaibu.h>
 #include "platform/TextFile.h"
 #include "support/TempDir.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {
@@ -43,7 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint64_t kSeed = 20261215;
-constexpr int kModels = 1000; // per test: three tests, three thousand models
+constexpr int kModels = 1000; // per walk: 1000 models (250 near the largest double)
 
 template <class T> void Add(TJGdata &g, int32_t yn, std::vector<T> &records, int32_t &n, T rec) {
     g.SetEntNo(yn, n);
@@ -56,7 +59,8 @@ template <class T> void Add(TJGdata &g, int32_t yn, std::vector<T> &records, int
 
 class Gen {
   public:
-    explicit Gen(uint64_t seed) : rng_(seed) {}
+    // With `nearTop`, a quarter of the numbers lie near the largest double.
+    explicit Gen(uint64_t seed, bool nearTop = false) : rng_(seed), nearTop_(nearTop) {}
 
     int32_t Int(int32_t lo, int32_t hi) {
         return std::uniform_int_distribution<int32_t>(lo, hi)(rng_);
@@ -66,6 +70,9 @@ class Gen {
     // A decimal of at most 15 significant digits: mostly readable coordinates, sometimes
     // any exponent.
     double Num() {
+        if (nearTop_ && Chance(25)) {
+            return NearTop();
+        }
         if (Chance(60)) {
             return Int(-2000000, 2000000) / 1000.0;
         }
@@ -77,6 +84,18 @@ class Gen {
         s += 'E';
         s.append(std::to_string(Int(-20, 12)));
         return TextToFloat(Text(s.begin(), s.end()));
+    }
+    // The largest double, or a decimal of 15 digits between 1.7976931348600E308 and
+    // 1.79769313486231E308; either sign.
+    double NearTop() {
+        const double v = Chance(30)
+                             ? std::numeric_limits<double>::max()
+                             : TextToFloat(u"1.7976931348" + Digits(Int(6000, 6231)) + u"E308");
+        return Chance(50) ? -v : v;
+    }
+    static Text Digits(int32_t n) {
+        const std::string s = std::to_string(n);
+        return Text(s.begin(), s.end());
     }
     double Positive() { return Chance(90) ? Int(1, 2000000) / 1000.0 : std::fabs(Num()); }
 
@@ -125,6 +144,7 @@ class Gen {
 
   private:
     std::mt19937_64 rng_;
+    bool nearTop_;
 };
 
 TJwwEntText RandomText(Gen &r, bool wide) {
@@ -700,9 +720,7 @@ int32_t Kind(const TJGdata &g, int32_t p) {
 
 class RoundTrip : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = test::UniqueTempDir("k207-roundtrip");
-    }
+    void SetUp() override { dir_ = test::UniqueTempDir("k207-roundtrip"); }
     void TearDown() override { fs::remove_all(dir_); }
 
     // Writes src's command list in the model's encoding and reads it into `got`.
@@ -712,11 +730,13 @@ class RoundTrip : public ::testing::Test {
     }
 
     // Runs the property over kModels random models with S_EntAll or S_EntAllp; with
-    // `appended`, the models are built through the appenders instead of record by record.
-    void Run(bool polylines, bool appended = false) {
-        for (int m = 0; m < kModels; ++m) {
+    // `appended`, the models are built through the appenders instead of record by record;
+    // with `nearTop`, a quarter of the numbers lie near the largest double (in a quarter as
+    // many models).
+    void Run(bool polylines, bool appended = false, bool nearTop = false) {
+        for (int m = 0; m < (nearTop ? kModels / 4 : kModels); ++m) {
             const uint64_t seed = kSeed + static_cast<uint64_t>(m);
-            Gen r(seed);
+            Gen r(seed, nearTop);
             TJGdata src;
             src.MojiCode = r.Chance(50);
             src.WidF = r.Chance(70);
@@ -796,6 +816,153 @@ namespace {
 
 TEST_F(RoundTrip, AppendedModelsComeBackAsTheyWereStored) {
     Run(false, true);
+}
+
+TEST_F(RoundTrip, RandomModelsNearTheLargestDoubleComeBack) {
+    Run(false, false, true);
+    Run(true, false, true);
+    Run(false, true, true);
+}
+
+// ---- Values near the largest double, in every field ----
+
+// A ring's inner radius near the largest double, below every outer radius tried.
+const double kInner = TextToFloat(u"1.7976931348623E308");
+
+// One record of every kind that is written, each floating field v or -v (so that no
+// geometry is degenerate) but a ring's inner radius, kInner.
+void AddNearTop(TJGdata &g, double v) {
+    const double ri = kInner;
+    TJwwEntText t;
+    t.mw = v;
+    t.mh = -v;
+    t.md = -v;
+    t.x1 = v;
+    t.y1 = -v;
+    t.x2 = -v;
+    t.y2 = v;
+    t.fo = u"<Arial>";
+    t.st = u"A";
+    Add(g, kYnLine, g.EntLine, g.EntLineN, TJwwEntLine{{}, 0, v, -v, -v, v});
+    Add(g, kYnCirc, g.EntCirc, g.EntCircN, TJwwEntCircle{{}, -v, v, v});
+    Add(g, kYnArc, g.EntArc, g.EntArcN, TJwwEntArc{{}, v, -v, v, -v, v, -v, v});
+    Add(g, kYnText, g.EntText, g.EntTextN, t);
+    Add(g, kYnPnt, g.EntPnt, g.EntPntN, TJwwEntPnt{{}, -v, v});
+    Add(g, kYnMark, g.EntMark, g.EntMarkN, TJwwEntMark{{}, v, -v, -v, v, 1});
+    Add(g, kYnDim, g.EntDim, g.EntDimN, TJwwEntDim{{}, TJwwEntLine{{}, 0, -v, v, v, -v}, t});
+    Add(g, kYnSld2, g.EntSld2, g.EntSld2N, TJwwEntSld2{{}, 0, v, -v, -v, v});
+    Add(g, kYnSld3, g.EntSld3, g.EntSld3N, TJwwEntSld3{{}, 0, v, -v, -v, v, v, v});
+    Add(g, kYnSld4, g.EntSld4, g.EntSld4N, TJwwEntSld4{{}, 0, v, -v, -v, v, v, v, -v, -v});
+    Add(g, kYnSldC, g.EntSldC, g.EntSldCN, TJwwEntSldC{{}, 0, v, -v, v, -v, v, -v, v, 5});
+    Add(g, kYnSldE, g.EntSldE, g.EntSldEN, TJwwEntSldC{{}, 0, -v, v, v, v, -v, v, -v, 0});
+    Add(g, kYnSldO, g.EntSldO, g.EntSldON, TJwwEntSldD{{}, 0, v, -v, v, -v, v, -v, v, ri});
+    Add(g, kYnSldG, g.EntSldG, g.EntSldGN, TJwwEntSldD{{}, 0, -v, v, v, v, -v, v, -v, ri});
+}
+
+// The floating fields of the first record of kind `yn`.
+std::vector<double> Floats(const TJGdata &g, int32_t yn) {
+    const auto text = [](const TJwwEntText &t) {
+        return std::vector<double>{t.mw, t.mh, t.md, t.x1, t.y1, t.x2, t.y2};
+    };
+    const auto ring = [](const TJwwEntSldD &e) {
+        return std::vector<double>{e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri};
+    };
+    switch (yn) {
+    case kYnLine:
+        return {g.EntLine[0].x1, g.EntLine[0].y1, g.EntLine[0].x2, g.EntLine[0].y2};
+    case kYnCirc:
+        return {g.EntCirc[0].cx, g.EntCirc[0].cy, g.EntCirc[0].cr};
+    case kYnArc: {
+        const TJwwEntArc &e = g.EntArc[0];
+        return {e.cx, e.cy, e.cr, e.sa, e.ea, e.he, e.ka};
+    }
+    case kYnText:
+        return text(g.EntText[0]);
+    case kYnPnt:
+        return {g.EntPnt[0].px, g.EntPnt[0].py};
+    case kYnMark: {
+        const TJwwEntMark &e = g.EntMark[0];
+        return {e.px, e.py, e.bai, e.ang};
+    }
+    case kYnDim: {
+        const TJwwEntDim &e = g.EntDim[0];
+        std::vector<double> f = text(e.txt);
+        f.insert(f.end(), {e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2});
+        return f;
+    }
+    case kYnSld2: {
+        const TJwwEntSld2 &e = g.EntSld2[0];
+        return {e.x1, e.y1, e.x2, e.y2};
+    }
+    case kYnSld3: {
+        const TJwwEntSld3 &e = g.EntSld3[0];
+        return {e.x1, e.y1, e.x2, e.y2, e.x3, e.y3};
+    }
+    case kYnSld4: {
+        const TJwwEntSld4 &e = g.EntSld4[0];
+        return {e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4};
+    }
+    case kYnSldC:
+    case kYnSldE: {
+        const TJwwEntSldC &e = yn == kYnSldC ? g.EntSldC[0] : g.EntSldE[0];
+        return {e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da};
+    }
+    case kYnSldO:
+        return ring(g.EntSldO[0]);
+    default:
+        return ring(g.EntSldG[0]);
+    }
+}
+
+// Written with 15 digits, the values just below the largest double become
+// "1.79769313486232E308", just above it; they must read back as the largest double, not
+// overflow to 0, and then be written the same way again.
+TEST_F(RoundTrip, ValuesNearTheLargestDouble) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    struct Case {
+        const char *name;
+        double value;
+        Text written;
+    };
+    const Case cases[] = {
+        {"the largest double", kMax, u"1.79769313486232E308"},
+        {"one step below", std::nextafter(kMax, 0.0), u"1.79769313486232E308"},
+        {"two steps below", std::nextafter(std::nextafter(kMax, 0.0), 0.0),
+         u"1.79769313486232E308"},
+        // the largest value of 15 digits below the largest double comes back exactly
+        {"1.79769313486231E308", TextToFloat(u"1.79769313486231E308"), u"1.79769313486231E308"},
+    };
+    for (const Case &c : cases) {
+        for (const bool utf8 : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (utf8 ? " (UTF-8)" : " (code page)"));
+            TJGdata src;
+            src.MojiCode = utf8;
+            AddNearTop(src, c.value);
+            src.S_Init();
+            src.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+            TJGdata got;
+            ASSERT_TRUE(ReadBack(src, got));
+            ASSERT_EQ(got.EntN, src.EntN);
+            for (int32_t p = 0; p < src.EntN; ++p) {
+                const int32_t yn = src.EntNo[static_cast<std::size_t>(p)].yn;
+                SCOPED_TRACE("kind " + std::to_string(yn));
+                ASSERT_EQ(got.EntNo[static_cast<std::size_t>(p)].yn, yn);
+                const std::vector<double> sent = Floats(src, yn), back = Floats(got, yn);
+                for (std::size_t k = 0; k < sent.size(); ++k) {
+                    SCOPED_TRACE("field " + std::to_string(k));
+                    if (sent[k] != kInner) {
+                        EXPECT_EQ(FloatToText(std::fabs(sent[k])), c.written);
+                    }
+                    EXPECT_EQ(FloatToText(back[k]), FloatToText(sent[k]));
+                    EXPECT_NE(back[k], 0.0);
+                }
+            }
+            // Read back, the model is written exactly as before.
+            got.S_Init();
+            got.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+            EXPECT_EQ(got.t_Mem.Bytes(got.t_MemN), src.t_Mem.Bytes(src.t_MemN));
+        }
+    }
 }
 
 } // namespace
