@@ -10,6 +10,14 @@ Text BlockReferenceWarning(int32_t count) {
     return u"選択にブロック図形が " + IntToText(count) + u" 個あります（処理対象外）";
 }
 
+Text CorrectionStatus(const PassCounts& counts) {
+    if (counts.changed == 0) {
+        return kStatusNothingToCorrect;
+    }
+    return u"補正する文字: " + IntToText(counts.changed) + u" 個（任意サイズ文字 " +
+           IntToText(counts.freeSize) + u" 個中）";
+}
+
 ToolSession::ToolSession(TextView exePath)
     : ToolDir(ToolDirOf(exePath)), DatFile(DatFileOf(exePath)),
       TempFile(ToolDir + kExchangeFileName) {}
@@ -19,13 +27,23 @@ Text ToolSession::Show() {
     JG = std::make_unique<TJGdata>();
     loaded_ = JG->OpenTempFile(TempFile);
     JG->S_Init();
+    warning_.clear();
     if (!loaded_) {
-        return kStatusExchangeUnreadable;
+        warning_ = kStatusExchangeUnreadable;
+    } else if (JG->EntBlkN > 0) {
+        warning_ = BlockReferenceWarning(JG->EntBlkN);
     }
-    if (JG->EntBlkN > 0) {
-        return BlockReferenceWarning(JG->EntBlkN);
+    return warning_;
+}
+
+Text ToolSession::StatusLine(bool negativeOnly) const {
+    if (!JG) {
+        return {};
     }
-    return {};
+    if (!warning_.empty()) {
+        return warning_;
+    }
+    return CorrectionStatus(CountTextCorrections(*JG, negativeOnly));
 }
 
 void ToolSession::Close(bool ok, const WindowSettings& current, const StatusSink& status) {

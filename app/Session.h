@@ -72,6 +72,12 @@ WriteBackResult QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylin
 inline constexpr char16_t kStatusExchangeUnreadable[] = u"JWC_TEMP.TXT を読み込めません";
 Text BlockReferenceWarning(int32_t count);
 
+// What OK will do, for the status line: "補正する文字: N 個（任意サイズ文字 M 個中）" with N
+// the texts the pass would change (`changed`) and M the free-size texts (`freeSize`), or
+// kStatusNothingToCorrect when it would change none.
+inline constexpr char16_t kStatusNothingToCorrect[] = u"補正する文字はありません";
+Text CorrectionStatus(const PassCounts& counts);
+
 // The tool's session: what the window holds between its show and close handlers.
 class ToolSession {
   public:
@@ -82,6 +88,11 @@ class ToolSession {
     // the writer reset. Returns the status line to show at start-up: empty, or a neutral
     // warning (unreadable exchange file; block references that are not written back).
     Text Show();
+
+    // The status line while the window is open, for the option as it stands now: the
+    // start-up warning of Show() when there is one (it matters more), else what OK will
+    // correct (CorrectionStatus of the pass's dry run). Empty without a model.
+    Text StatusLine(bool negativeOnly) const;
 
     // The settings loaded by Show(); the window places itself and ticks the option.
     const WindowSettings& Settings() const { return settings_; }
@@ -104,6 +115,7 @@ class ToolSession {
     std::unique_ptr<TJGdata> JG;
     WindowSettings settings_;
     bool loaded_ = false;
+    Text warning_; // the start-up warning of Show(), if any
 };
 
 } // namespace k207

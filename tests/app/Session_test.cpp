@@ -123,6 +123,48 @@ TEST(Session, BlockReferencesAreNamedAtStartAndNotWrittenBack) {
     EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), "hd\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n0 0 1 0\r\n");
 }
 
+TEST(Session, StatusLineSaysWhatOkWillCorrectUnlessAWarningStands) {
+    struct Case {
+        const char* name;
+        const char* exchange; // nullptr: no exchange file
+        const char16_t* optionOff;
+        const char16_t* optionOn;
+    };
+    const Case cases[] = {
+        {"spacings -0.5, 1.5 and 0, and a text of kind 3",
+         "cn0 2 2 -0.5 1\r\nch 0 0 1 0 \"a\r\ncn0 2 2 1.5 1\r\nch 0 5 1 0 \"b\r\n"
+         "cn0 2 2 0 1\r\nch 0 9 1 0 \"c\r\ncn3\r\nch 0 13 1 0 \"d\r\n",
+         u"補正する文字: 2 個（任意サイズ文字 3 個中）", u"補正する文字: 1 個（任意サイズ文字 3 個中）"},
+        {"only a positive spacing", "cn0 2 2 1.5 1\r\nch 0 0 1 0 \"a\r\n",
+         u"補正する文字: 1 個（任意サイズ文字 1 個中）", u"補正する文字はありません"},
+        {"nothing to correct", "cn0 2 2 0 1\r\nch 0 0 1 0 \"a\r\n0 0 1 0\r\n",
+         u"補正する文字はありません", u"補正する文字はありません"},
+        {"no texts at all", "0 0 1 0\r\n", u"補正する文字はありません",
+         u"補正する文字はありません"},
+        // The warnings matter more than the count, whatever the option.
+        {"block reference", "cn0 2 2 -1 1\r\nch 0 0 1 0 \"a\r\nBL 0 0 door\r\n",
+         u"選択にブロック図形が 1 個あります（処理対象外）",
+         u"選択にブロック図形が 1 個あります（処理対象外）"},
+        {"no exchange file", nullptr, u"JWC_TEMP.TXT を読み込めません",
+         u"JWC_TEMP.TXT を読み込めません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        if (c.exchange != nullptr) {
+            dir.Write(u"JWC_TEMP.TXT", c.exchange);
+        }
+        ToolSession session(dir.Path(u"k207.exe"));
+        EXPECT_EQ(session.StatusLine(false), u""); // before Show: no model
+        session.Show();
+        EXPECT_EQ(session.StatusLine(false), c.optionOff);
+        EXPECT_EQ(session.StatusLine(true), c.optionOn);
+        EXPECT_EQ(session.StatusLine(false), c.optionOff); // the dry run changed nothing
+        session.Close(false, {50, 50, false}, {});
+        EXPECT_EQ(session.StatusLine(false), u"");
+    }
+}
+
 TEST(Session, EscDuringTheWriteBackLeavesNoDeleteCommand) {
     ScratchDir dir;
     dir.Write(u"JWC_TEMP.TXT", FixtureBytes("app/JWC_TEMP_utf8.TXT"));
