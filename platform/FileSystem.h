@@ -26,9 +26,10 @@ bool RemoveFile(std::u16string_view path);
 // Replaces `path` atomically with the concatenation of `parts`: the bytes go to a new
 // file in the same folder, are flushed to disk, and the new file is renamed over `path`.
 // On any failure the temporary file is removed and `path` is left as it was; true only
-// when the new file is in place. A read-only target or one held open without delete sharing
-// (Windows) makes the write fail. The temporary file is created exclusively, so it never
-// overwrites another file.
+// when the new file is in place. A read-only target makes the write fail at once; on Windows,
+// a target held open without delete sharing (a virus scanner's brief look) is waited for
+// about a second before the write fails. The temporary file is created exclusively, so it
+// never overwrites another file.
 bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string_view> parts);
 
 // The same with the content given piece by piece: `next` sets `piece` to the next piece

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -131,6 +132,30 @@ HANDLE CreateTemp(const std::wstring &target, std::wstring &temp) {
     return INVALID_HANDLE_VALUE;
 }
 
+// Virus scanners and the search indexer open a freshly written file for a moment; renaming
+// over it then fails with a sharing violation or access denied that a few milliseconds later
+// would not. Those two errors are waited out for about a second in all; any other fails at
+// once. Returns the error of the last try.
+constexpr DWORD kReplaceRetryMs[] = {10, 20, 40, 80, 120, 160, 200, 200, 200};
+
+DWORD RenameOverTarget(const std::wstring &temp, const std::wstring &target) {
+    for (std::size_t attempt = 0;; ++attempt) {
+        if (Faulted(FsStep::Rename)) {
+            return GetLastError();
+        }
+        if (MoveFileExW(temp.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return ERROR_SUCCESS;
+        }
+        const DWORD error = GetLastError();
+        const bool passing = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+        if (!passing || attempt == std::size(kReplaceRetryMs)) {
+            return error;
+        }
+        Sleep(kReplaceRetryMs[attempt]);
+    }
+}
+
 } // namespace
 
 std::string LastFileError() {
@@ -237,10 +262,12 @@ bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next) {
     if (!Wide(path, target)) {
         return Fail(ERROR_INVALID_NAME);
     }
-    // Windows refuses to replace a read-only file; say so before any temporary file exists
-    // (and where an emulation of Windows would replace it anyway).
+    // Windows refuses to replace a read-only file or a folder; say so before any temporary
+    // file exists (where an emulation of Windows would replace it anyway), and without the
+    // wait for a passing hold on the target, which would not help.
     const DWORD a = GetFileAttributesW(target.c_str());
-    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0) {
+    if (a != INVALID_FILE_ATTRIBUTES &&
+        (a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         return Fail(ERROR_ACCESS_DENIED);
     }
     std::wstring temp;
@@ -258,11 +285,9 @@ bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next) {
         ok = false;
         error = GetLastError();
     }
-    if (ok && (Faulted(FsStep::Rename) ||
-               !MoveFileExW(temp.c_str(), target.c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
-        ok = false;
-        error = GetLastError();
+    if (ok) {
+        error = RenameOverTarget(temp, target);
+        ok = error == ERROR_SUCCESS;
     }
     if (!ok) {
         DeleteFileW(temp.c_str());
