@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Dpi.h"
 #include "Layout.h"
 #include "platform/Process.h"
 
@@ -17,8 +18,9 @@ const wchar_t *Wide(const Text &text) {
     return reinterpret_cast<const wchar_t *>(text.c_str());
 }
 
-// A panel draws its raised one-pixel bevel and hands its controls' notifications to the
-// main window, which owns the handlers and the background brush.
+// A panel draws its raised bevel, one pixel at 96 DPI, and hands its controls' notifications
+// to the main window, which owns the handlers and the background brush. The window keeps the
+// DPI it lays the panel out for in the panel's user data.
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_COMMAND:
@@ -28,9 +30,12 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        RECT bounds;
-        GetClientRect(hwnd, &bounds);
-        DrawEdge(dc, &bounds, BDR_RAISEDOUTER, BF_RECT);
+        const auto dpi = static_cast<UINT>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        RECT edge;
+        GetClientRect(hwnd, &edge);
+        for (int i = Scale(kBevel, dpi != 0 ? dpi : kBaseDpi); i > 0; --i) {
+            DrawEdge(dc, &edge, BDR_RAISEDOUTER, BF_RECT | BF_ADJUST); // one pixel inwards
+        }
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -76,15 +81,13 @@ TForm1::~TForm1() {
 }
 
 bool TForm1::Create(int showCommand) {
-    font_ = Font(CreateFontW(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, kFontFace));
     background_ = Brush(CreateSolidBrush(kBackColor));
     if (!RegisterWindowClass(instance_, kPanelClass, PanelProc, background_.Get(), false) ||
         !RegisterWindowClass(instance_, kMainClass, WndProc, background_.Get(), true)) {
         return false;
     }
 
+    // Created hidden: the show sequence places it, at the scale of the monitor it lands on.
     RECT outer{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&outer, kMainStyle, FALSE, kMainExStyle);
     const std::wstring title = LoadText(instance_, IDS_APP_TITLE);
@@ -123,6 +126,9 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         OnCreateControls();
         return 0;
+    case WM_DPICHANGED:
+        OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+        return 0;
     case WM_COMMAND:
         OnCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
@@ -152,11 +158,99 @@ void TForm1::OnCreateControls() {
         controls_[i] = CreateWindowExW(c.exStyle, c.cls, c.text, c.style, c.x, c.y, c.w, c.h,
                                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
                                        instance_, nullptr);
-        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     }
+    ApplyDpi(WindowDpi(hwnd_));
+}
+
+// The window was moved onto a monitor of another scale. Windows suggests the rectangle that
+// keeps it where the user put it, at the new size.
+void TForm1::OnDpiChanged(UINT dpi, const RECT &suggested) {
+    if (dpi == dpi_) {
+        return; // Place() has laid it out for this monitor already
+    }
+    ApplyDpi(dpi);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Lays every control out from the table at `dpi`, with a font of the same face scaled to it.
+void TForm1::ApplyDpi(UINT dpi) {
+    dpi_ = dpi;
+    Font font(CreateFontW(Scale(kFontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, kFontFace));
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        const ControlSpec &c = kControls[i];
+        if (c.parent == 0) { // a panel: its bevel is drawn at this scale
+            SetWindowLongPtrW(controls_[i], GWLP_USERDATA, static_cast<LONG_PTR>(dpi));
+        }
+        SetWindowPos(controls_[i], nullptr, Scale(c.x, dpi), Scale(c.y, dpi), Scale(c.w, dpi),
+                     Scale(c.h, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+    }
+    font_ = std::move(font); // the old font only now, when no control uses it any more
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// The window's outer rectangle with its top-left corner at `left`, `top`, at the DPI it is
+// laid out for.
+RECT TForm1::OuterRect(int left, int top) const {
+    RECT outer{0, 0, Scale(kClientWidth, dpi_), Scale(kClientHeight, dpi_)};
+    AdjustForDpi(outer, kMainStyle, kMainExStyle, dpi_);
+    OffsetRect(&outer, left - outer.left, top - outer.top);
+    return outer;
+}
+
+// Puts the window where the settings say, laid out for the monitor there. A saved place on
+// no monitor at all (one since unplugged, a laptop off its docking station) would open the
+// window where nobody can see it: then it opens at the default place. Any place that shows
+// some of the window on some monitor, negative coordinates included, stays exactly as saved.
+void TForm1::Place(const WindowSettings &settings) {
+    RECT outer = OuterRect(settings.left, settings.top);
+    if (MonitorFromRect(&outer, MONITOR_DEFAULTTONULL) == nullptr) {
+        const WindowSettings defaults;
+        outer = OuterRect(defaults.left, defaults.top);
+    }
+    const UINT dpi = DpiAt(outer);
+    if (dpi != dpi_) {
+        ApplyDpi(dpi);
+        outer = OuterRect(outer.left, outer.top);
+    }
+    SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left,
+                 outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The window's top-left corner as the user placed it. Minimised, the window stands at
+// -32000, -32000, and OK still works from the keyboard (Alt+Y); saving that place would hide
+// the window at every later start, so the restored place is saved instead.
+POINT TForm1::RestoredTopLeft() const {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (IsIconic(hwnd_) && GetWindowPlacement(hwnd_, &placement)) {
+        // Given relative to the monitor's work area, which a task bar on the left or at the
+        // top moves away from the screen's origin.
+        r = placement.rcNormalPosition;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        if (GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            OffsetRect(&r, monitor.rcWork.left - monitor.rcMonitor.left,
+                       monitor.rcWork.top - monitor.rcMonitor.top);
+        }
+    }
+    return {r.left, r.top};
+}
+
+bool TForm1::NegativeOnly() const {
+    return SendMessageW(Control(IDC_CHECKBOX1), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TForm1::OnCommand(int id, int code) {
+    if (id == IDC_CHECKBOX1 && code == BN_CLICKED) {
+        SetStatus(session_.StatusLine(NegativeOnly())); // what OK will now do
+        return;
+    }
     const bool button = id == IDC_BUTTON1 || id == IDC_BUTTON2;
     if (button && code == BN_CLICKED) {
         if (id == IDC_BUTTON1) {
@@ -197,13 +291,12 @@ void TForm1::OnDestroy() {
 }
 
 void TForm1::FormShow() {
-    const Text status = session_.Show();
+    session_.Show();
     const WindowSettings &settings = session_.Settings();
-    SetWindowPos(hwnd_, nullptr, settings.left, settings.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Place(settings);
     SendMessageW(Control(IDC_CHECKBOX1), BM_SETCHECK,
                  settings.negativeOnly ? BST_CHECKED : BST_UNCHECKED, 0);
-    SetStatus(status);
+    SetStatus(session_.StatusLine(settings.negativeOnly));
     OKflag = false;
 }
 
@@ -212,11 +305,9 @@ void TForm1::FormClose() {
         return;
     }
     closed_ = true;
-    const bool negativeOnly =
-        SendMessageW(Control(IDC_CHECKBOX1), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    RECT outer{};
-    GetWindowRect(hwnd_, &outer);
-    session_.Close(OKflag, {outer.left, outer.top, negativeOnly},
+    const bool negativeOnly = NegativeOnly();
+    const POINT topLeft = RestoredTopLeft();
+    session_.Close(OKflag, {topLeft.x, topLeft.y, negativeOnly},
                    [this](TextView text) { SetStatus(text); });
 }
 

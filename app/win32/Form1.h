@@ -37,6 +37,7 @@ class TForm1 {
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     void OnCreateControls();
+    void OnDpiChanged(UINT dpi, const RECT &suggested);
     void OnCommand(int id, int code);
     LRESULT OnCtlColor(HDC dc);
     void OnActivate(bool active);
@@ -48,6 +49,12 @@ class TForm1 {
     void Button1Click();
     void Button2Click();
 
+    void ApplyDpi(UINT dpi);
+    RECT OuterRect(int left, int top) const;
+    void Place(const WindowSettings &settings);
+    POINT RestoredTopLeft() const;
+    bool NegativeOnly() const;
+
     HWND Control(int id) const;
     void SetStatus(TextView text);
     int DefaultButtonId() const;
@@ -57,6 +64,7 @@ class TForm1 {
     std::array<HWND, kControls.size()> controls_{};
     HWND lastFocus_ = nullptr;
     bool closed_ = false;
+    UINT dpi_ = 0; // the DPI the controls and the font are laid out for
     Font font_;
     Brush background_;
     ToolSession session_;

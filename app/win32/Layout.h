@@ -1,5 +1,5 @@
-// The window's fixed layout: client size, colours, font and every control, in pixels as laid
-// out at 96 dpi. The layout is not scaled: the manifest declares the program DPI-unaware.
+// The window's fixed layout: client size, colours, font and every control, in pixels at
+// 96 DPI. The window scales all of it to the DPI of the monitor it is on (Scale in Dpi.h).
 #pragma once
 
 #include <windows.h>
@@ -21,6 +21,7 @@ inline constexpr DWORD kMainExStyle = WS_EX_CONTROLPARENT;
 inline constexpr COLORREF kBackColor = RGB(192, 220, 192);
 inline constexpr wchar_t kFontFace[] = L"Tahoma";
 inline constexpr int kFontHeight = -13; // character height of 13 pixels
+inline constexpr int kBevel = 1;        // width of a panel's raised edge
 
 struct ControlSpec {
     int id;             // control id (resource.h)

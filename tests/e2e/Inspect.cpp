@@ -1,6 +1,8 @@
 // k207_inspect.exe: reads k207's window from outside, as a screen reader would, and prints what
 // the end-to-end tests compare: the layout as JSON, the window's place, a control's text,
-// check state or screen centre. Waits for the window to appear.
+// check state or screen centre. It also does to the window what a user or Windows would:
+// minimise it, click a button, move it onto a monitor of another scale. Waits for the window
+// to appear.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -85,10 +87,8 @@ const char *KindOf(HWND hwnd, const std::wstring &cls) {
     return "panel";
 }
 
-// Fonts by control id, as the hook DLL reads them inside k207's process.
-std::map<int, std::string> gFonts;
-
-void CollectFonts(HWND main) {
+// Has the hook DLL handle `message` inside k207's process; true once it has signalled.
+bool RunInK207(HWND main, const wchar_t *message, WPARAM wParam, LPARAM lParam) {
     wchar_t path[MAX_PATH] = {};
     const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring dll(path, n);
@@ -97,15 +97,32 @@ void CollectFonts(HWND main) {
     auto *proc = module != nullptr ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(
                                          GetProcAddress(module, "InspectGetMessage")))
                                    : nullptr;
-    HANDLE memory = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                       kHookMemoryChars * sizeof(wchar_t), kHookMemory);
     HANDLE done = CreateEventW(nullptr, TRUE, FALSE, kHookDone);
     HHOOK hook = proc != nullptr ? SetWindowsHookExW(WH_GETMESSAGE, proc, module,
                                                      GetWindowThreadProcessId(main, nullptr))
                                  : nullptr;
-    if (hook != nullptr && memory != nullptr && done != nullptr) {
-        PostMessageW(main, RegisterWindowMessageW(kHookMessage), 0, 0);
-        if (WaitForSingleObject(done, kWaitMs) == WAIT_OBJECT_0) {
+    bool ran = false;
+    if (hook != nullptr && done != nullptr) {
+        PostMessageW(main, RegisterWindowMessageW(message), wParam, lParam);
+        ran = WaitForSingleObject(done, kWaitMs) == WAIT_OBJECT_0;
+    }
+    if (hook != nullptr) {
+        UnhookWindowsHookEx(hook);
+    }
+    if (done != nullptr) {
+        CloseHandle(done);
+    }
+    return ran;
+}
+
+// Fonts by control id, as the hook DLL reads them inside k207's process.
+std::map<int, std::string> gFonts;
+
+void CollectFonts(HWND main) {
+    HANDLE memory = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                       kHookMemoryChars * sizeof(wchar_t), kHookMemory);
+    if (memory != nullptr) {
+        if (RunInK207(main, kHookMessage, 0, 0)) {
             const auto *view =
                 static_cast<const wchar_t *>(MapViewOfFile(memory, FILE_MAP_READ, 0, 0, 0));
             std::wstring text = view != nullptr ? view : L"";
@@ -126,15 +143,7 @@ void CollectFonts(HWND main) {
                 gFonts[_wtoi(line.c_str())] = font;
             }
         }
-    }
-    if (hook != nullptr) {
-        UnhookWindowsHookEx(hook);
-    }
-    if (memory != nullptr) {
         CloseHandle(memory);
-    }
-    if (done != nullptr) {
-        CloseHandle(done);
     }
 }
 
@@ -217,7 +226,9 @@ HWND FindControl(HWND main, int id) {
 }
 
 int Usage() {
-    std::fputs("usage: k207_inspect layout | place | text ID | check ID | center ID\n", stderr);
+    std::fputs("usage: k207_inspect layout | place | minimise | text ID | check ID | center ID |\n"
+               "                    click ID | dpichange NEW_DPI OLD_DPI\n",
+               stderr);
     return 2;
 }
 
@@ -225,6 +236,8 @@ int Usage() {
 
 int wmain(int argc, wchar_t **argv) {
     _setmode(_fileno(stdout), _O_BINARY);
+    // Coordinates as the screen has them, not scaled down for a program that knows no DPI.
+    SetProcessDPIAware();
     if (argc < 2) {
         return Usage();
     }
@@ -244,10 +257,24 @@ int wmain(int argc, wchar_t **argv) {
     std::string out;
     if (command == L"layout") {
         out = Layout(main);
-    } else if (command == L"place") {
+    } else if (command == L"place" || command == L"minimise") {
+        if (command == L"minimise") {
+            ShowWindow(main, SW_MINIMIZE);
+            if (!IsIconic(main)) {
+                std::fputs("k207_inspect: the window did not minimise\n", stderr);
+                return 1;
+            }
+        }
         RECT r;
         GetWindowRect(main, &r);
         Append(out, Num(r.left), " ", Num(r.top), "\n");
+    } else if (command == L"dpichange" && argc >= 4) {
+        if (!RunInK207(main, kHookDpiMessage, static_cast<WPARAM>(_wtoi(argv[2])),
+                       static_cast<LPARAM>(_wtoi(argv[3])))) {
+            std::fputs("k207_inspect: the hook did not run\n", stderr);
+            return 1;
+        }
+        Append(out, "done\n");
     } else if (argc >= 3) {
         const HWND control = FindControl(main, _wtoi(argv[2]));
         if (control == nullptr) {
@@ -261,6 +288,11 @@ int wmain(int argc, wchar_t **argv) {
             Append(out, Num(SendMessageW(control, BM_GETCHECK, 0, 0)), "\n");
         } else if (command == L"center") {
             Append(out, Num((r.left + r.right) / 2), " ", Num((r.top + r.bottom) / 2), "\n");
+        } else if (command == L"click") {
+            // What the dialog manager does for a button's Alt accelerator; works while the
+            // window is minimised, where no mouse can reach the button.
+            PostMessageW(control, BM_CLICK, 0, 0);
+            Append(out, "clicked\n");
         } else {
             return Usage();
         }

@@ -1,6 +1,7 @@
 // k207_inspect_hook.dll: loaded into k207.exe by a message hook of k207_inspect.exe. On the
-// inspector's message it writes one line per control, "id<TAB>face<TAB>height<TAB>charset",
-// into shared memory and signals the inspector.
+// inspector's font message it writes one line per control, "id<TAB>face<TAB>height<TAB>charset",
+// into shared memory; on its DPI message it sends the window WM_DPICHANGED. Then it signals
+// the inspector.
 #include <windows.h>
 
 #include <string>
@@ -20,27 +21,45 @@ BOOL CALLBACK AddFont(HWND child, LPARAM param) {
     return TRUE;
 }
 
+void SignalDone() {
+    HANDLE done = OpenEventW(EVENT_MODIFY_STATE, FALSE, kHookDone);
+    if (done != nullptr) {
+        SetEvent(done);
+        CloseHandle(done);
+    }
+}
+
 void ReportFonts(HWND main) {
     std::wstring out;
     EnumChildWindows(main, AddFont, reinterpret_cast<LPARAM>(&out));
     HANDLE memory = OpenFileMappingW(FILE_MAP_WRITE, FALSE, kHookMemory);
-    HANDLE done = OpenEventW(EVENT_MODIFY_STATE, FALSE, kHookDone);
-    if (memory != nullptr && done != nullptr) {
+    if (memory != nullptr) {
         auto *view = static_cast<wchar_t *>(MapViewOfFile(memory, FILE_MAP_WRITE, 0, 0, 0));
         if (view != nullptr) {
             out.resize(std::min<std::size_t>(out.size(), kHookMemoryChars - 1));
             out.copy(view, out.size());
             view[out.size()] = L'\0';
             UnmapViewOfFile(view);
-            SetEvent(done);
+            SignalDone();
         }
-    }
-    if (memory != nullptr) {
         CloseHandle(memory);
     }
-    if (done != nullptr) {
-        CloseHandle(done);
-    }
+}
+
+// As Windows does when the window is dragged onto a monitor of scale `dpi`: the suggested
+// rectangle keeps the top-left corner and the frame, and scales the client area.
+void ChangeDpi(HWND main, int dpi, int oldDpi) {
+    RECT window;
+    RECT client;
+    GetWindowRect(main, &window);
+    GetClientRect(main, &client);
+    const int frameW = (window.right - window.left) - client.right;
+    const int frameH = (window.bottom - window.top) - client.bottom;
+    RECT suggested{window.left, window.top,
+                   window.left + frameW + MulDiv(client.right, dpi, oldDpi),
+                   window.top + frameH + MulDiv(client.bottom, dpi, oldDpi)};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    SignalDone();
 }
 
 } // namespace
@@ -51,6 +70,8 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
         const auto *msg = reinterpret_cast<const MSG *>(lParam);
         if (msg->message == RegisterWindowMessageW(kHookMessage)) {
             ReportFonts(msg->hwnd);
+        } else if (msg->message == RegisterWindowMessageW(kHookDpiMessage)) {
+            ChangeDpi(msg->hwnd, static_cast<int>(msg->wParam), static_cast<int>(msg->lParam));
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -11,6 +11,7 @@ e2e_deadline=$((SECONDS + ${K207_E2E_TIMEOUT:-150}))
 e2e_xvfb_pid=
 e2e_wine_pid=
 e2e_tmp=
+e2e_tool=
 e2e_win=
 
 e2e_fail() {
@@ -47,7 +48,7 @@ e2e_cleanup() {
     if [ -n "$e2e_tmp" ]; then
         if [ "$rc" -ne 0 ] && [ -n "${K207_E2E_ARTEFACTS:-}" ]; then
             mkdir -p "$K207_E2E_ARTEFACTS"
-            cp -r "$e2e_tmp/tool" "$K207_E2E_ARTEFACTS/$e2e_case.failed-tool" 2>/dev/null
+            cp -r "$e2e_tool" "$K207_E2E_ARTEFACTS/$e2e_case.failed-tool" 2>/dev/null
         fi
         rm -rf "$e2e_tmp"
     fi
@@ -72,25 +73,38 @@ e2e_start_xvfb() {
 # shellcheck source=scripts/e2e/private-prefix.sh
 source "$e2e_root/scripts/e2e/private-prefix.sh"
 
-# Sets up the temp folder: tool/ holds k207.exe (the host's tool folder), host/ is the working
-# folder the host starts it from.
+# Sets up the temp folder: the tool folder ($e2e_tool: tool/, or K207_E2E_TOOL_FOLDER) holds
+# k207.exe, copied from K207_EXE or unpacked with the rest of the release zip K207_ZIP; host/
+# is the working folder the host starts it from.
 e2e_setup() {
     e2e_case=$1
-    [ -f "${K207_EXE:-}" ] || e2e_fail "K207_EXE not set to k207.exe"
+    [ -f "${K207_ZIP:-}" ] || [ -f "${K207_EXE:-}" ] || e2e_fail "K207_EXE not set to k207.exe"
     [ -f "${K207_INSPECT:-}" ] || e2e_fail "K207_INSPECT not set to k207_inspect.exe"
     e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/k207-e2e.$e2e_case.XXXXXX")
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
-    mkdir -p "$e2e_tmp/tool" "$e2e_tmp/host"
-    cp "$K207_EXE" "$e2e_tmp/tool/k207.exe"
+    e2e_tool=$e2e_tmp/${K207_E2E_TOOL_FOLDER:-tool}
+    mkdir -p "$e2e_tool" "$e2e_tmp/host"
+    if [ -n "${K207_ZIP:-}" ]; then
+        python3 -m zipfile -e "$K207_ZIP" "$e2e_tool" || e2e_fail "cannot unpack $K207_ZIP"
+    else
+        cp "$K207_EXE" "$e2e_tool/k207.exe"
+    fi
     k207_private_prefix "$e2e_tmp/pfx" || e2e_fail "no Wine prefix"
     e2e_start_xvfb
+}
+
+# Sets the display scale of the test's Wine prefix as the display settings of Windows would:
+# Wine reads the DPI from LogPixels under HKCU\Control Panel\Desktop. Before e2e_launch.
+e2e_set_dpi() { # dpi
+    printf '\n[Control Panel\\\\Desktop] 1700000000\n"LogPixels"=dword:%08x\n' "$1" \
+        >>"$e2e_tmp/pfx/user.reg"
 }
 
 # Starts k207.exe without arguments from the host's working folder and waits for its window.
 e2e_launch() {
     (cd "$e2e_tmp/host" && exec env K207_WINEPREFIX="$e2e_tmp/pfx" \
-        "$e2e_root/scripts/wine-run" "$e2e_tmp/tool/k207.exe") &
+        "$e2e_root/scripts/wine-run" "$e2e_tool/k207.exe") &
     e2e_wine_pid=$!
     e2e_win=
     while [ -z "$e2e_win" ]; do
@@ -150,13 +164,24 @@ e2e_screenshot() {
     import -window root -crop 640x480+0+0 "$K207_E2E_ARTEFACTS/$1.png"
 }
 
+# The k207 window alone, as NAME.png among the artefacts.
+e2e_screenshot_window() {
+    [ -n "${K207_E2E_ARTEFACTS:-}" ] || return 0
+    mkdir -p "$K207_E2E_ARTEFACTS"
+    local x y w h
+    eval "$(timeout 10 xdotool getwindowgeometry --shell "$e2e_win" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    x=$X y=$Y w=$WIDTH h=$HEIGHT
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$K207_E2E_ARTEFACTS/$1.png"
+    e2e_log "screenshot $K207_E2E_ARTEFACTS/$1.png (${w}x${h})"
+}
+
 # Writes the test selection into the tool folder: UTF-8 with a byte-order mark or Shift-JIS
 # (code page 932), CR LF line ends, as the host writes it.
-e2e_put_exchange() { # encoding: utf8 | sjis
-    local out=$e2e_tmp/tool/JWC_TEMP.TXT
+e2e_put_exchange() { # encoding: utf8 | sjis, [selection file]
+    local out=$e2e_tool/JWC_TEMP.TXT in=${2:-$e2e_data/selection.txt}
     case $1 in
-    utf8) { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$e2e_data/selection.txt"; } >"$out" ;;
-    sjis) sed 's/$/\r/' "$e2e_data/selection.txt" | iconv -f UTF-8 -t CP932 >"$out" ;;
+    utf8) { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$in"; } >"$out" ;;
+    sjis) sed 's/$/\r/' "$in" | iconv -f UTF-8 -t CP932 >"$out" ;;
     esac
 }
 

@@ -8,11 +8,28 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # Control ids of the window (resource.h).
 readonly BUTTON1=1 BUTTON2=2 CHECKBOX1=1003 LABELM=1020
 
+# What the status line says on the test selection: the texts OK will correct.
+readonly STATUS_ALL='補正する文字: 5 個（任意サイズ文字 5 個中）'
+readonly STATUS_NEGATIVE_ONLY='補正する文字: 4 個（任意サイズ文字 5 個中）'
+
 e2e_setup "$1"
-tool=$e2e_tmp/tool
+tool=$e2e_tool
 exchange=$tool/JWC_TEMP.TXT
 dat=$tool/k207.dat
 bom='\xef\xbb\xbf'
+
+# The layout read now matches the 96-DPI golden one scaled to `dpi`.
+expect_scaled_layout() { # dpi
+    e2e_inspect layout >"$e2e_tmp/layout.json"
+    python3 "$e2e_root/tests/e2e/scaled-layout.py" "$e2e_golden/layout.json" \
+        "$e2e_tmp/layout.json" "$1" || e2e_fail "layout at $1 DPI differs"
+}
+
+expect_status() { # text
+    local status
+    status=$(e2e_inspect text $LABELM)
+    [ "$status" = "$1" ] || e2e_fail "status line says '$status', want '$1'"
+}
 
 # Cancelling in any way leaves both files exactly as they were.
 cancel_case() { # how to close
@@ -34,7 +51,10 @@ case $e2e_case in
 layout)
     e2e_put_exchange utf8
     e2e_launch
-    e2e_inspect layout >"$e2e_tmp/layout.json"
+    # The status line's text is what OK will do (checked here and in option_space); the
+    # rest is the layout.
+    expect_status "$STATUS_ALL"
+    e2e_inspect layout | sed '/"id": 1020,/s/"text": "[^"]*"/"text": ""/' >"$e2e_tmp/layout.json"
     if [ "${K207_E2E_REGEN:-0}" = 1 ]; then
         cp "$e2e_tmp/layout.json" "$e2e_golden/layout.json"
     fi
@@ -81,10 +101,17 @@ ok_alt_y)
     e2e_expect_golden "$exchange" ok_utf8.txt
     ;;
 option_space)
+    # The status line follows the option: fewer texts to correct with it ticked.
     e2e_put_exchange utf8
     e2e_launch
+    expect_status "$STATUS_ALL"
     e2e_key space
     [ "$(e2e_inspect check $CHECKBOX1)" = 1 ] || e2e_fail "space did not tick the option"
+    expect_status "$STATUS_NEGATIVE_ONLY"
+    e2e_key space
+    expect_status "$STATUS_ALL"
+    e2e_key space
+    expect_status "$STATUS_NEGATIVE_ONLY"
     e2e_key Return
     e2e_wait_exit
     e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n1\r\n"
@@ -133,10 +160,108 @@ no_exchange_file)
     e2e_launch
     status=$(e2e_inspect text $LABELM)
     [ -n "$status" ] || e2e_fail "no warning on the status line"
+    # The warning stands whatever the option.
+    e2e_key space
+    expect_status "$status"
+    e2e_key space
     e2e_screenshot no_exchange_file
     e2e_key Return
     e2e_wait_exit
     [ ! -e "$exchange" ] || e2e_fail "OK created an exchange file"
+    e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
+    ;;
+dpi_120)
+    # Laid out for the display scale; Cancel, clicked where it is drawn, still cancels.
+    e2e_set_dpi 120
+    e2e_put_exchange sjis
+    cp "$exchange" "$e2e_tmp/exchange.before"
+    e2e_launch
+    expect_scaled_layout 120
+    e2e_click $BUTTON2
+    e2e_wait_exit
+    cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed"
+    [ ! -e "$dat" ] || e2e_fail "Cancel wrote the settings file"
+    ;;
+dpi_144)
+    e2e_set_dpi 144
+    e2e_put_exchange utf8
+    e2e_launch
+    expect_scaled_layout 144
+    expect_status "$STATUS_ALL"
+    e2e_screenshot_window dpi_144
+    e2e_key Return
+    e2e_wait_exit
+    e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
+    e2e_expect_golden "$exchange" ok_utf8.txt
+    ;;
+dpi_192)
+    e2e_set_dpi 192
+    e2e_put_exchange sjis
+    e2e_launch
+    expect_scaled_layout 192
+    e2e_click $BUTTON1
+    e2e_wait_exit
+    e2e_expect_golden "$exchange" ok_sjis.txt
+    ;;
+dpi_changed)
+    # Dragged onto a monitor of 144 DPI and back, as Windows tells the window: laid out anew
+    # each time, the font made anew; then OK works as ever.
+    e2e_put_exchange utf8
+    e2e_launch
+    [ "$(e2e_inspect dpichange 144 96)" = done ] || e2e_fail "no WM_DPICHANGED"
+    expect_scaled_layout 144
+    [ "$(e2e_inspect dpichange 96 144)" = done ] || e2e_fail "no WM_DPICHANGED"
+    expect_scaled_layout 96
+    e2e_key Return
+    e2e_wait_exit
+    e2e_expect_golden "$exchange" ok_utf8.txt
+    ;;
+ok_minimised)
+    # OK from a minimised window (Alt+Y reaches it: it keeps the keyboard) saves the place the
+    # window is restored to, not the place Windows parks minimised windows at.
+    e2e_put_exchange utf8
+    printf "120\r\n80\r\n0\r\n" >"$dat"
+    e2e_launch
+    e2e_log "minimised at $(e2e_inspect minimise)"
+    [ "$(e2e_inspect click $BUTTON1)" = clicked ] || e2e_fail "OK not clicked"
+    e2e_wait_exit
+    e2e_expect_bytes "$dat" "${bom}120\r\n80\r\n0\r\n"
+    e2e_expect_golden "$exchange" ok_utf8.txt
+    ;;
+offscreen_saved)
+    # A place on a monitor that is gone opens the window at the default place; one that shows
+    # part of the window stays as saved. Neither start changes the settings file.
+    for saved in "-5000 -5000:50 50" "-30000 200:50 50" "1000 700:1000 700" "-300 -20:-300 -20"; do
+        read -r left top <<<"${saved%%:*}"
+        e2e_put_exchange utf8
+        printf '%s\r\n%s\r\n1\r\n' "$left" "$top" >"$dat"
+        cp "$dat" "$e2e_tmp/dat.before"
+        e2e_launch
+        [ "$(e2e_inspect place)" = "${saved##*:}" ] ||
+            e2e_fail "saved at $left $top, opened at $(e2e_inspect place)"
+        [ "$(e2e_inspect check $CHECKBOX1)" = 1 ] || e2e_fail "saved option not ticked"
+        e2e_key Escape
+        e2e_wait_exit
+        cmp "$dat" "$e2e_tmp/dat.before" || e2e_fail "settings file changed"
+    done
+    ;;
+release_smoke)
+    # The release zip, unpacked into a folder whose path has Japanese characters and blanks
+    # (K207_E2E_TOOL_FOLDER), on the demo selection: Esc changes nothing, OK corrects it.
+    for f in k207.exe README-ja.txt LICENSE.txt CHANGELOG.txt; do
+        [ -f "$tool/$f" ] || e2e_fail "$f not in the zip"
+    done
+    e2e_put_exchange sjis "$e2e_root/demo/JWC_TEMP.TXT"
+    cp "$exchange" "$e2e_tmp/exchange.before"
+    e2e_launch
+    e2e_key Escape
+    e2e_wait_exit
+    cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "Esc changed the exchange file"
+    [ ! -e "$dat" ] || e2e_fail "Esc wrote the settings file"
+    e2e_launch
+    e2e_key Return
+    e2e_wait_exit
+    e2e_expect_golden "$exchange" demo_ok_sjis.txt
     e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
     ;;
 *)
