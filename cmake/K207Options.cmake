@@ -8,8 +8,11 @@ function(k207_configure_target target)
         endif()
     endif()
     if(WIN32)
-        # Wide Win32 APIs only; keep <windows.h> lean.
-        target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+        # Wide Win32 APIs only; keep <windows.h> lean. The headers declare only what Windows 7
+        # has: a newer function must be looked up at run time (the import check in
+        # tests/release also reads the exe's import table).
+        target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                                   WINVER=0x0601 _WIN32_WINNT=0x0601)
     endif()
 endfunction()
 
@@ -20,6 +23,7 @@ if(K207_SANITIZE)
 endif()
 
 if(MINGW)
-    # One self-contained .exe: no libstdc++/libgcc/winpthread DLLs beside it.
-    add_link_options(-static -static-libgcc -static-libstdc++)
+    # One self-contained .exe: no libstdc++/libgcc/winpthread DLLs beside it. No link time in
+    # the PE header, so that two builds of one commit give the same bytes.
+    add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 endif()
