@@ -2,8 +2,8 @@
 # The tool's main job, shown on a demo selection: builds k207.exe, lays out a host's tool
 # folder with k207.exe and a Shift-JIS JWC_TEMP.TXT (from demo/JWC_TEMP.TXT), and starts the
 # tool under Wine as the host does: no arguments, from a working folder of the host's own.
-# With a DISPLAY you work the window yourself; without one it runs on a private Xvfb, saves a
-# screenshot, presses OK and prints the exchange file before and after.
+# With a DISPLAY you work the window yourself; without one it runs on a private Xvfb at
+# 96 DPI, saves screenshots, presses OK and prints the exchange file before and after.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -77,8 +77,15 @@ else
     done
     [ -n "$win" ] || { echo "run: the k207 window did not appear" >&2; exit 1; }
     sleep 1
-    import -window root -crop 560x380+0+0 "$demo/k207-window.png"
-    echo "== screenshot: $demo/k207-window.png; pressing OK (Enter)"
+    # The window with the frame Wine draws, and its client area alone (404 x 267 at 96 DPI)
+    # as a small palette PNG: the picture in the user guide, docs/images/k207-window.png.
+    # The guide leaves out the frame: Wine draws the caption buttons with stand-in glyphs.
+    import -window "$win" "$demo/k207-window.png"
+    read -r w h < <(identify -format '%w %h\n' "$demo/k207-window.png")
+    border=$(((w - 404) / 2))
+    convert "$demo/k207-window.png" -crop "404x267+$border+$((h - 267 - border))" +repage \
+        -strip -colors 32 "PNG8:$demo/k207-guide.png"
+    echo "== screenshots: $demo/k207-window.png, $demo/k207-guide.png; pressing OK (Enter)"
     xdotool windowfocus --sync "$win" 2>/dev/null || true
     xdotool key Return
     # The tool has written its files once its window is gone.

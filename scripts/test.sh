@@ -3,8 +3,12 @@
 #   1. the native Linux build (g++) and its unit tests;
 #   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
 #      fuzz targets over their committed corpus (regression replay);
-#   3. the Windows build (mingw-w64, statically linked) with the same unit tests and the
-#      end-to-end tests of k207.exe, under Wine with code page 932 (and Xvfb for windows).
+#   3. the Windows build (mingw-w64, statically linked) with the same unit tests, the
+#      end-to-end tests of k207.exe (at 96, 120, 144 and 192 DPI) and the check of its import
+#      table, under Wine with code page 932 (and Xvfb for windows);
+#   4. the release zip (scripts/package.sh), built twice, from two copies of the sources in
+#      two folders, compared byte for byte, then unpacked into a folder whose path has
+#      Japanese characters and blanks and run under Wine on the demo selection.
 # Warnings are errors. Exits non-zero when anything fails.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -58,6 +62,31 @@ step "Windows tests under Wine (code page 932)"
 # output pipe open and CTest would wait for them until its timeout.
 start_wine
 run_ctest windows "$build/win"
+
+# The zip of `scripts/package.sh` must not depend on where the sources or the build lie: the
+# second build is of a copy of the sources, in folders with Japanese characters and blanks.
+release_check() {
+    local epoch copy zip_a zip_b version
+    epoch=$(git log -1 --format=%ct)
+    copy="$build/release-copy/ソース 2"
+    rm -rf "$build/release-copy"
+    mkdir -p "$copy"
+    git ls-files -z --cached --others --exclude-standard |
+        xargs -0 cp --parents -t "$copy" 2>/dev/null || true
+    zip_a=$(SOURCE_DATE_EPOCH=$epoch K207_BUILD_DIR=$build bash scripts/package.sh) || return 1
+    zip_b=$(SOURCE_DATE_EPOCH=$epoch K207_BUILD_DIR="$build/release-copy/ビルド 2" \
+        bash "$copy/scripts/package.sh") || return 1
+    zip_a=$(tail -1 <<<"$zip_a") zip_b=$(tail -1 <<<"$zip_b")
+    cmp "$zip_a" "$zip_b" || { echo "the two builds of the zip differ" >&2; return 1; }
+    echo "$(basename "$zip_a"): the same bytes from both builds"
+    version=$(basename "$zip_a" | sed 's/^k207-\(.*\)-windows-x64\.zip$/\1/')
+    K207_ZIP=$zip_a K207_INSPECT=$build/win/tests/e2e/k207_inspect.exe \
+        K207_E2E_TOOL_FOLDER="展開 テスト/k207 $version" K207_E2E_ARTEFACTS=$build/release-smoke \
+        bash tests/e2e/run-case.sh release_smoke
+}
+
+step "release zip: built twice and compared; the unpacked exe under Wine"
+release_check || failed+=(release)
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then
