@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string_view>
 
+#include <k207/ForEachEntity.h>
+
 namespace k207 {
 namespace {
 
@@ -297,61 +299,28 @@ void Write(JsonOut& j, const TJwwEntSldD& r) {
     j.EndObject();
 }
 
-// The record an order entry names, or null when its index lies outside the valid ones.
-template <class T>
-void WriteRecord(JsonOut& j, const std::vector<T>& array, int32_t count, int32_t no) {
-    if (no >= 0 && no < count && static_cast<std::size_t>(no) < array.size()) {
-        Write(j, array[static_cast<std::size_t>(no)]);
-    } else {
+// One entry of the drawing order: its kind, its index and the record it names.
+struct EntityWriter {
+    JsonOut& j;
+
+    void Begin(const TJwwEntNo& e) const {
+        j.BeginObject();
+        j.Key("yn").Int(e.yn);
+        j.Key("no").Int(e.no);
+        j.Key("record");
+    }
+    template <class Record> void operator()(const TJwwEntNo& e, const Record& r) const {
+        Begin(e);
+        Write(j, r);
+        j.EndObject();
+    }
+    // An entry that names no stored record (an unknown kind, an index outside the array).
+    void operator()(const TJwwEntNo& e) const {
+        Begin(e);
         j.Null();
+        j.EndObject();
     }
-}
-
-void WriteRecordOf(JsonOut& j, const TJGdata& g, const TJwwEntNo& e) {
-    switch (e.yn) {
-    case kYnLine:
-        return WriteRecord(j, g.EntLine, g.EntLineN, e.no);
-    case kYnCirc:
-        return WriteRecord(j, g.EntCirc, g.EntCircN, e.no);
-    case kYnArc:
-        return WriteRecord(j, g.EntArc, g.EntArcN, e.no);
-    case kYnText:
-        return WriteRecord(j, g.EntText, g.EntTextN, e.no);
-    case kYnPnt:
-        return WriteRecord(j, g.EntPnt, g.EntPntN, e.no);
-    case kYnMark:
-        return WriteRecord(j, g.EntMark, g.EntMarkN, e.no);
-    case kYnDim:
-        return WriteRecord(j, g.EntDim, g.EntDimN, e.no);
-    case kYnBlk:
-        return WriteRecord(j, g.EntBlk, g.EntBlkN, e.no);
-    case kYnSld2:
-        return WriteRecord(j, g.EntSld2, g.EntSld2N, e.no);
-    case kYnSld3:
-        return WriteRecord(j, g.EntSld3, g.EntSld3N, e.no);
-    case kYnSld4:
-        return WriteRecord(j, g.EntSld4, g.EntSld4N, e.no);
-    case kYnSldC:
-        return WriteRecord(j, g.EntSldC, g.EntSldCN, e.no);
-    case kYnSldE:
-        return WriteRecord(j, g.EntSldE, g.EntSldEN, e.no);
-    case kYnSldO:
-        return WriteRecord(j, g.EntSldO, g.EntSldON, e.no);
-    case kYnSldG:
-        return WriteRecord(j, g.EntSldG, g.EntSldGN, e.no);
-    default:
-        return j.Null();
-    }
-}
-
-void WriteEntity(JsonOut& j, const TJGdata& g, const TJwwEntNo& e) {
-    j.BeginObject();
-    j.Key("yn").Int(e.yn);
-    j.Key("no").Int(e.no);
-    j.Key("record");
-    WriteRecordOf(j, g, e);
-    j.EndObject();
-}
+};
 
 template <class Range> void WriteNumbers(JsonOut& j, std::string_view key, const Range& r) {
     j.Key(key).BeginArray();
@@ -503,7 +472,7 @@ void AppendJsonString(TextView s, std::string& out) {
 
 void DumpJson(const TJGdata& jg, std::string& out) {
     const std::size_t entities =
-        std::min(static_cast<std::size_t>(std::max(jg.EntN, 0)), jg.EntNo.size());
+        jg.EntN > 0 ? std::min(static_cast<std::size_t>(jg.EntN), jg.EntNo.size()) : 0;
     out.reserve(out.size() + 16384 + entities * 160);
     JsonOut j(out);
     j.BeginObject();
@@ -512,9 +481,7 @@ void DumpJson(const TJGdata& jg, std::string& out) {
     WriteTables(j, jg);
     WriteCounts(j, jg);
     j.Key("entities").BeginArray(true);
-    for (std::size_t p = 0; p < entities; ++p) {
-        WriteEntity(j, jg, jg.EntNo[p]);
-    }
+    ForEachEntity(jg, EntityWriter{j});
     j.EndArray();
     j.EndObject();
     out += '\n';

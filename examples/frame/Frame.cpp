@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <k207/ForEachEntity.h>
+
 namespace frame {
 namespace {
 
@@ -28,67 +30,39 @@ struct Extent {
     bool Empty() const { return x1 > x2; }
 };
 
-// Walks the drawing order; arcs count as their whole circle, texts by their base point.
+// The extent of one record; arcs count as their whole circle, texts by their base point.
+void Add(Extent& e, const TJwwEntLine& r) {
+    e.Add(r.x1, r.y1);
+    e.Add(r.x2, r.y2);
+}
+void Add(Extent& e, const TJwwEntCircle& r) { e.AddCircle(r.cx, r.cy, r.cr); }
+void Add(Extent& e, const TJwwEntArc& r) { e.AddCircle(r.cx, r.cy, r.cr); }
+void Add(Extent& e, const TJwwEntText& r) { e.Add(r.x1, r.y1); }
+void Add(Extent& e, const TJwwEntPnt& r) { e.Add(r.px, r.py); }
+void Add(Extent& e, const TJwwEntMark& r) { e.Add(r.px, r.py); }
+void Add(Extent& e, const TJwwEntDim& r) { Add(e, r.lin); }
+void Add(Extent&, const TJwwEntBlk&) {} // a block's extent is not in the exchange file
+void Add(Extent& e, const TJwwEntSld2& r) {
+    e.Add(r.x1, r.y1);
+    e.Add(r.x2, r.y2);
+}
+void Add(Extent& e, const TJwwEntSld3& r) {
+    e.Add(r.x1, r.y1);
+    e.Add(r.x2, r.y2);
+    e.Add(r.x3, r.y3);
+}
+void Add(Extent& e, const TJwwEntSld4& r) {
+    e.Add(r.x1, r.y1);
+    e.Add(r.x2, r.y2);
+    e.Add(r.x3, r.y3);
+    e.Add(r.x4, r.y4);
+}
+void Add(Extent& e, const TJwwEntSldC& r) { e.AddCircle(r.cx, r.cy, r.cr); }
+void Add(Extent& e, const TJwwEntSldD& r) { e.AddCircle(r.cx, r.cy, r.cr); }
+
 Extent ExtentOf(const TJGdata& jg) {
     Extent e;
-    for (int32_t p = 0; p < jg.EntN; ++p) {
-        const TJwwEntNo n = jg.EntNo[static_cast<std::size_t>(p)];
-        const auto i = static_cast<std::size_t>(n.no);
-        switch (n.yn) {
-        case kYnLine:
-            e.Add(jg.EntLine[i].x1, jg.EntLine[i].y1);
-            e.Add(jg.EntLine[i].x2, jg.EntLine[i].y2);
-            break;
-        case kYnCirc:
-            e.AddCircle(jg.EntCirc[i].cx, jg.EntCirc[i].cy, jg.EntCirc[i].cr);
-            break;
-        case kYnArc:
-            e.AddCircle(jg.EntArc[i].cx, jg.EntArc[i].cy, jg.EntArc[i].cr);
-            break;
-        case kYnText:
-            e.Add(jg.EntText[i].x1, jg.EntText[i].y1);
-            break;
-        case kYnPnt:
-            e.Add(jg.EntPnt[i].px, jg.EntPnt[i].py);
-            break;
-        case kYnMark:
-            e.Add(jg.EntMark[i].px, jg.EntMark[i].py);
-            break;
-        case kYnDim:
-            e.Add(jg.EntDim[i].lin.x1, jg.EntDim[i].lin.y1);
-            e.Add(jg.EntDim[i].lin.x2, jg.EntDim[i].lin.y2);
-            break;
-        case kYnSld2:
-            e.Add(jg.EntSld2[i].x1, jg.EntSld2[i].y1);
-            e.Add(jg.EntSld2[i].x2, jg.EntSld2[i].y2);
-            break;
-        case kYnSld3:
-            e.Add(jg.EntSld3[i].x1, jg.EntSld3[i].y1);
-            e.Add(jg.EntSld3[i].x2, jg.EntSld3[i].y2);
-            e.Add(jg.EntSld3[i].x3, jg.EntSld3[i].y3);
-            break;
-        case kYnSld4:
-            e.Add(jg.EntSld4[i].x1, jg.EntSld4[i].y1);
-            e.Add(jg.EntSld4[i].x2, jg.EntSld4[i].y2);
-            e.Add(jg.EntSld4[i].x3, jg.EntSld4[i].y3);
-            e.Add(jg.EntSld4[i].x4, jg.EntSld4[i].y4);
-            break;
-        case kYnSldC:
-            e.AddCircle(jg.EntSldC[i].cx, jg.EntSldC[i].cy, jg.EntSldC[i].cr);
-            break;
-        case kYnSldE:
-            e.AddCircle(jg.EntSldE[i].cx, jg.EntSldE[i].cy, jg.EntSldE[i].cr);
-            break;
-        case kYnSldO:
-            e.AddCircle(jg.EntSldO[i].cx, jg.EntSldO[i].cy, jg.EntSldO[i].cr);
-            break;
-        case kYnSldG:
-            e.AddCircle(jg.EntSldG[i].cx, jg.EntSldG[i].cy, jg.EntSldG[i].cr);
-            break;
-        default: // block references: their extent is not in the exchange file
-            break;
-        }
-    }
+    ForEachEntity(jg, [&e](const TJwwEntNo&, const auto& record) { Add(e, record); });
     return e;
 }
 

@@ -1,7 +1,9 @@
 // Builds a drawing in memory with the installed library and prints the host commands.
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
+#include <k207/ForEachEntity.h>
 #include <k207/JwwGaibu.h>
 #include <k207/MyFunc.h>
 #include <k207/Version.h>
@@ -10,6 +12,10 @@ int main() {
     k207::TJGdata jg;
     jg.A_Line(0, 0, 10, 0);
     jg.A_Circle(5, 5, 2.5);
+    int circles = 0;
+    k207::ForEachEntity(jg, [&](const k207::TJwwEntNo &, const auto &record) {
+        circles += std::is_same_v<std::decay_t<decltype(record)>, k207::TJwwEntCircle>;
+    });
     jg.S_Init();
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     for (int32_t i = 0; i < jg.t_MemN; ++i) {
@@ -17,5 +23,5 @@ int main() {
         std::printf("%s\n", std::string(line.begin(), line.end()).c_str());
     }
     std::printf("k207 %s\n", K207_VERSION_STRING);
-    return K207_VERSION_MAJOR >= 1 && jg.EntN == 2 && jg.t_MemN > 2 ? 0 : 1;
+    return K207_VERSION_MAJOR >= 1 && jg.EntN == 2 && circles == 1 && jg.t_MemN > 2 ? 0 : 1;
 }

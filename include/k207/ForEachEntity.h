@@ -1,0 +1,102 @@
+// Walking the drawing in its drawing order with the typed record of each entity, without a
+// switch over the fifteen kinds and without trusting the order list's indexes.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include <k207/JwwGaibu.h>
+
+namespace k207 {
+
+namespace detail {
+
+// Hands the record that `entry` names to `visit`; false when the index lies outside the
+// kind's count or array (nothing is read then).
+template <class Records, class Visitor>
+bool VisitRecordAt(Records &records, int32_t count, const TJwwEntNo &entry, Visitor &visit) {
+    if (entry.no < 0 || entry.no >= count ||
+        static_cast<std::size_t>(entry.no) >= records.size()) {
+        return false;
+    }
+    visit(entry, records[static_cast<std::size_t>(entry.no)]);
+    return true;
+}
+
+// The one switch over the kinds; `Model` is TJGdata or const TJGdata.
+template <class Model, class Visitor>
+bool VisitRecordOf(Model &g, const TJwwEntNo &e, Visitor &visit) {
+    switch (e.yn) {
+    case kYnLine:
+        return VisitRecordAt(g.EntLine, g.EntLineN, e, visit);
+    case kYnCirc:
+        return VisitRecordAt(g.EntCirc, g.EntCircN, e, visit);
+    case kYnArc:
+        return VisitRecordAt(g.EntArc, g.EntArcN, e, visit);
+    case kYnText:
+        return VisitRecordAt(g.EntText, g.EntTextN, e, visit);
+    case kYnPnt:
+        return VisitRecordAt(g.EntPnt, g.EntPntN, e, visit);
+    case kYnMark:
+        return VisitRecordAt(g.EntMark, g.EntMarkN, e, visit);
+    case kYnDim:
+        return VisitRecordAt(g.EntDim, g.EntDimN, e, visit);
+    case kYnBlk:
+        return VisitRecordAt(g.EntBlk, g.EntBlkN, e, visit);
+    case kYnSld2:
+        return VisitRecordAt(g.EntSld2, g.EntSld2N, e, visit);
+    case kYnSld3:
+        return VisitRecordAt(g.EntSld3, g.EntSld3N, e, visit);
+    case kYnSld4:
+        return VisitRecordAt(g.EntSld4, g.EntSld4N, e, visit);
+    case kYnSldC:
+        return VisitRecordAt(g.EntSldC, g.EntSldCN, e, visit);
+    case kYnSldE:
+        return VisitRecordAt(g.EntSldE, g.EntSldEN, e, visit);
+    case kYnSldO:
+        return VisitRecordAt(g.EntSldO, g.EntSldON, e, visit);
+    case kYnSldG:
+        return VisitRecordAt(g.EntSldG, g.EntSldGN, e, visit);
+    default:
+        return false;
+    }
+}
+
+template <class Model, class Visitor> int32_t ForEachEntityIn(Model &g, Visitor &visit) {
+    const std::size_t n =
+        g.EntN > 0 ? std::min(static_cast<std::size_t>(g.EntN), g.EntNo.size()) : 0;
+    int32_t skipped = 0;
+    for (std::size_t p = 0; p < n; ++p) {
+        const TJwwEntNo entry = g.EntNo[p];
+        if (VisitRecordOf(g, entry, visit)) {
+            continue;
+        }
+        ++skipped;
+        if constexpr (std::is_invocable_v<Visitor &, const TJwwEntNo &>) {
+            visit(entry);
+        }
+    }
+    return skipped;
+}
+
+} // namespace detail
+
+// Calls visit(entry, record) for EntNo[0 .. EntN-1] in order, `record` being the typed record
+// the entry names (TJwwEntLine ... TJwwEntSldD; kinds 12/13 and 14/15 share a type, told
+// apart by entry.yn). An entry of a kind outside 1..15, or whose index lies outside its
+// kind's count or array, is never read: it goes to visit(entry) when the visitor takes that
+// call, else it is skipped. Returns the number of such entries.
+template <class Visitor> int32_t ForEachEntity(const TJGdata &jg, Visitor &&visit) {
+    return detail::ForEachEntityIn(jg, visit);
+}
+
+// The same with mutable records: the visitor may change them in place, but must not append
+// or remove entities (or change the counts and EntNo) during the walk.
+template <class Visitor> int32_t ForEachEntity(TJGdata &jg, Visitor &&visit) {
+    return detail::ForEachEntityIn(jg, visit);
+}
+
+} // namespace k207
