@@ -1,6 +1,7 @@
 // k207-batch: reads an exchange file as the tool does at start-up, runs the OK pass and
-// writes the command file; or prints the model as JSON. Unlike the window, it talks to a
-// person or a script, so it reports every file error and then leaves all files alone.
+// writes the command file; or prints the model as JSON, or writes the host commands of a
+// model given as JSON. Unlike the window, it talks to a person or a script, so it reports
+// every file error and then leaves all files alone.
 #include "cli/Batch.h"
 
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "app/Session.h"
 #include "cli/JsonDump.h"
+#include "cli/JsonModel.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 
@@ -18,6 +20,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: k207-batch [--negative-only] [--group-polylines] [-o OUT] EXCHANGE_FILE\n"
     "       k207-batch --dump-json EXCHANGE_FILE\n"
+    "       k207-batch --from-json MODEL.json -o OUT [--replace] [--group-polylines]\n"
     "       k207-batch --help | --version\n"
     "Zeroes the character spacing of the free-size texts read from EXCHANGE_FILE\n"
     "(JWC_TEMP.TXT) and writes the host's commands over it, or to OUT.\n"
@@ -25,7 +28,13 @@ constexpr char kUsage[] =
     "  --group-polylines  write the lines of each polyline as one block after the rest\n"
     "  -o OUT             write the commands to OUT; EXCHANGE_FILE stays as it is\n"
     "  --dump-json        print the drawing model as read, as JSON; change nothing\n"
-    "After writing, one line on standard error says what the pass changed.\n"
+    "  --from-json MODEL.json\n"
+    "                     read a model in the JSON that --dump-json prints (- reads\n"
+    "                     standard input) and write its entities to OUT as host commands,\n"
+    "                     to be added to the drawing\n"
+    "  --replace          with --from-json: delete the selection first (\"hd\"), as the\n"
+    "                     tool does, so that the entities replace it\n"
+    "After writing, one line on standard error says what was written.\n"
     "Exit status: 0 done, 1 a file could not be read or written (nothing changed),\n"
     "2 bad arguments.\n";
 
@@ -35,6 +44,8 @@ struct Options {
     bool negativeOnly = false;
     bool groupPolylines = false;
     bool dumpJson = false;
+    std::optional<Text> fromJson; // the model's file, "-" for standard input
+    bool replace = false;
     std::optional<Text> output;
     Text input;
 };
@@ -65,6 +76,15 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
             o.groupPolylines = true;
         } else if (a == u"--dump-json") {
             o.dumpJson = true;
+        } else if (a == u"--replace") {
+            o.replace = true;
+        } else if (a == u"--from-json") {
+            if (o.fromJson || i + 1 >= args.size() || args[i + 1].empty()) {
+                why = o.fromJson ? "--from-json given twice"
+                                 : "--from-json needs a file name (- for standard input)";
+                return false;
+            }
+            o.fromJson = args[++i];
         } else if (a == u"-o") {
             if (o.output || i + 1 >= args.size() || args[i + 1].empty()) {
                 why = o.output ? "-o given twice" : "-o needs a file name";
@@ -78,6 +98,18 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
     }
     if (o.help || o.version) {
         return true;
+    }
+    if (o.fromJson) {
+        why = !positional.empty()                ? "--from-json takes no EXCHANGE_FILE"
+              : o.dumpJson || o.negativeOnly     ? "--from-json takes only -o, --replace and "
+                                                   "--group-polylines"
+              : !o.output                        ? "--from-json needs -o OUT"
+                                                 : "";
+        return why.empty();
+    }
+    if (o.replace) {
+        why = "--replace needs --from-json";
+        return false;
     }
     if (positional.size() != 1 || positional[0].empty()) {
         why = positional.size() > 1 ? "more than one EXCHANGE_FILE" : "no EXCHANGE_FILE given";
@@ -123,7 +155,84 @@ bool WriteCommands(const TJGdata &jg, TextView target) {
     return jg.WriteCommandFile(target);
 }
 
+// Takes the first queued line out of the list.
+void DropFirstLine(TJGdata &jg) {
+    const std::string_view bytes = jg.t_Mem.Bytes(jg.t_MemN);
+    CommandList rest;
+    rest.Reserve(bytes.size(), static_cast<std::size_t>(jg.t_MemN));
+    int32_t n = 0;
+    // Every stored line ends in CR LF and holds neither character itself.
+    for (std::size_t at = bytes.find("\r\n") + 2; at < bytes.size();) {
+        const std::size_t end = bytes.find("\r\n", at);
+        rest.StoreBytes(n++, bytes.substr(at, end - at), jg.t_Mem.HasLoneSurrogates());
+        at = end + 2;
+    }
+    jg.t_Mem = std::move(rest);
+    jg.t_MemN = n;
+}
+
+// Queues the model's entities as the tool writes its selection back: with `replace` "hd"
+// first, so that the host deletes the selection; every entity in drawing order (S_EntAll,
+// or S_EntAllp with `groupPolylines`); then the host's layer group and layer. False when a
+// held Esc key stopped the re-emission, which empties the list.
+bool QueueModel(TJGdata &jg, bool replace, bool groupPolylines) {
+    // "hd" goes first in every case: a list that still begins with it tells a finished
+    // re-emission from a stopped one. Without `replace` it is taken out again.
+    jg.SendMem(u"hd");
+    if (groupPolylines) {
+        jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+    } else {
+        jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    }
+    // A held Esc empties the whole list, and only the closing layer commands (never "hd")
+    // can stand where "hd" was.
+    if (jg.t_MemN < 1 || jg.t_Mem[0] != u"hd") {
+        return false;
+    }
+    jg.S_LGrp(jg.CurLGrp);
+    jg.S_Lay(jg.CurLay);
+    if (!replace) {
+        DropFirstLine(jg);
+    }
+    return true;
+}
+
+// --from-json: the model from JSON, its commands to OUT.
+int RunFromJson(const Options &o, TJGdata &jg, std::string &err) {
+    const bool standardInput = *o.fromJson == u"-";
+    const Text source = standardInput ? Text(u"standard input") : *o.fromJson;
+    std::string json;
+    if (!(standardInput ? platform::ReadStandardInput(json)
+                        : platform::ReadFileBytes(*o.fromJson, json))) {
+        Fail(err, "cannot read", source, platform::LastFileError());
+        return kBatchFileError;
+    }
+    std::string why;
+    if (!ReadJsonModel(json, jg, why)) {
+        Fail(err, "cannot read", source, why);
+        return kBatchFileError;
+    }
+    std::string().swap(json); // the model holds it all now
+    jg.S_Init();
+    const Text &target = *o.output;
+    if (!QueueModel(jg, o.replace, o.groupPolylines)) {
+        Fail(err, "stopped by the Esc key; nothing written to", target, {});
+        return kBatchFileError;
+    }
+    if (!WriteCommands(jg, target)) {
+        Fail(err, "cannot write", target, platform::LastFileError());
+        return kBatchFileError;
+    }
+    err += "k207-batch: wrote " + Utf8(target) + ": " + std::to_string(jg.EntN) +
+           (jg.EntN == 1 ? " entity" : " entities") + " from " + Utf8(source) + "; " +
+           Count(jg.EntBlkN, "block reference") + " not written back\n";
+    return kBatchOk;
+}
+
 int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
+    if (o.fromJson) {
+        return RunFromJson(o, jg, err);
+    }
     if (!jg.OpenTempFile(o.input)) {
         Fail(err, "cannot read", o.input, platform::LastFileError());
         return kBatchFileError;

@@ -16,6 +16,10 @@ namespace k207::platform {
 // or cannot be read or held in memory. A file that grows while it is read is read to its end.
 bool ReadFileBytes(std::u16string_view path, std::string &bytes);
 
+// Reads standard input to its end into `bytes`, unchanged (no line-end translation); false
+// (and `bytes` empty) when it cannot be read or held in memory.
+bool ReadStandardInput(std::string &bytes);
+
 // True when `path` names an existing file (not a folder); links are followed, and a file
 // that another program holds open still counts.
 bool FileExists(std::u16string_view path);
@@ -38,9 +42,9 @@ bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string
 using FilePieces = std::function<bool(std::string_view &piece)>;
 bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next);
 
-// The system's reason for the last failure of ReadFileBytes, WriteFileAtomic or
-// WriteFileAtomicPieces on this thread, as UTF-8 text ("No space left on device"; on Windows
-// the system's message); empty when none of them has failed yet.
+// The system's reason for the last failure of ReadFileBytes, ReadStandardInput,
+// WriteFileAtomic or WriteFileAtomicPieces on this thread, as UTF-8 text ("No space left on
+// device"; on Windows the system's message); empty when none of them has failed yet.
 std::string LastFileError();
 
 // The steps that a test can make fail.

@@ -194,6 +194,23 @@ bool ReadFileBytes(std::u16string_view path, std::string &bytes) {
     return Fail(error);
 }
 
+bool ReadStandardInput(std::string &bytes) {
+    bytes.clear();
+    int error = ENOMEM;
+    try {
+        // A size of 0: everything is read in pieces until the end, whatever STDIN is.
+        if (ReadOpenFile(STDIN_FILENO, 0, bytes)) {
+            return true;
+        }
+        error = errno;
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
+    return Fail(error);
+}
+
 bool FileExists(std::u16string_view path) {
     std::string p;
     struct stat st {};

@@ -217,6 +217,37 @@ bool ReadFileBytes(std::u16string_view path, std::string &bytes) {
     return Fail(error);
 }
 
+bool ReadStandardInput(std::string &bytes) {
+    bytes.clear();
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == INVALID_HANDLE_VALUE || in == nullptr) {
+        return Fail(in == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
+    }
+    DWORD error = ERROR_NOT_ENOUGH_MEMORY;
+    try {
+        char chunk[65536];
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(in, chunk, sizeof chunk, &got, nullptr)) {
+                error = GetLastError();
+                if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+                    return true; // the writing end closed the pipe: the end of the input
+                }
+                break;
+            }
+            if (got == 0) {
+                return true;
+            }
+            bytes.append(chunk, got);
+        }
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
+    return Fail(error);
+}
+
 bool FileExists(std::u16string_view path) {
     std::wstring p;
     if (!Wide(path, p)) {

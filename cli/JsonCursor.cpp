@@ -1,0 +1,561 @@
+// The JSON pull reader. Every step looks at the next character only, so the reading is linear
+// in the input and never recurses deeper than the caller's own nesting (Skip's recursion is
+// bounded by kMaxDepth like every container). Numbers go through std::from_chars after the
+// grammar of RFC 8259 has been checked, so no locale and no "inf" or "0x" reaches them.
+#include "cli/JsonCursor.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/TextFile.h"
+
+namespace k207 {
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// True when a number token that std::from_chars found out of range is below the double
+// range rather than above it: its first significant digit stands at a negative power of ten.
+// The exponent is read saturated, so no token can overflow the arithmetic.
+bool BelowDoubleRange(std::string_view token) {
+    std::size_t i = token[0] == '-' ? 1 : 0;
+    int64_t lead = 0; // power of ten of the first significant digit, before the exponent
+    bool found = false;
+    int64_t intDigits = 0;
+    for (; i < token.size() && IsDigit(token[i]); ++i) {
+        if (found || token[i] != '0') {
+            found = true;
+            ++intDigits;
+        }
+    }
+    if (found) {
+        lead = intDigits - 1;
+    }
+    if (i < token.size() && token[i] == '.') {
+        for (++i; i < token.size() && IsDigit(token[i]); ++i) {
+            if (!found) {
+                --lead;
+                found = token[i] != '0';
+            }
+        }
+    }
+    int64_t exponent = 0;
+    if (i < token.size()) { // 'e' or 'E'
+        ++i;
+        const bool negative = token[i] == '-';
+        if (token[i] == '-' || token[i] == '+') {
+            ++i;
+        }
+        for (; i < token.size(); ++i) {
+            exponent = std::min<int64_t>(exponent * 10 + (token[i] - '0'), int64_t{1} << 40);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    return lead + exponent < 0;
+}
+
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || IsDigit(name[0])) {
+        return false;
+    }
+    for (char c : name) {
+        if (!(IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+JsonCursor::JsonCursor(std::string_view text) : text_(text) {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
+        pos_ = 3;
+    }
+}
+
+void JsonCursor::Restore(const Mark &mark) {
+    pos_ = mark.pos;
+    frames_ = mark.frames;
+}
+
+bool JsonCursor::SkipBlanks() {
+    while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            return true;
+        }
+        ++pos_;
+    }
+    return false;
+}
+
+std::string JsonCursor::Path() const {
+    std::string path = "$";
+    for (const Frame &f : frames_) {
+        if (!f.inValue) {
+            break;
+        }
+        if (f.array) {
+            path += '[' + std::to_string(f.count - 1) + ']';
+        } else if (IsPlainName(f.name)) {
+            path += '.' + f.name;
+        } else {
+            // Quoted; a long name is cut, so that the message stays one readable line.
+            path += "[\"";
+            for (std::size_t k = 0; k < f.name.size() && k < 64; ++k) {
+                const char c = f.name[k];
+                if (c == '"' || c == '\\') {
+                    path += '\\';
+                }
+                path += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+            }
+            path += f.name.size() > 64 ? "...\"]" : "\"]";
+        }
+    }
+    return path;
+}
+
+bool JsonCursor::Fail(std::string_view what) {
+    return FailAt({}, what);
+}
+
+bool JsonCursor::FailAt(std::string_view name, std::string_view what) {
+    if (Failed()) {
+        return false; // the first error is the one that counts
+    }
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    const std::size_t at = pos_ < text_.size() ? pos_ : text_.size();
+    for (std::size_t k = 0; k < at; ++k) {
+        if (text_[k] == '\n') {
+            ++line;
+            lineStart = k + 1;
+        }
+    }
+    error_ = Path();
+    if (!name.empty()) {
+        error_ += '.';
+        error_ += name;
+    }
+    error_ += ": ";
+    error_ += what;
+    error_ += " (line " + std::to_string(line) + ", column " +
+              std::to_string(at - lineStart + 1) + ")";
+    return false;
+}
+
+bool JsonCursor::Peek(Kind &kind) {
+    if (Failed()) {
+        return false;
+    }
+    if (!SkipBlanks()) {
+        return Fail("the input ends where a value should begin");
+    }
+    const char c = text_[pos_];
+    switch (c) {
+    case '{':
+        kind = Kind::Object;
+        return true;
+    case '[':
+        kind = Kind::Array;
+        return true;
+    case '"':
+        kind = Kind::String;
+        return true;
+    case 't':
+    case 'f':
+        kind = Kind::Bool;
+        return true;
+    case 'n':
+        kind = Kind::Null;
+        return true;
+    default:
+        if (c == '-' || IsDigit(c)) {
+            kind = Kind::Number;
+            return true;
+        }
+        return Fail("expected a value");
+    }
+}
+
+bool JsonCursor::Open(char bracket, bool array, std::string_view what) {
+    if (Failed()) {
+        return false;
+    }
+    if (!SkipBlanks() || text_[pos_] != bracket) {
+        return Fail(what);
+    }
+    if (frames_.size() >= kMaxDepth) {
+        return Fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
+    ++pos_;
+    Frame f;
+    f.array = array;
+    frames_.push_back(std::move(f));
+    return true;
+}
+
+bool JsonCursor::BeginObject() {
+    return Open('{', false, "expected an object");
+}
+
+bool JsonCursor::BeginArray() {
+    return Open('[', true, "expected an array");
+}
+
+// Before a member or element: after the first one a ',' must come, and in any case the
+// closing bracket ends the container (not after a ',': no trailing commas). True when a
+// member or element follows; false at the end (the frame is popped) or on an error.
+bool JsonCursor::Separator(char close) {
+    if (Failed() || frames_.empty()) {
+        return false;
+    }
+    Frame &f = frames_.back();
+    f.inValue = false;
+    const bool first = f.count == 0;
+    const std::string_view expected = close == '}' ? (first ? "expected a member name or '}'"
+                                                            : "expected ',' or '}'")
+                                                   : (first ? "expected a value or ']'"
+                                                            : "expected ',' or ']'");
+    if (!SkipBlanks()) {
+        return Fail(expected);
+    }
+    if (text_[pos_] == close) {
+        ++pos_;
+        frames_.pop_back();
+        return false;
+    }
+    if (!first) {
+        if (text_[pos_] != ',') {
+            return Fail(expected);
+        }
+        ++pos_;
+    }
+    return true;
+}
+
+bool JsonCursor::NextMember(std::string &name) {
+    if (frames_.empty() || frames_.back().array || !Separator('}')) {
+        return false;
+    }
+    if (!SkipBlanks() || text_[pos_] != '"') {
+        return Fail("expected a member name");
+    }
+    ++pos_;
+    if (!StringBody(scratch_)) {
+        return false;
+    }
+    if (!SkipBlanks() || text_[pos_] != ':') {
+        return Fail("expected ':' after the member name");
+    }
+    ++pos_;
+    Frame &f = frames_.back();
+    f.name.clear();
+    platform::EncodeUtf8Append(scratch_, f.name);
+    f.inValue = true;
+    ++f.count;
+    name = f.name;
+    return true;
+}
+
+bool JsonCursor::NextItem() {
+    if (frames_.empty() || !frames_.back().array || !Separator(']')) {
+        return false;
+    }
+    Frame &f = frames_.back();
+    f.inValue = true;
+    ++f.count;
+    return true;
+}
+
+std::size_t JsonCursor::ItemIndex() const {
+    return frames_.empty() || frames_.back().count == 0 ? 0 : frames_.back().count - 1;
+}
+
+// The characters of a string after its opening quote, through the closing quote, decoded
+// into `units`. Raw text must be well-formed UTF-8 without control characters.
+bool JsonCursor::StringBody(std::u16string &units) {
+    units.clear();
+    while (pos_ < text_.size()) {
+        if (units.size() > kMaxStringUnits) {
+            return Fail("a string longer than " + std::to_string(kMaxStringUnits) +
+                        " UTF-16 units");
+        }
+        const auto c = static_cast<unsigned char>(text_[pos_]);
+        if (c == '"') {
+            ++pos_;
+            return true;
+        }
+        if (c < 0x20) {
+            return Fail("a control character in a string (write it as \\u escape)");
+        }
+        if (c == '\\') {
+            if (pos_ + 1 >= text_.size()) {
+                break;
+            }
+            const char e = text_[pos_ + 1];
+            static constexpr std::string_view kFrom = "\"\\/bfnrt";
+            static constexpr std::u16string_view kTo = u"\"\\/\b\f\n\r\t";
+            const std::size_t k = kFrom.find(e);
+            if (k != std::string_view::npos) {
+                units.push_back(kTo[k]);
+                pos_ += 2;
+                continue;
+            }
+            if (e != 'u') {
+                return Fail("an unknown escape in a string");
+            }
+            unsigned unit = 0;
+            for (std::size_t d = 2; d < 6; ++d) {
+                const int h = pos_ + d < text_.size() ? HexDigit(text_[pos_ + d]) : -1;
+                if (h < 0) {
+                    return Fail("a \\u escape needs four hexadecimal digits");
+                }
+                unit = unit * 16 + static_cast<unsigned>(h);
+            }
+            units.push_back(static_cast<char16_t>(unit));
+            pos_ += 6;
+            continue;
+        }
+        if (c < 0x80) {
+            units.push_back(c);
+            ++pos_;
+            continue;
+        }
+        // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+        int more = 0;
+        char32_t cp = 0;
+        char32_t least = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1, cp = c & 0x1F, least = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2, cp = c & 0x0F, least = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3, cp = c & 0x07, least = 0x10000;
+        } else {
+            return Fail("bytes that are not UTF-8 in a string");
+        }
+        for (int k = 1; k <= more; ++k) {
+            const std::size_t at = pos_ + static_cast<std::size_t>(k);
+            if (at >= text_.size() || (static_cast<unsigned char>(text_[at]) & 0xC0) != 0x80) {
+                return Fail("bytes that are not UTF-8 in a string");
+            }
+            cp = (cp << 6) | (static_cast<unsigned char>(text_[at]) & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return Fail("bytes that are not UTF-8 in a string");
+        }
+        pos_ += static_cast<std::size_t>(more) + 1;
+        if (cp >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return Fail("the input ends inside a string");
+}
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool JsonCursor::NumberToken(std::string_view &token) {
+    const std::size_t start = pos_;
+    const auto digits = [this] {
+        const std::size_t from = pos_;
+        while (pos_ < text_.size() && IsDigit(text_[pos_])) {
+            ++pos_;
+        }
+        return pos_ - from;
+    };
+    if (pos_ < text_.size() && text_[pos_] == '-') {
+        ++pos_;
+    }
+    const std::size_t intStart = pos_;
+    const std::size_t n = digits();
+    if (n == 0 || (n > 1 && text_[intStart] == '0')) {
+        pos_ = start;
+        return Fail("a malformed number");
+    }
+    if (pos_ < text_.size() && text_[pos_] == '.') {
+        ++pos_;
+        if (digits() == 0) {
+            pos_ = start;
+            return Fail("a malformed number");
+        }
+    }
+    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+        ++pos_;
+        if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
+            ++pos_;
+        }
+        if (digits() == 0) {
+            pos_ = start;
+            return Fail("a malformed number");
+        }
+    }
+    token = text_.substr(start, pos_ - start);
+    return true;
+}
+
+bool JsonCursor::Literal(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) {
+        return false;
+    }
+    pos_ += word.size();
+    return true;
+}
+
+bool JsonCursor::ReadBool(bool &v) {
+    Kind kind = Kind::Null;
+    if (!Peek(kind)) {
+        return false;
+    }
+    if (Literal("true")) {
+        v = true;
+        return true;
+    }
+    if (Literal("false")) {
+        v = false;
+        return true;
+    }
+    return Fail("expected true or false");
+}
+
+bool JsonCursor::ReadNumber(double &v) {
+    Kind kind = Kind::Null;
+    std::string_view token;
+    if (!Peek(kind)) {
+        return false;
+    }
+    if (kind != Kind::Number) {
+        return Fail("expected a number");
+    }
+    if (!NumberToken(token)) {
+        return false;
+    }
+    double d = 0.0;
+    const auto r = std::from_chars(token.data(), token.data() + token.size(), d);
+    if (r.ec == std::errc::result_out_of_range && BelowDoubleRange(token)) {
+        d = token[0] == '-' ? -0.0 : 0.0;
+    } else if (r.ec != std::errc() || r.ptr != token.data() + token.size()) {
+        pos_ -= token.size();
+        return Fail("a number beyond the double range");
+    }
+    v = d;
+    return true;
+}
+
+bool JsonCursor::ReadInt32(int32_t &v) {
+    Kind kind = Kind::Null;
+    if (!Peek(kind)) {
+        return false;
+    }
+    if (kind != Kind::Number) {
+        return Fail("expected an integer");
+    }
+    const std::size_t start = pos_;
+    double d = 0.0;
+    if (!ReadNumber(d)) {
+        return false;
+    }
+    if (!(d >= -2147483648.0 && d <= 2147483647.0) || std::trunc(d) != d) {
+        pos_ = start;
+        return Fail("expected an integer from -2147483648 to 2147483647");
+    }
+    v = static_cast<int32_t>(d);
+    return true;
+}
+
+bool JsonCursor::ReadString(std::u16string &v) {
+    Kind kind = Kind::Null;
+    if (!Peek(kind)) {
+        return false;
+    }
+    if (kind != Kind::String) {
+        return Fail("expected a string");
+    }
+    ++pos_;
+    return StringBody(v);
+}
+
+bool JsonCursor::Skip() {
+    Kind kind = Kind::Null;
+    if (!Peek(kind)) {
+        return false;
+    }
+    switch (kind) {
+    case Kind::Object: {
+        std::string name;
+        if (!BeginObject()) {
+            return false;
+        }
+        while (NextMember(name)) {
+            if (!Skip()) {
+                return false;
+            }
+        }
+        return !Failed();
+    }
+    case Kind::Array:
+        if (!BeginArray()) {
+            return false;
+        }
+        while (NextItem()) {
+            if (!Skip()) {
+                return false;
+            }
+        }
+        return !Failed();
+    case Kind::String:
+        ++pos_;
+        return StringBody(scratch_);
+    case Kind::Number: {
+        std::string_view token;
+        return NumberToken(token);
+    }
+    case Kind::Bool: {
+        bool b = false;
+        return ReadBool(b);
+    }
+    case Kind::Null:
+        return Literal("null") || Fail("expected null");
+    }
+    return false;
+}
+
+bool JsonCursor::ReadNull() {
+    Kind kind = Kind::Null;
+    if (!Peek(kind)) {
+        return false;
+    }
+    return Literal("null") || Fail("expected null");
+}
+
+bool JsonCursor::Finish() {
+    if (Failed()) {
+        return false;
+    }
+    if (SkipBlanks()) {
+        return Fail("more text after the JSON value");
+    }
+    return true;
+}
+
+} // namespace k207
