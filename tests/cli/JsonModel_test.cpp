@@ -1,0 +1,503 @@
+// The model read back from JSON: every field of the dump comes back, fields left out keep
+// the defaults, bad values are refused with their path, and for random and fixture exchange
+// files the dump read back writes the same command bytes as the model that was read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/ScratchDir.h"
+#include "cli/JsonDump.h"
+#include "cli/JsonModel.h"
+#include "exchange/Growth.h"
+#include "platform/TextFile.h"
+
+namespace k207 {
+namespace {
+
+using test::FixtureBytes;
+using test::ScratchDir;
+
+std::string Dump(const TJGdata& jg) {
+    std::string out;
+    DumpJson(jg, out);
+    return out;
+}
+
+// Appends a record of kind `yn` to its array and the order list.
+template <class T> T& Add(TJGdata& jg, int32_t yn, int32_t& count, std::vector<T>& array) {
+    jg.SetEntNo(yn, count);
+    ++count;
+    GrowForCount(array, count);
+    return array[static_cast<std::size_t>(count - 1)];
+}
+
+// A model that differs from the defaults in every field the dump writes.
+void FillEverything(TJGdata& jg) {
+    jg.MojiCode = true;
+    jg.Jikukaku = -0.0;
+    jg.ZumenFile = u"C:\\CAD\\図面\\a \"b\".dat";
+    jg.LGrpScale[15] = 0.1;
+    jg.ZumenXsize = 420;
+    jg.ZumenYsize = 5e-324;
+    jg.Mojisyu[1] = {2.5, 3.5, -0.25, 7};
+    jg.Mojisyu[10].mc = 9;
+    jg.RGB[1] = -1;
+    jg.RGB[356] = 16777215;
+    jg.Zusun = true;
+    jg.AreaX1 = 1e300;
+    jg.AreaY2 = -1.0 / 3.0;
+    jg.CurLGrp = 15;
+    jg.CurLay = 3;
+    jg.CurCol = 101;
+    jg.CurLtp = 31;
+    jg.CurWid = 30000;
+    jg.CurMjs = 0;
+    jg.CurMjsW = 2.5;
+    jg.CurMjsH = 2.75;
+    jg.CurMjsD = -0.5;
+    jg.CurMjsC = 4;
+    jg.CurFont = u"<MS 明朝>";
+    jg.IPoints[1] = {true, 10.5, -20, 2};
+    jg.IPoints[99] = {true, 0.1, 0.2, 4};
+    jg.IPointN = 3;
+    jg.WidF = true;
+    jg.LGrpStat[15] = 2;
+    jg.LGrpName[0] = u"基本";
+    jg.LayStat[255] = 1;
+    jg.LayName[255] = u"最後";
+    jg.EntSunLine.x2 = 7;
+    jg.EntSunLine.att.Col = 5;
+
+    Add(jg, kYnLine, jg.EntLineN, jg.EntLine) = {{1, 2, 3, 4, 5, 6, 7}, 3, 0.5, 1.5, 2.5, 3.5};
+    Add(jg, kYnCirc, jg.EntCircN, jg.EntCirc).cr = 5;
+    Add(jg, kYnArc, jg.EntArcN, jg.EntArc) = {{}, 1, 2, 3, 4, 5, 6, 7};
+    TJwwEntText& text = Add(jg, kYnText, jg.EntTextN, jg.EntText);
+    text = {{0, 1, 2, 3, 4, 5, 31}, 9, 8, 0, 2.5, 2.5, -0.5, 10, 20, 1, 0, u"<Arial>", u""};
+    text.st = u"文字 A\t\"\\" + Text(1, u'\xD842') + u"\U00020BB7" + Text(1, u'\0');
+    Add(jg, kYnPnt, jg.EntPntN, jg.EntPnt) = {{}, 1, -1};
+    Add(jg, kYnMark, jg.EntMarkN, jg.EntMark) = {{}, 1, 2, 3, 4, -3};
+    TJwwEntDim& dim = Add(jg, kYnDim, jg.EntDimN, jg.EntDim);
+    dim.att.LGrp = 2;
+    dim.lin = {{0, 3, 0, 1, 1, 0, 0}, 0, 0, 0, 100, 0};
+    dim.txt.no = 2;
+    dim.txt.st = u"100";
+    Add(jg, kYnBlk, jg.EntBlkN, jg.EntBlk) = {{}, 5, 6, u"door"};
+    Add(jg, kYnSld2, jg.EntSld2N, jg.EntSld2) = {{}, 255, 0, 0, 1, 1};
+    Add(jg, kYnSld3, jg.EntSld3N, jg.EntSld3) = {{}, 1, 0, 0, 1, 0, 0, 1};
+    Add(jg, kYnSld4, jg.EntSld4N, jg.EntSld4) = {{}, 2, 0, 0, 1, 0, 1, 1, 0, 1};
+    Add(jg, kYnSldC, jg.EntSldCN, jg.EntSldC) = {{}, 3, 0, 0, 5, 1, 0, 0, 360, 5};
+    Add(jg, kYnSldE, jg.EntSldEN, jg.EntSldE) = {{}, 4, 0, 0, 5, 1, 0, 0, 360, 100};
+    Add(jg, kYnSldO, jg.EntSldON, jg.EntSldO) = {{}, 5, 0, 0, 5, 1, 0, 0, 360, 2};
+    Add(jg, kYnSldG, jg.EntSldGN, jg.EntSldG) = {{}, 6, 0, 0, 5, 1, 0, 0, 360, 3};
+    Add(jg, kYnLine, jg.EntLineN, jg.EntLine) = {{}, 0, -1, -2, -3, -4};
+}
+
+TEST(JsonModel, EveryFieldOfTheDumpComesBack) {
+    TJGdata source;
+    FillEverything(source);
+    const std::string json = Dump(source);
+    TJGdata back;
+    std::string error;
+    ASSERT_TRUE(ReadJsonModel(json, back, error)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(Dump(back), json);
+    // A few fields looked at directly, beyond the dump.
+    EXPECT_EQ(back.EntN, 16);
+    EXPECT_EQ(back.EntLineN, 2);
+    EXPECT_EQ(back.EntNo[15].yn, kYnLine);
+    EXPECT_EQ(back.EntNo[15].no, 1);
+    EXPECT_EQ(back.EntText[0].st, source.EntText[0].st); // lone surrogate and NUL included
+    EXPECT_TRUE(std::signbit(back.Jikukaku));
+    EXPECT_EQ(back.ZumenYsize, 5e-324);
+    EXPECT_EQ(back.Mojisyu[0].mw, source.Mojisyu[0].mw); // entry 0 is not in the JSON
+    EXPECT_TRUE(back.IPoints[99].flg);
+    EXPECT_FALSE(back.IPoints[98].flg);
+    EXPECT_EQ(back.IPoints[99].sta, 4);
+}
+
+TEST(JsonModel, FieldsLeftOutKeepTheDefaults) {
+    const TJGdata fresh;
+    for (const char* json : {"{}", " \r\n{ }\n", "\xEF\xBB\xBF{}"}) {
+        SCOPED_TRACE(json);
+        TJGdata jg;
+        std::string error;
+        ASSERT_TRUE(ReadJsonModel(json, jg, error)) << error;
+        EXPECT_EQ(Dump(jg), Dump(fresh));
+    }
+
+    TJGdata jg;
+    std::string error;
+    ASSERT_TRUE(ReadJsonModel(R"({"Mojisyu": [{"mw": 5}, {}, {}, {}, {}, {}, {}, {}, {}, {}],
+        "entities": [{"yn": 4, "record": {"st": "a", "att": {"Col": 3}}}, {"yn": 1},
+                     {"record": {"cr": 2}, "yn": 2, "no": 0}]})",
+                              jg, error))
+        << error;
+    EXPECT_EQ(jg.Mojisyu[1].mw, 5.0);
+    EXPECT_EQ(jg.Mojisyu[1].mh, fresh.Mojisyu[1].mh);
+    EXPECT_EQ(jg.Mojisyu[1].mc, fresh.Mojisyu[1].mc);
+    ASSERT_EQ(jg.EntN, 3);
+    EXPECT_EQ(jg.EntTextN, 1);
+    EXPECT_EQ(jg.EntText[0].st, u"a");
+    EXPECT_EQ(jg.EntText[0].att.Col, 3);
+    EXPECT_EQ(jg.EntText[0].att.Ltp, TJwwEntAttr{}.Ltp);
+    EXPECT_EQ(jg.EntText[0].mw, TJwwEntText{}.mw);
+    EXPECT_EQ(jg.EntLineN, 1);
+    EXPECT_EQ(jg.EntLine[0].x2, TJwwEntLine{}.x2);
+    EXPECT_EQ(jg.EntCirc[0].cr, 2.0); // a record given before its kind
+    EXPECT_EQ(jg.EntNo[2].yn, kYnCirc);
+    EXPECT_EQ(jg.EntNo[2].no, 0);
+}
+
+// The error without its place in the text.
+std::string Reason(const std::string& error) {
+    return error.substr(0, error.rfind(" (line "));
+}
+
+TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
+    std::string rgbItems = "[0";
+    for (int k = 1; k < 357; ++k) {
+        rgbItems += ",0";
+    }
+    rgbItems += "]";
+    struct Case {
+        std::string json;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"[]", "$: expected an object"},
+        {"", "$: expected an object"},
+        {"{} {}", "$: more text after the JSON value"},
+        {R"({"Foo": 1})", "$.Foo: unknown field"},
+        {R"({"mojicode": true})", "$.mojicode: unknown field"}, // names are case-sensitive
+        {R"({"MojiCode": 1})", "$.MojiCode: expected true or false"},
+        {R"({"MojiCode": true, "MojiCode": true})", "$.MojiCode: field given twice"},
+        {R"({"Jikukaku": null})", "$.Jikukaku: expected a number"},
+        {R"({"Jikukaku": "1"})", "$.Jikukaku: expected a number"},
+        {R"({"Jikukaku": 1e999})", "$.Jikukaku: a number beyond the double range"},
+        {R"({"ZumenFile": 3})", "$.ZumenFile: expected a string"},
+        {R"({"CurLGrp": 2.5})",
+         "$.CurLGrp: expected an integer from -2147483648 to 2147483647"},
+        {R"({"LGrpScale": [1, 2]})", "$.LGrpScale: 2 items where the list has 16"},
+        {R"({"LGrpScale": {}})", "$.LGrpScale: expected an array"},
+        {R"({"RGB": )" + rgbItems + "}", "$.RGB[356]: more than the 356 items of this list"},
+        {R"({"Mojisyu": [{"mw": "x"}]})", "$.Mojisyu[0].mw: expected a number"},
+        {R"({"Mojisyu": [{"mx": 1}]})",
+         "$.Mojisyu[0].mx: unknown field; the fields here are mw, mh, md, mc"},
+        {R"({"LayName": [1]})", "$.LayName[0]: expected a string"},
+        {R"({"IPoints": [{"x": 1}]})", "$.IPoints[0]: the point has no \"index\""},
+        {R"({"IPoints": [{"index": 100}]})",
+         "$.IPoints[0].index: expected a point number from 0 to 99"},
+        {R"({"IPoints": [{"index": 5}, {"index": 5}]})",
+         "$.IPoints[1].index: point 5 given twice"},
+        {R"({"entities": {}})", "$.entities: expected an array"},
+        {R"({"entities": [1]})", "$.entities[0]: expected an object"},
+        {R"({"entities": [{"no": 0}]})", "$.entities[0]: the entity has no \"yn\""},
+        {R"({"entities": [{"yn": 16}]})", "$.entities[0].yn: expected a kind number from 1 to 15"},
+        {R"({"entities": [{"yn": 0}]})", "$.entities[0].yn: expected a kind number from 1 to 15"},
+        {R"({"entities": [{"yn": 1, "no": 1}]})",
+         "$.entities[0].no: expected 0, the index of the record within its kind"},
+        {R"({"entities": [{"yn": 1}, {"yn": 2}, {"no": 0, "yn": 1}]})",
+         "$.entities[2].no: expected 1, the index of the record within its kind"},
+        {R"({"entities": [{"yn": 1, "kind": 1}]})",
+         "$.entities[0].kind: unknown field; the fields here are yn, no, record"},
+        {R"({"entities": [{"yn": 1, "yn": 1}]})", "$.entities[0].yn: field given twice"},
+        {R"({"entities": [{"yn": 2, "record": null}]})",
+         "$.entities[0].record: expected an object"},
+        {R"({"entities": [{"yn": 2, "record": {"cr": "x"}}]})",
+         "$.entities[0].record.cr: expected a number"},
+        {R"({"entities": [{"record": {"cr": "x"}, "yn": 2}]})", // read once the kind is known
+         "$.entities[0].record.cr: expected a number"},
+        {R"({"entities": [{"record": {"cr": x}, "yn": 2}]})", // skipped, and checked
+         "$.entities[0].record.cr: expected a value"},
+        {R"({"entities": [{"yn": 2, "record": {"cx": 1, "cx": 2}}]})",
+         "$.entities[0].record.cx: field given twice"},
+        {R"({"entities": [{"yn": 2, "record": {"x1": 1}}]})",
+         "$.entities[0].record.x1: unknown field; the fields here are att, cx, cy, cr"},
+        {R"({"entities": [{"yn": 7, "record": {"lin": {"att": {"LGrp": 1.5}}}}]})",
+         "$.entities[0].record.lin.att.LGrp: expected an integer from -2147483648 to "
+         "2147483647"},
+        {R"({"entities": [{"yn": 4, "record": {"st": 5}}]})",
+         "$.entities[0].record.st: expected a string"},
+        {R"({"EntLineN": 2, "entities": [{"yn": 1}]})",
+         "$.EntLineN: expected 1, the number that \"entities\" holds"},
+        {R"({"EntN": 0, "entities": [{"yn": 1}]})",
+         "$.EntN: expected 1, the number that \"entities\" holds"},
+        {R"({"EntSldGN": 1})", "$.EntSldGN: expected 0, the number that \"entities\" holds"},
+        {R"({"EntSunLine": {"CrvNo": true}})",
+         "$.EntSunLine.CrvNo: expected an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        TJGdata jg;
+        std::string error;
+        EXPECT_FALSE(ReadJsonModel(c.json, jg, error));
+        EXPECT_EQ(Reason(error), c.error) << error;
+    }
+}
+
+TEST(JsonModel, ErrorsTellTheLineAndColumn) {
+    TJGdata jg;
+    std::string error;
+    EXPECT_FALSE(ReadJsonModel("{\n  \"entities\": [\n    {\"yn\": 2, \"record\": {\"cr\": []}}]}",
+                               jg, error));
+    EXPECT_EQ(error, "$.entities[0].record.cr: expected a number (line 3, column 32)");
+}
+
+TEST(JsonModel, CountsThatMatchAreAccepted) {
+    TJGdata jg;
+    std::string error;
+    EXPECT_TRUE(ReadJsonModel(R"({"EntN": 2, "EntLineN": 1, "EntCircN": 1, "EntArcN": 0,
+        "entities": [{"yn": 1, "no": 0}, {"yn": 2, "no": 0}]})",
+                              jg, error))
+        << error;
+}
+
+// ---- The round trip through the command writer ----
+
+// The tool's write-back without the spacing pass: "hd", every entity, the layer restore.
+std::string CommandBytes(TJGdata& jg) {
+    jg.S_Init();
+    jg.SendMem(u"hd");
+    jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    jg.S_LGrp(jg.CurLGrp);
+    jg.S_Lay(jg.CurLay);
+    return std::string(jg.MojiCode ? "UTF-8\n" : "ANSI\n") +
+           std::string(jg.t_Mem.Bytes(jg.t_MemN));
+}
+
+// Reads the exchange file, dumps the model, reads the dump back; both models must write the
+// same commands, and the second must dump the same JSON.
+void ExpectSameCommandsThroughJson(const Text& exchangeFile) {
+    TJGdata read;
+    ASSERT_TRUE(read.OpenTempFile(exchangeFile));
+    const std::string json = Dump(read);
+    TJGdata back;
+    std::string error;
+    ASSERT_TRUE(ReadJsonModel(json, back, error)) << error;
+    EXPECT_EQ(Dump(back), json);
+    EXPECT_EQ(CommandBytes(back), CommandBytes(read));
+}
+
+// Random exchange files: header and attribute lines of every rule, entity lines of every
+// kind (and some that are none), numbers of every form, texts with Japanese and quotes.
+class ExchangeGen {
+  public:
+    explicit ExchangeGen(uint64_t seed) : rng_(seed) {}
+
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    bool Chance(int percent) { return Int(1, 100) <= percent; }
+
+    std::string Num() {
+        switch (Int(0, 7)) {
+        case 0:
+            return std::to_string(Int(-1000, 1000));
+        case 1:
+            return std::to_string(Int(-100000, 100000)) + "." + std::to_string(Int(0, 999));
+        case 2:
+            return std::to_string(Int(1, 9)) + "." + std::to_string(Int(0, 99999)) + "E" +
+                   std::to_string(Int(-330, 310));
+        case 3:
+            return "0";
+        case 4:
+            return "-0.0";
+        case 5:
+            return "x1"; // reads as 0
+        case 6:
+            return "1.79769313486232E308";
+        default:
+            return std::to_string(Int(0, 9)) + "." + std::to_string(Int(0, 999999999));
+        }
+    }
+    std::string Nums(int n) {
+        std::string s;
+        for (int k = 0; k < n; ++k) {
+            s += ' ';
+            s += Num();
+        }
+        return s;
+    }
+    std::string Str() {
+        static const char* const kPieces[] = {"A", "z", " ", "\"", "=", "日本", "ﾃｽﾄ",
+                                              "\xE3\x80\x80", "#", "~", "語", "0"};
+        std::string s;
+        for (int n = Int(0, 6); n > 0; --n) {
+            s += kPieces[Int(0, static_cast<int>(std::size(kPieces)) - 1)];
+        }
+        return s;
+    }
+    std::string Hex() { return std::string(1, "0123456789ABCDEFG"[Int(0, 16)]); }
+
+    std::string Line() {
+        static const char* const kTextKeys[] = {"ch", "cv", "cs", "cr", "co",
+                                                "cp", "ct", "ck", "cz", "c2"};
+        switch (Int(0, 40)) {
+        case 0:
+            return "hk" + Nums(1);
+        case 1:
+            return "hs" + Nums(16);
+        case 2:
+            return "hzs" + Nums(2);
+        case 3:
+            return std::string(Chance(50) ? "hcw" : "hch") + Nums(10);
+        case 4:
+            return std::string(Chance(50) ? "hcd" : "hcc") + Nums(10);
+        case 5:
+            return "bz";
+        case 6:
+            return "hn" + Nums(4);
+        case 7:
+            return "hrgb" + Nums(Int(1, 12));
+        case 8:
+            return "file=C:\\CAD\\図面\\" + Str() + ".dat";
+        case 9:
+            return (Chance(50) ? "lgn" : "lyn") + Str();
+        case 10:
+            return "lg" + Hex() + (Chance(50) ? " " + std::to_string(Int(0, 3)) : "");
+        case 11:
+            return "ly" + Hex() + (Chance(50) ? " " + std::to_string(Int(0, 3)) : "");
+        case 12:
+            return Chance(20) ? "lc10 " + std::to_string(Int(0, 16777215))
+                              : "lc" + std::to_string(Int(-2, 120));
+        case 13:
+            return "lt" + std::to_string(Int(-1, 40));
+        case 14:
+            return "lw" + std::to_string(Int(-1, 40000));
+        case 15:
+            return Chance(50) ? "cn\"$<ＭＳ 明朝>" : "cn$<" + Str() + ">";
+        case 16:
+            return Chance(50) ? "cn0" + Nums(3) + " " + std::to_string(Int(0, 9))
+                              : "cn" + std::to_string(Int(-1, 12));
+        case 17:
+            return "cc" + std::to_string(Int(0, 12));
+        case 18:
+            return "z" + std::to_string(Int(1, 5));
+        case 19:
+            return "pn" + std::to_string(Int(0, 9));
+        case 20:
+            return Chance(50) ? "pl" : (Chance(50) ? "msg" : "#");
+        case 21: {
+            static const char* const kSuffix[] = {"", "-", "ln", "ci", "ch"};
+            return "hp" + std::to_string(Int(0, 120)) + kSuffix[Int(0, 4)] + Nums(2);
+        }
+        case 22:
+            return "hhp" + std::to_string(Int(0, 99)) + (Chance(30) ? "ln" : "");
+        case 23:
+            return "ci" + Nums(3);
+        case 24:
+            return "ci" + Nums(7);
+        case 25:
+        case 26:
+            return std::string(kTextKeys[Int(0, 9)]) + Nums(4) + " \"" + Str();
+        case 27:
+            return "pt" + Nums(2);
+        case 28:
+            return "pt" + Nums(5);
+        case 29:
+            return "BL" + Nums(2) + " \"" + Str();
+        case 30:
+            return "sl" + Nums(4);
+        case 31:
+            return "sl" + Nums(6);
+        case 32:
+            return "sl" + Nums(8);
+        case 33:
+            return std::string(Chance(50) ? "sc" : "se") + Nums(8);
+        case 34:
+            return std::string(Chance(50) ? "so" : "sg") + Nums(8);
+        case 35:
+            return Str() + Nums(Int(0, 5));
+        case 36: // a dimension: its line, then its text
+            return "msg\r\n" + Num() + Nums(3) + "\r\nch" + Nums(4) + " \"" + Str();
+        default:
+            return Num() + Nums(3); // a line
+        }
+    }
+
+    // A whole file: UTF-8 with its mark, or code page 932 without.
+    std::string File() {
+        const bool utf8 = Chance(50);
+        std::string text;
+        for (int n = Int(0, 80); n > 0; --n) {
+            text += Line() + (Chance(90) ? "\r\n" : "\n");
+        }
+        if (utf8) {
+            return "\xEF\xBB\xBF" + text;
+        }
+        Text wide;
+        platform::DecodeAppend(text, platform::TextEncoding::Utf8, wide);
+        std::string ansi;
+        platform::EncodeAnsiAppend(wide, ansi);
+        return ansi;
+    }
+
+  private:
+    std::mt19937_64 rng_;
+};
+
+TEST(JsonModel, RandomExchangeFilesWriteTheSameCommandsThroughJson) {
+    ScratchDir dir;
+    ExchangeGen gen(20261216);
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        const std::string bytes = gen.File();
+        const Text file = dir.Path(u"JWC_TEMP.TXT");
+        {
+            std::ofstream out(std::filesystem::path(file), std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        ExpectSameCommandsThroughJson(file);
+        if (HasFatalFailure()) {
+            ADD_FAILURE() << bytes;
+            return;
+        }
+    }
+}
+
+TEST(JsonModel, FixtureExchangeFilesWriteTheSameBytesThroughJson) {
+    const char* const fixtures[] = {
+        "app/JWC_TEMP_utf8.TXT",
+        "app/JWC_TEMP_sjis.TXT",
+        "reader/utf8_bom.txt",
+        "reader/cp932.txt",
+        "reader/utf16le.txt",
+        "reader/utf16be.txt",
+        "reader/bad_utf8.txt",
+        "reader/bad_cp932.txt",
+        "writer/japanese_utf8.txt",
+        "writer/japanese_cp932.txt",
+        "../../fuzz/corpus/pass/full_utf8_bom.txt",
+        "../../fuzz/corpus/pass/full_cp932.txt",
+        "../../fuzz/corpus/pass/polylines.txt",
+        "../../fuzz/corpus/pass/degenerate_polyline.txt",
+        "../../fuzz/corpus/pass/texts_long.txt",
+        "../../fuzz/corpus/reader/hrgb_many.txt",
+    };
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        ScratchDir dir;
+        const Text input = dir.Path(u"JWC_TEMP.TXT");
+        dir.Write(u"JWC_TEMP.TXT", FixtureBytes(fixture));
+        ExpectSameCommandsThroughJson(input);
+
+        // And as files: the bytes the host would read.
+        TJGdata read;
+        ASSERT_TRUE(read.OpenTempFile(input));
+        TJGdata back;
+        std::string error;
+        ASSERT_TRUE(ReadJsonModel(Dump(read), back, error)) << error;
+        CommandBytes(read);
+        CommandBytes(back);
+        ASSERT_TRUE(read.WriteCommandFile(dir.Path(u"a.txt")));
+        ASSERT_TRUE(back.WriteCommandFile(dir.Path(u"b.txt")));
+        EXPECT_EQ(dir.Read(u"a.txt"), dir.Read(u"b.txt"));
+    }
+}
+
+} // namespace
+} // namespace k207
