@@ -64,6 +64,19 @@ TEST(Batch, ArgumentsAndExitStatuses) {
         {{u"--dump-json", u"--group-polylines", u"f"}, 2, "--dump-json takes no other option"},
         {{u"--help", u"--bogus"}, 2, "unknown option"},
         {{u""}, 2, "no EXCHANGE_FILE given"},
+        {{u"--from-json"}, 2, "--from-json needs a file name (- for standard input)"},
+        {{u"--from-json", u"", u"-o", u"x"}, 2, "--from-json needs a file name"},
+        {{u"--from-json", u"a", u"--from-json", u"b", u"-o", u"x"}, 2, "--from-json given twice"},
+        {{u"--from-json", u"m.json"}, 2, "--from-json needs -o OUT"},
+        {{u"--from-json", u"m.json", u"-o", u"x", u"f"}, 2, "--from-json takes no EXCHANGE_FILE"},
+        {{u"--from-json", u"m.json", u"-o", u"x", u"--negative-only"},
+         2,
+         "--from-json takes only -o, --replace and --group-polylines"},
+        {{u"--from-json", u"m.json", u"-o", u"x", u"--dump-json"},
+         2,
+         "--from-json takes only -o, --replace and --group-polylines"},
+        {{u"--replace", u"f"}, 2, "--replace needs --from-json"},
+        {{u"--from-json", u"-", u"--help"}, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errHas);
@@ -293,6 +306,157 @@ TEST(Batch, DumpJsonPrintsTheModelAsReadAndChangesNothing) {
     EXPECT_EQ(line["yn"].number, kYnLine);
     EXPECT_EQ(line["record"]["x2"].number, 100.0);
     EXPECT_EQ(line["record"]["att"]["Col"].number, 2);
+}
+
+// --from-json: the model's entities as host commands, with "hd" first only with --replace.
+TEST(Batch, FromJsonWritesTheModelsCommands) {
+    const std::string model = R"({"MojiCode": true, "CurLGrp": 2, "CurLay": 3, "entities": [
+        {"yn": 1, "record": {"att": {"LGrp": 1, "Col": 1, "Ltp": 1}, "CrvNo": 1,
+                             "x2": 10}},
+        {"yn": 8, "record": {"nam": "door"}},
+        {"yn": 4, "record": {"att": {"LGrp": 1, "Col": 2}, "cn": 3, "x2": 1, "st": "文字"}},
+        {"yn": 1, "record": {"att": {"LGrp": 1, "Col": 1, "Ltp": 1}, "CrvNo": 1,
+                             "x1": 10, "x2": 10, "y2": 5}}]})";
+    const std::string entities = "lg1\r\nly0\r\nlc1\r\nlt1\r\n0 0 10 0\r\n"
+                                 "cn3\r\ncc0\r\ncn\"$\r\nch 0 0 1 0 \"文字\r\n"
+                                 "10 0 10 5\r\nlg2\r\nly3\r\n";
+    const std::string grouped = "lg1\r\nly0\r\ncn3\r\ncc0\r\ncn\"$\r\nch 0 0 1 0 \"文字\r\n"
+                                "lc1\r\nlt1\r\npl\r\n0 0 10 0\r\n10 0 10 5\r\n#\r\n"
+                                "lg2\r\nly3\r\n";
+    struct Case {
+        std::vector<Text> options;
+        std::string output; // after the byte-order mark
+    };
+    const Case cases[] = {
+        {{}, entities},
+        {{u"--replace"}, "hd\r\n" + entities},
+        {{u"--group-polylines", u"--replace"}, "hd\r\n" + grouped},
+        {{u"--group-polylines"}, grouped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        ScratchDir dir;
+        dir.Write(u"model.json", model);
+        std::vector<Text> args = {u"--from-json", dir.Path(u"model.json"), u"-o",
+                                  dir.Path(u"JWC_TEMP.TXT")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        TJGdata jg;
+        const Result r = Batch(args, &jg);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        std::string out;
+        std::string json;
+        platform::EncodeUtf8Append(dir.Path(u"JWC_TEMP.TXT"), out);
+        platform::EncodeUtf8Append(dir.Path(u"model.json"), json);
+        EXPECT_EQ(r.err, "k207-batch: wrote " + out + ": 4 entities from " + json +
+                             "; 1 block reference not written back\n");
+        EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), "\xEF\xBB\xBF" + c.output);
+        EXPECT_EQ(dir.Read(u"model.json"), model);
+    }
+}
+
+TEST(Batch, FromJsonWritesInTheHostsCodePageWithoutMojiCode) {
+    ScratchDir dir;
+    dir.Write(u"model.json", R"({"entities": [{"yn": 4, "record": {"x2": 1, "st": "文字"}}]})");
+    const Result r =
+        Batch({u"--from-json", dir.Path(u"model.json"), u"-o", dir.Path(u"out.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string expected;
+    platform::EncodeAnsiAppend(u"lg0\r\nly0\r\ncn0 0 0 0 0\r\ncc0\r\ncn\"$\r\nch 0 0 1 0 \"文字\r\n",
+                               expected);
+    EXPECT_EQ(dir.Read(u"out.txt"), expected);
+}
+
+TEST(Batch, FromJsonErrorsReportOneLineAndWriteNothing) {
+    struct Case {
+        const char* name;
+        const char* json; // nullptr: no model file
+        std::initializer_list<FsStep> failing;
+        bool modelAtFault;  // "cannot read MODEL", else "cannot write OUT"
+        std::string reason; // "" for the system's reason, which varies
+    };
+    const Case cases[] = {
+        {"no model", nullptr, {}, true, ""},
+        {"not JSON", "{\"entities\": [", {}, true,
+         "$.entities: expected a value or ']' (line 1, column 15)\n"},
+        {"a bad value", "{\"entities\": [{\"yn\": 2, \"record\": {\"cr\": \"5\"}}]}", {}, true,
+         "$.entities[0].record.cr: expected a number (line 1, column 42)\n"},
+        {"the write fails", "{}", {FsStep::Rename}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        if (c.json != nullptr) {
+            dir.Write(u"model.json", c.json);
+        }
+        dir.Write(u"out.txt", "before");
+        const std::string before = dir.Listing();
+        Result r;
+        {
+            FsFault fault(c.failing);
+            r = Batch({u"--from-json", dir.Path(u"model.json"), u"-o", dir.Path(u"out.txt"),
+                       u"--replace"});
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        std::string want = c.modelAtFault ? "k207-batch: cannot read " : "k207-batch: cannot write ";
+        platform::EncodeUtf8Append(dir.Path(c.modelAtFault ? u"model.json" : u"out.txt"), want);
+        want += ": " + c.reason;
+        if (c.reason.empty()) {
+            EXPECT_EQ(r.err.substr(0, want.size()), want) << r.err;
+            EXPECT_GT(r.err.size(), want.size() + 1) << r.err;
+        } else {
+            EXPECT_EQ(r.err, want);
+        }
+        EXPECT_EQ(Lines(r.err), 1u) << r.err;
+        EXPECT_EQ(dir.Listing(), before);
+        EXPECT_EQ(dir.Read(u"out.txt"), "before");
+    }
+}
+
+TEST(Batch, FromJsonStoppedByEscWritesNothing) {
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        ScratchDir dir;
+        dir.Write(u"model.json", R"({"entities": [{"yn": 2, "record": {"cr": 1}}]})");
+        std::vector<Text> args = {u"--from-json", dir.Path(u"model.json"), u"-o",
+                                  dir.Path(u"out.txt")};
+        if (replace) {
+            args.push_back(u"--replace");
+        }
+        platform::SetEscapeKeyHook([] { return true; });
+        const Result r = Batch(args);
+        platform::SetEscapeKeyHook(nullptr);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("stopped by the Esc key"), std::string::npos) << r.err;
+        EXPECT_EQ(dir.Listing(), "model.json\n");
+    }
+}
+
+// The dump of an exchange file, read back with --from-json --replace, writes what the tool
+// writes without its spacing pass.
+TEST(Batch, DumpThenFromJsonWritesTheSelectionBack) {
+    for (const char* fixture : {"app/JWC_TEMP_utf8.TXT", "app/JWC_TEMP_sjis.TXT"}) {
+        SCOPED_TRACE(fixture);
+        ScratchDir dir;
+        dir.Write(u"JWC_TEMP.TXT", FixtureBytes(fixture));
+        const Result dump = Batch({u"--dump-json", dir.Path(u"JWC_TEMP.TXT")});
+        ASSERT_EQ(dump.status, 0) << dump.err;
+        dir.Write(u"model.json", dump.out);
+        const Result r = Batch({u"--from-json", dir.Path(u"model.json"), u"-o",
+                                dir.Path(u"out.txt"), u"--replace"});
+        ASSERT_EQ(r.status, 0) << r.err;
+
+        TJGdata jg;
+        ASSERT_TRUE(jg.OpenTempFile(dir.Path(u"JWC_TEMP.TXT")));
+        jg.S_Init();
+        jg.SendMem(u"hd");
+        jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+        jg.S_LGrp(jg.CurLGrp);
+        jg.S_Lay(jg.CurLay);
+        ASSERT_TRUE(jg.WriteCommandFile(dir.Path(u"expected.txt")));
+        EXPECT_EQ(dir.Read(u"out.txt"), dir.Read(u"expected.txt"));
+    }
 }
 
 TEST(Batch, DumpJsonDoublesReadBackExactly) {
