@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "cli/JsonCursor.h"
@@ -15,32 +14,43 @@ namespace k207::test {
 
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object };
+    struct Member; // a name and its value; complete below, so that clang with libstdc++
+                   // never needs JsonValue complete inside its own definition
     Kind kind = Kind::Null;
     bool boolean = false;
     double number = 0.0;
     std::u16string string;
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    std::vector<Member> members;
 
     // The member `key` (a Null value when absent).
-    const JsonValue& operator[](std::string_view key) const {
-        for (const auto& m : members) {
-            if (m.first == key) {
-                return m.second;
-            }
-        }
-        static const JsonValue kMissing;
-        return kMissing;
-    }
+    const JsonValue& operator[](std::string_view key) const;
     const JsonValue& operator[](std::size_t i) const { return items.at(i); }
-    std::vector<std::string> Keys() const {
-        std::vector<std::string> keys;
-        for (const auto& m : members) {
-            keys.push_back(m.first);
-        }
-        return keys;
-    }
+    std::vector<std::string> Keys() const;
 };
+
+struct JsonValue::Member {
+    std::string first;
+    JsonValue second;
+};
+
+inline const JsonValue& JsonValue::operator[](std::string_view key) const {
+    for (const Member& m : members) {
+        if (m.first == key) {
+            return m.second;
+        }
+    }
+    static const JsonValue kMissing;
+    return kMissing;
+}
+
+inline std::vector<std::string> JsonValue::Keys() const {
+    std::vector<std::string> keys;
+    for (const Member& m : members) {
+        keys.push_back(m.first);
+    }
+    return keys;
+}
 
 class JsonReader {
   public:
@@ -88,7 +98,7 @@ class JsonReader {
                 return false;
             }
             while (c.NextMember(name)) {
-                v.members.emplace_back(name, JsonValue());
+                v.members.push_back({name, JsonValue()});
                 if (!Value(c, v.members.back().second)) {
                     return false;
                 }
