@@ -286,10 +286,6 @@ bool JsonCursor::NextItem() {
     return true;
 }
 
-std::size_t JsonCursor::ItemIndex() const {
-    return frames_.empty() || frames_.back().count == 0 ? 0 : frames_.back().count - 1;
-}
-
 // The characters of a string after its opening quote, through the closing quote, decoded
 // into `units`. Raw text must be well-formed UTF-8 without control characters.
 bool JsonCursor::StringBody(std::u16string &units) {

@@ -35,8 +35,6 @@ class JsonCursor {
     bool NextMember(std::string &name); // the name as UTF-8 (a lone surrogate as U+FFFD)
     bool BeginArray();
     bool NextItem();
-    // The index of the element being read in the innermost array.
-    std::size_t ItemIndex() const;
 
     // Scalars: false, with an error, for a value of another kind or out of range.
     bool ReadNull();
@@ -48,7 +46,8 @@ class JsonCursor {
     bool ReadInt32(int32_t &v);
     // The string as UTF-16 units; a \u escape of a lone surrogate gives that unit.
     bool ReadString(std::u16string &v);
-    // Any value, checked as strictly as the others.
+    // Any value, with its grammar checked as strictly (the range of its numbers is not: a
+    // value skipped to be read later is checked when it is read).
     bool Skip();
     // True when only blanks follow: one value per input.
     bool Finish();
