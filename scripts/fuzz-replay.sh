@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${K207_FUZZ_BUILD_DIR:-${K207_BUILD_DIR:-$root/build}/fuzz}
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(reader pass settings numbers)
+[[ ${#targets[@]} -gt 0 ]] || targets=(reader pass settings numbers json)
 
 cmake -S "$root" -B "$build" -DK207_FUZZ=ON -DK207_TESTS=OFF -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -17,6 +17,8 @@ Targets:
             command lines must come back the same (last input byte: option, grouping)
   settings  the settings file reader; its result must survive a write and a read
   numbers   TextToFloat/TextToInt against std::from_chars, FloatToText round trip
+  json      the model JSON of --from-json; an accepted model's dump must read back to the
+            same dump, a refused one must get an error with its JSON path
 
 Environment: K207_BUILD_DIR (default build), K207_FUZZ_BUILD_DIR (default
 $K207_BUILD_DIR/fuzz), K207_FUZZ_RSS_MB (2048).
@@ -34,7 +36,7 @@ target=$1
 seconds=$2
 shift 2
 case $target in
-reader | pass) max_len=65536 ;;
+reader | pass | json) max_len=65536 ;;
 settings) max_len=4096 ;;
 numbers) max_len=1024 ;;
 *)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Bounded time and memory on hostile exchange files: generates each input under
-# build/hostile/ and runs the whole pass on it with k207-batch (read, spacing correction,
-# write-back to a separate output file), reporting the exit status, wall time and peak
-# resident memory from /usr/bin/time -v. A benchmark, not a test: it fails only when the
-# command crashes (exit status above 2) or a run exceeds the limits below.
+# Bounded time and memory on hostile exchange files and JSON models: generates each input
+# under build/hostile/ and runs the whole pass on it with k207-batch (read, spacing
+# correction, write-back to a separate output file; for a JSON model, --from-json),
+# reporting the exit status, wall time and peak resident memory from /usr/bin/time -v. A
+# benchmark, not a test: it fails only when the command crashes (exit status above 2) or a
+# run exceeds the limits below.
 #   scripts/hostile-inputs.sh [NAME...]     (default: all inputs)
 # Environment: K207_BUILD_DIR (default build), K207_HOSTILE_MAX_SECONDS (default 120),
 # K207_HOSTILE_MAX_MB (default 4096).
@@ -42,6 +43,10 @@ inputs=(
     exponents "100000 circles with exponents far beyond the double range"
     lines1m "a million line entities"
     texts100k "100000 texts of 255 wide units to cut"
+    json_deep "JSON: a record of ten million nested arrays"
+    json_string100mb "JSON: a text of 100 MB"
+    json_digits1m "JSON: a number of a million digits"
+    json_dims1m "JSON: a million dimensions given by their kind alone"
 )
 
 generate() {
@@ -68,6 +73,11 @@ generate() {
     lines1m) lines 1000000 '0 0 10 5' ;;
     texts100k) printf '\xEF\xBB\xBFcn0 2 2 -1 1\r\n'
         lines 100000 "ch 0 0 1 0 \"$(repeat 255 ア)" ;;
+    json_deep) printf '{"entities": [{"record": '; repeat 10000000 '['; printf ', "yn": 1}]}' ;;
+    json_string100mb) printf '{"entities": [{"yn": 4, "record": {"st": "'; repeat 100000000 a
+        printf '"}}]}' ;;
+    json_digits1m) printf '{"Jikukaku": 1'; repeat 1000000 0; printf '}' ;;
+    json_dims1m) printf '{"entities": ['; repeat 999999 '{"yn":7},'; printf '{"yn":7}]}' ;;
     esac
 }
 
@@ -84,7 +94,12 @@ for ((i = 0; i < ${#inputs[@]}; i += 2)); do
     [[ -s $in ]] || generate "$name" >"$in"
     rm -f "$work/$name.out"
     set +e
-    /usr/bin/time -v "$batch" -o "$work/$name.out" "$in" >/dev/null 2>"$work/$name.time"
+    if [[ $name == json_* ]]; then
+        /usr/bin/time -v "$batch" --from-json "$in" -o "$work/$name.out" >/dev/null \
+            2>"$work/$name.time"
+    else
+        /usr/bin/time -v "$batch" -o "$work/$name.out" "$in" >/dev/null 2>"$work/$name.time"
+    fi
     code=$?
     set -e
     wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0;
