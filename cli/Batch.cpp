@@ -35,8 +35,8 @@ constexpr char kUsage[] =
     "  --replace          with --from-json: delete the selection first (\"hd\"), as the\n"
     "                     tool does, so that the entities replace it\n"
     "After writing, one line on standard error says what was written.\n"
-    "Exit status: 0 done, 1 a file could not be read or written (nothing changed),\n"
-    "2 bad arguments.\n";
+    "Exit status: 0 done, 1 a file could not be read (or holds a bad JSON model) or\n"
+    "written (nothing changed), 2 bad arguments.\n";
 
 struct Options {
     bool help = false;
