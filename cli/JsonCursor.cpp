@@ -157,8 +157,8 @@ bool JsonCursor::FailAt(std::string_view name, std::string_view what) {
     }
     error_ += ": ";
     error_ += what;
-    error_ += " (line " + std::to_string(line) + ", column " +
-              std::to_string(at - lineStart + 1) + ")";
+    error_ +=
+        " (line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + ")";
     return false;
 }
 
@@ -231,10 +231,9 @@ bool JsonCursor::Separator(char close) {
     Frame &f = frames_.back();
     f.inValue = false;
     const bool first = f.count == 0;
-    const std::string_view expected = close == '}' ? (first ? "expected a member name or '}'"
-                                                            : "expected ',' or '}'")
-                                                   : (first ? "expected a value or ']'"
-                                                            : "expected ',' or ']'");
+    const std::string_view expected =
+        close == '}' ? (first ? "expected a member name or '}'" : "expected ',' or '}'")
+                     : (first ? "expected a value or ']'" : "expected ',' or ']'");
     if (!SkipBlanks()) {
         return Fail(expected);
     }

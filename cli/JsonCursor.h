@@ -64,9 +64,9 @@ class JsonCursor {
     // Where the reading stands: the nesting, and per level the member or element being read.
     struct Frame {
         bool array = false;
-        bool inValue = false;   // a member's or element's value is being read
-        std::size_t count = 0;  // members or elements taken so far
-        std::string name;       // object: the member being read
+        bool inValue = false;  // a member's or element's value is being read
+        std::size_t count = 0; // members or elements taken so far
+        std::string name;      // object: the member being read
     };
     // A place to come back to: a value can be skipped and read later, once the caller knows
     // what it must be.

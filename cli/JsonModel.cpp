@@ -23,7 +23,7 @@ constexpr std::size_t kCounts = 16;
 struct Reader {
     explicit Reader(std::string_view json) : c(json) {}
     JsonCursor c;
-    std::string name;                                  // member names, reused
+    std::string name;                                     // member names, reused
     std::array<std::optional<int32_t>, kCounts> declared; // the counts the input states
 };
 
@@ -63,9 +63,7 @@ bool Read(Reader &r, TJwwEntSldD &v);
 bool Read(Reader &r, TMojisyu &v);
 
 template <class M> struct MemberOf;
-template <class R, class T> struct MemberOf<T R::*> {
-    using Record = R;
-};
+template <class R, class T> struct MemberOf<T R::*> { using Record = R; };
 
 // The field `name` read into the member M.
 template <auto M> constexpr auto F(std::string_view name) {

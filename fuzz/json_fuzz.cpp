@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <k207/JwwGaibu.h>
+
 #include "cli/JsonDump.h"
 #include "cli/JsonModel.h"
 #include "fuzz/FuzzSupport.h"

@@ -35,12 +35,24 @@ void Add(Extent& e, const TJwwEntLine& r) {
     e.Add(r.x1, r.y1);
     e.Add(r.x2, r.y2);
 }
-void Add(Extent& e, const TJwwEntCircle& r) { e.AddCircle(r.cx, r.cy, r.cr); }
-void Add(Extent& e, const TJwwEntArc& r) { e.AddCircle(r.cx, r.cy, r.cr); }
-void Add(Extent& e, const TJwwEntText& r) { e.Add(r.x1, r.y1); }
-void Add(Extent& e, const TJwwEntPnt& r) { e.Add(r.px, r.py); }
-void Add(Extent& e, const TJwwEntMark& r) { e.Add(r.px, r.py); }
-void Add(Extent& e, const TJwwEntDim& r) { Add(e, r.lin); }
+void Add(Extent& e, const TJwwEntCircle& r) {
+    e.AddCircle(r.cx, r.cy, r.cr);
+}
+void Add(Extent& e, const TJwwEntArc& r) {
+    e.AddCircle(r.cx, r.cy, r.cr);
+}
+void Add(Extent& e, const TJwwEntText& r) {
+    e.Add(r.x1, r.y1);
+}
+void Add(Extent& e, const TJwwEntPnt& r) {
+    e.Add(r.px, r.py);
+}
+void Add(Extent& e, const TJwwEntMark& r) {
+    e.Add(r.px, r.py);
+}
+void Add(Extent& e, const TJwwEntDim& r) {
+    Add(e, r.lin);
+}
 void Add(Extent&, const TJwwEntBlk&) {} // a block's extent is not in the exchange file
 void Add(Extent& e, const TJwwEntSld2& r) {
     e.Add(r.x1, r.y1);
@@ -57,8 +69,12 @@ void Add(Extent& e, const TJwwEntSld4& r) {
     e.Add(r.x3, r.y3);
     e.Add(r.x4, r.y4);
 }
-void Add(Extent& e, const TJwwEntSldC& r) { e.AddCircle(r.cx, r.cy, r.cr); }
-void Add(Extent& e, const TJwwEntSldD& r) { e.AddCircle(r.cx, r.cy, r.cr); }
+void Add(Extent& e, const TJwwEntSldC& r) {
+    e.AddCircle(r.cx, r.cy, r.cr);
+}
+void Add(Extent& e, const TJwwEntSldD& r) {
+    e.AddCircle(r.cx, r.cy, r.cr);
+}
 
 Extent ExtentOf(const TJGdata& jg) {
     Extent e;

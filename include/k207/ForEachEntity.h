@@ -18,8 +18,7 @@ namespace detail {
 // kind's count or array (nothing is read then).
 template <class Records, class Visitor>
 bool VisitRecordAt(Records &records, int32_t count, const TJwwEntNo &entry, Visitor &visit) {
-    if (entry.no < 0 || entry.no >= count ||
-        static_cast<std::size_t>(entry.no) >= records.size()) {
+    if (entry.no < 0 || entry.no >= count || static_cast<std::size_t>(entry.no) >= records.size()) {
         return false;
     }
     visit(entry, records[static_cast<std::size_t>(entry.no)]);

@@ -45,7 +45,7 @@ TEST(JsonCursor, AcceptsExactlyTheGrammar) {
         {"{}", true},
         {" \t\r\n[1, {\"a\": [true, false, null]}, \"\"] \n", true},
         {"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\uD83D\\ude00\"", true},
-        {"\xEF\xBB\xBF{}", true},          // a UTF-8 byte-order mark before the value
+        {"\xEF\xBB\xBF{}", true},                   // a UTF-8 byte-order mark before the value
         {"\"\xE6\x96\x87\xF0\xA0\xAE\x9F\"", true}, // 3- and 4-byte UTF-8
         {"", false},
         {"   ", false},
@@ -62,7 +62,7 @@ TEST(JsonCursor, AcceptsExactlyTheGrammar) {
         {"tru", false},
         {"nul", false},
         {"True", false},
-        {"[1,]", false},    // no trailing commas
+        {"[1,]", false}, // no trailing commas
         {"{\"a\":1,}", false},
         {"[,1]", false},
         {"[1 2]", false},
@@ -75,21 +75,21 @@ TEST(JsonCursor, AcceptsExactlyTheGrammar) {
         {"\"\\x\"", false},
         {"\"\\u12\"", false},
         {"\"\\u12G4\"", false},
-        {"\"a\tb\"", false},                // a raw control character
+        {"\"a\tb\"", false},                 // a raw control character
         {std::string("\"a\0b\"", 5), false}, // a raw NUL
-        {"\"\xC0\x80\"", false},            // overlong
-        {"\"\xE0\x80\xAF\"", false},        // overlong
-        {"\"\xED\xA0\x80\"", false},        // an encoded surrogate
-        {"\"\xF4\x90\x80\x80\"", false},    // above U+10FFFF
+        {"\"\xC0\x80\"", false},             // overlong
+        {"\"\xE0\x80\xAF\"", false},         // overlong
+        {"\"\xED\xA0\x80\"", false},         // an encoded surrogate
+        {"\"\xF4\x90\x80\x80\"", false},     // above U+10FFFF
         {"\"\xFF\"", false},
-        {"\"\xE6\x96\"", false},            // cut short
-        {"[1] 2", false},                   // one value per input
+        {"\"\xE6\x96\"", false}, // cut short
+        {"[1] 2", false},        // one value per input
         {"{}}", false},
         {"[", false},
         {"{\"a\":", false},
         {"\xEF\xBB", false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Accepts(c.text), c.ok);
     }
@@ -117,8 +117,7 @@ TEST(JsonCursor, StringsAreBounded) {
     const std::string overlong = '"' + std::string(JsonCursor::kMaxStringUnits + 1, 'a') + '"';
     JsonCursor tooLong(overlong);
     EXPECT_FALSE(tooLong.ReadString(s));
-    EXPECT_NE(tooLong.Error().find("a string longer than 1048576 UTF-16 units"),
-              std::string::npos);
+    EXPECT_NE(tooLong.Error().find("a string longer than 1048576 UTF-16 units"), std::string::npos);
 }
 
 TEST(JsonCursor, StringsComeBackAsUtf16Units) {
@@ -131,13 +130,13 @@ TEST(JsonCursor, StringsComeBackAsUtf16Units) {
         {"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", u"\"\\/\b\f\n\r\t"},
         {"\"\\u00E9\\u00e9\"", u"éé"},
         {"\"\\u0000\"", std::u16string(1, u'\0')},
-        {"\"\\ud842\\udfb7\"", u"\U00020BB7"},            // a pair given as two escapes
+        {"\"\\ud842\\udfb7\"", u"\U00020BB7"},                 // a pair given as two escapes
         {"\"\\ud842a\"", std::u16string(1, u'\xD842') + u"a"}, // a lone lead stays one unit
         {"\"\\udfb7\"", std::u16string(1, u'\xDFB7')},
         {"\"\xE6\x96\x87\xF0\xA0\xAE\xB7\"", u"文\U00020BB7"},
         {"\"\x7F\"", u"\x7F"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
         JsonCursor cur(c.json);
         std::u16string s;
@@ -191,7 +190,7 @@ TEST(JsonCursor, NumbersAtTheEdgesOfTheDoubleRange) {
         {"1" + zeros + "e-10", false, 0.0}, // 1e390 with a negative exponent
         {"1e99999999999999999999", false, 0.0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.json.substr(0, 40));
         JsonCursor cur(c.json);
         double v = 12.0;
@@ -208,10 +207,10 @@ TEST(JsonCursor, NumbersAtTheEdgesOfTheDoubleRange) {
 
 TEST(JsonCursor, Int32sAreIntegralNumbersInRange) {
     struct Case {
-        const char* json;
+        const char *json;
         bool ok;
         int32_t value;
-        const char* error;
+        const char *error;
     };
     const Case cases[] = {
         {"0", true, 0, ""},
@@ -227,7 +226,7 @@ TEST(JsonCursor, Int32sAreIntegralNumbersInRange) {
         {"\"1\"", false, 0, "expected an integer"},
         {"true", false, 0, "expected an integer"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
         JsonCursor cur(c.json);
         int32_t v = 7;
@@ -248,8 +247,8 @@ std::string ErrorOf(std::string_view json) {
 
 TEST(JsonCursor, ErrorsNameThePathLineAndColumn) {
     struct Case {
-        const char* json;
-        const char* error;
+        const char *json;
+        const char *error;
     };
     const Case cases[] = {
         {"{\"a\": [1, 2, {\"b\": x}]}", "$.a[2].b: expected a value (line 1, column 20)"},
@@ -263,7 +262,7 @@ TEST(JsonCursor, ErrorsNameThePathLineAndColumn) {
         {"", "$: the input ends where a value should begin (line 1, column 1)"},
         {"{\"a\": [", "$.a: expected a value or ']' (line 1, column 8)"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
         EXPECT_EQ(ErrorOf(c.json), c.error);
     }

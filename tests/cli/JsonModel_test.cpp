@@ -23,14 +23,14 @@ namespace {
 using test::FixtureBytes;
 using test::ScratchDir;
 
-std::string Dump(const TJGdata& jg) {
+std::string Dump(const TJGdata &jg) {
     std::string out;
     DumpJson(jg, out);
     return out;
 }
 
 // Appends a record of kind `yn` to its array and the order list.
-template <class T> T& Add(TJGdata& jg, int32_t yn, int32_t& count, std::vector<T>& array) {
+template <class T> T &Add(TJGdata &jg, int32_t yn, int32_t &count, std::vector<T> &array) {
     jg.SetEntNo(yn, count);
     ++count;
     GrowForCount(array, count);
@@ -38,7 +38,7 @@ template <class T> T& Add(TJGdata& jg, int32_t yn, int32_t& count, std::vector<T
 }
 
 // A model that differs from the defaults in every field the dump writes.
-void FillEverything(TJGdata& jg) {
+void FillEverything(TJGdata &jg) {
     jg.MojiCode = true;
     jg.Jikukaku = -0.0;
     jg.ZumenFile = u"C:\\CAD\\図面\\a \"b\".dat";
@@ -77,12 +77,12 @@ void FillEverything(TJGdata& jg) {
     Add(jg, kYnLine, jg.EntLineN, jg.EntLine) = {{1, 2, 3, 4, 5, 6, 7}, 3, 0.5, 1.5, 2.5, 3.5};
     Add(jg, kYnCirc, jg.EntCircN, jg.EntCirc).cr = 5;
     Add(jg, kYnArc, jg.EntArcN, jg.EntArc) = {{}, 1, 2, 3, 4, 5, 6, 7};
-    TJwwEntText& text = Add(jg, kYnText, jg.EntTextN, jg.EntText);
+    TJwwEntText &text = Add(jg, kYnText, jg.EntTextN, jg.EntText);
     text = {{0, 1, 2, 3, 4, 5, 31}, 9, 8, 0, 2.5, 2.5, -0.5, 10, 20, 1, 0, u"<Arial>", u""};
     text.st = u"文字 A\t\"\\" + Text(1, u'\xD842') + u"\U00020BB7" + Text(1, u'\0');
     Add(jg, kYnPnt, jg.EntPntN, jg.EntPnt) = {{}, 1, -1};
     Add(jg, kYnMark, jg.EntMarkN, jg.EntMark) = {{}, 1, 2, 3, 4, -3};
-    TJwwEntDim& dim = Add(jg, kYnDim, jg.EntDimN, jg.EntDim);
+    TJwwEntDim &dim = Add(jg, kYnDim, jg.EntDimN, jg.EntDim);
     dim.att.LGrp = 2;
     dim.lin = {{0, 3, 0, 1, 1, 0, 0}, 0, 0, 0, 100, 0};
     dim.txt.no = 2;
@@ -123,7 +123,7 @@ TEST(JsonModel, EveryFieldOfTheDumpComesBack) {
 
 TEST(JsonModel, FieldsLeftOutKeepTheDefaults) {
     const TJGdata fresh;
-    for (const char* json : {"{}", " \r\n{ }\n", "\xEF\xBB\xBF{}"}) {
+    for (const char *json : {"{}", " \r\n{ }\n", "\xEF\xBB\xBF{}"}) {
         SCOPED_TRACE(json);
         TJGdata jg;
         std::string error;
@@ -155,7 +155,7 @@ TEST(JsonModel, FieldsLeftOutKeepTheDefaults) {
 }
 
 // The error without its place in the text.
-std::string Reason(const std::string& error) {
+std::string Reason(const std::string &error) {
     return error.substr(0, error.rfind(" (line "));
 }
 
@@ -181,8 +181,7 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
         {R"({"Jikukaku": "1"})", "$.Jikukaku: expected a number"},
         {R"({"Jikukaku": 1e999})", "$.Jikukaku: a number beyond the double range"},
         {R"({"ZumenFile": 3})", "$.ZumenFile: expected a string"},
-        {R"({"CurLGrp": 2.5})",
-         "$.CurLGrp: expected an integer from -2147483648 to 2147483647"},
+        {R"({"CurLGrp": 2.5})", "$.CurLGrp: expected an integer from -2147483648 to 2147483647"},
         {R"({"LGrpScale": [1, 2]})", "$.LGrpScale: 2 items where the list has 16"},
         {R"({"LGrpScale": {}})", "$.LGrpScale: expected an array"},
         {R"({"RGB": )" + rgbItems + "}", "$.RGB[356]: more than the 356 items of this list"},
@@ -193,8 +192,7 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
         {R"({"IPoints": [{"x": 1}]})", "$.IPoints[0]: the point has no \"index\""},
         {R"({"IPoints": [{"index": 100}]})",
          "$.IPoints[0].index: expected a point number from 0 to 99"},
-        {R"({"IPoints": [{"index": 5}, {"index": 5}]})",
-         "$.IPoints[1].index: point 5 given twice"},
+        {R"({"IPoints": [{"index": 5}, {"index": 5}]})", "$.IPoints[1].index: point 5 given twice"},
         {R"({"entities": {}})", "$.entities: expected an array"},
         {R"({"entities": [1]})", "$.entities[0]: expected an object"},
         {R"({"entities": [{"no": 0}]})", "$.entities[0]: the entity has no \"yn\""},
@@ -229,10 +227,9 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
         {R"({"EntN": 0, "entities": [{"yn": 1}]})",
          "$.EntN: expected 1, the number that \"entities\" holds"},
         {R"({"EntSldGN": 1})", "$.EntSldGN: expected 0, the number that \"entities\" holds"},
-        {R"({"EntSunLine": {"CrvNo": true}})",
-         "$.EntSunLine.CrvNo: expected an integer"},
+        {R"({"EntSunLine": {"CrvNo": true}})", "$.EntSunLine.CrvNo: expected an integer"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
         TJGdata jg;
         std::string error;
@@ -261,19 +258,18 @@ TEST(JsonModel, CountsThatMatchAreAccepted) {
 // ---- The round trip through the command writer ----
 
 // The tool's write-back without the spacing pass: "hd", every entity, the layer restore.
-std::string CommandBytes(TJGdata& jg) {
+std::string CommandBytes(TJGdata &jg) {
     jg.S_Init();
     jg.SendMem(u"hd");
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     jg.S_LGrp(jg.CurLGrp);
     jg.S_Lay(jg.CurLay);
-    return std::string(jg.MojiCode ? "UTF-8\n" : "ANSI\n") +
-           std::string(jg.t_Mem.Bytes(jg.t_MemN));
+    return std::string(jg.MojiCode ? "UTF-8\n" : "ANSI\n") + std::string(jg.t_Mem.Bytes(jg.t_MemN));
 }
 
 // Reads the exchange file, dumps the model, reads the dump back; both models must write the
 // same commands, and the second must dump the same JSON.
-void ExpectSameCommandsThroughJson(const Text& exchangeFile) {
+void ExpectSameCommandsThroughJson(const Text &exchangeFile) {
     TJGdata read;
     ASSERT_TRUE(read.OpenTempFile(exchangeFile));
     const std::string json = Dump(read);
@@ -323,8 +319,8 @@ class ExchangeGen {
         return s;
     }
     std::string Str() {
-        static const char* const kPieces[] = {"A", "z", " ", "\"", "=", "日本", "ﾃｽﾄ",
-                                              "\xE3\x80\x80", "#", "~", "語", "0"};
+        static const char *const kPieces[] = {
+            "A", "z", " ", "\"", "=", "日本", "ﾃｽﾄ", "\xE3\x80\x80", "#", "~", "語", "0"};
         std::string s;
         for (int n = Int(0, 6); n > 0; --n) {
             s += kPieces[Int(0, static_cast<int>(std::size(kPieces)) - 1)];
@@ -334,7 +330,7 @@ class ExchangeGen {
     std::string Hex() { return std::string(1, "0123456789ABCDEFG"[Int(0, 16)]); }
 
     std::string Line() {
-        static const char* const kTextKeys[] = {"ch", "cv", "cs", "cr", "co",
+        static const char *const kTextKeys[] = {"ch", "cv", "cs", "cr", "co",
                                                 "cp", "ct", "ck", "cz", "c2"};
         switch (Int(0, 40)) {
         case 0:
@@ -382,7 +378,7 @@ class ExchangeGen {
         case 20:
             return Chance(50) ? "pl" : (Chance(50) ? "msg" : "#");
         case 21: {
-            static const char* const kSuffix[] = {"", "-", "ln", "ci", "ch"};
+            static const char *const kSuffix[] = {"", "-", "ln", "ci", "ch"};
             return "hp" + std::to_string(Int(0, 120)) + kSuffix[Int(0, 4)] + Nums(2);
         }
         case 22:
@@ -460,7 +456,7 @@ TEST(JsonModel, RandomExchangeFilesWriteTheSameCommandsThroughJson) {
 }
 
 TEST(JsonModel, FixtureExchangeFilesWriteTheSameBytesThroughJson) {
-    const char* const fixtures[] = {
+    const char *const fixtures[] = {
         "app/JWC_TEMP_utf8.TXT",
         "app/JWC_TEMP_sjis.TXT",
         "reader/utf8_bom.txt",
@@ -478,7 +474,7 @@ TEST(JsonModel, FixtureExchangeFilesWriteTheSameBytesThroughJson) {
         "../../fuzz/corpus/pass/texts_long.txt",
         "../../fuzz/corpus/reader/hrgb_many.txt",
     };
-    for (const char* fixture : fixtures) {
+    for (const char *fixture : fixtures) {
         SCOPED_TRACE(fixture);
         ScratchDir dir;
         const Text input = dir.Path(u"JWC_TEMP.TXT");

@@ -21,19 +21,45 @@ template <class T> T &Add(TJGdata &jg, int32_t yn, int32_t &count, std::vector<T
 }
 
 // The record type a visit received, by name.
-const char *TypeName(const TJwwEntLine &) { return "line"; }
-const char *TypeName(const TJwwEntCircle &) { return "circle"; }
-const char *TypeName(const TJwwEntArc &) { return "arc"; }
-const char *TypeName(const TJwwEntText &) { return "text"; }
-const char *TypeName(const TJwwEntPnt &) { return "point"; }
-const char *TypeName(const TJwwEntMark &) { return "mark"; }
-const char *TypeName(const TJwwEntDim &) { return "dimension"; }
-const char *TypeName(const TJwwEntBlk &) { return "block"; }
-const char *TypeName(const TJwwEntSld2 &) { return "solid2"; }
-const char *TypeName(const TJwwEntSld3 &) { return "solid3"; }
-const char *TypeName(const TJwwEntSld4 &) { return "solid4"; }
-const char *TypeName(const TJwwEntSldC &) { return "circular solid"; }
-const char *TypeName(const TJwwEntSldD &) { return "ring solid"; }
+const char *TypeName(const TJwwEntLine &) {
+    return "line";
+}
+const char *TypeName(const TJwwEntCircle &) {
+    return "circle";
+}
+const char *TypeName(const TJwwEntArc &) {
+    return "arc";
+}
+const char *TypeName(const TJwwEntText &) {
+    return "text";
+}
+const char *TypeName(const TJwwEntPnt &) {
+    return "point";
+}
+const char *TypeName(const TJwwEntMark &) {
+    return "mark";
+}
+const char *TypeName(const TJwwEntDim &) {
+    return "dimension";
+}
+const char *TypeName(const TJwwEntBlk &) {
+    return "block";
+}
+const char *TypeName(const TJwwEntSld2 &) {
+    return "solid2";
+}
+const char *TypeName(const TJwwEntSld3 &) {
+    return "solid3";
+}
+const char *TypeName(const TJwwEntSld4 &) {
+    return "solid4";
+}
+const char *TypeName(const TJwwEntSldC &) {
+    return "circular solid";
+}
+const char *TypeName(const TJwwEntSldD &) {
+    return "ring solid";
+}
 
 // One record of each kind, kinds in reverse order so that the walk's order is visible.
 void AddEveryKind(TJGdata &jg) {
@@ -66,11 +92,22 @@ TEST(ForEachEntity, VisitsEveryKindInDrawingOrderWithItsRecord) {
         records.push_back(&r);
     });
     EXPECT_EQ(skipped, 0);
-    const std::vector<std::string> want = {
-        "15 0 ring solid", "14 0 ring solid", "13 0 circular solid", "12 0 circular solid",
-        "11 0 solid4",     "10 0 solid3",     "9 0 solid2",          "8 0 block",
-        "7 0 dimension",   "6 0 mark",        "5 0 point",           "4 0 text",
-        "3 0 arc",         "2 0 circle",      "1 0 line",            "1 1 line"};
+    const std::vector<std::string> want = {"15 0 ring solid",
+                                           "14 0 ring solid",
+                                           "13 0 circular solid",
+                                           "12 0 circular solid",
+                                           "11 0 solid4",
+                                           "10 0 solid3",
+                                           "9 0 solid2",
+                                           "8 0 block",
+                                           "7 0 dimension",
+                                           "6 0 mark",
+                                           "5 0 point",
+                                           "4 0 text",
+                                           "3 0 arc",
+                                           "2 0 circle",
+                                           "1 0 line",
+                                           "1 1 line"};
     EXPECT_EQ(seen, want);
     ASSERT_EQ(records.size(), want.size());
     // The stored records themselves, not copies.
