@@ -473,6 +473,12 @@ TEST(JsonModel, FixtureExchangeFilesWriteTheSameBytesThroughJson) {
         "../../fuzz/corpus/pass/degenerate_polyline.txt",
         "../../fuzz/corpus/pass/texts_long.txt",
         "../../fuzz/corpus/reader/hrgb_many.txt",
+        "../../fuzz/corpus/reader/largest_double.txt",
+        "../../fuzz/corpus/reader/largest_double_cp932.txt",
+        "../../fuzz/corpus/reader/extreme_mixed_utf8.txt",
+        "../../fuzz/corpus/reader/extreme_texts_utf16be.txt",
+        "../../fuzz/corpus/reader/extreme_tiny_cp932.txt",
+        "../../fuzz/corpus/reader/rounding_at_tolerance.txt",
     };
     for (const char *fixture : fixtures) {
         SCOPED_TRACE(fixture);
