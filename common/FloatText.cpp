@@ -9,23 +9,23 @@
 #include <cstring>
 
 #include <k207/MyFunc.h>
+#include "common/FastPaths.h"
+#include "common/Uint128.h"
 
 namespace k207 {
 
 namespace {
 
-constexpr int kSignificant = 15;
-__extension__ typedef unsigned __int128 Uint128;
+using detail::Uint128;
 
-// The digits travel packed in integers and are stored with memcpy in memory order.
-static_assert(std::endian::native == std::endian::little, "digits are packed first byte lowest");
+constexpr int kSignificant = 15;
 
 constexpr int kExponentBias = 1023;
 
 // The usual range is the binades 2^e2 .. 2^(e2+1) with e2 in [-43, 49], about 1.1e-13 to
 // 1.1e15, minus the values from 10^15 up. There a = m x 2^(e2-52) with m < 2^53, and the
 // 15-digit integer a x 10^k, k = 14 - floor(log10 a) in 0..27, comes from m x 5^k: both
-// factors fit 64 bits, so their product is exact in 128.
+// factors fit 64 bits, so their product is exact in 128 (common/Uint128.h).
 constexpr int kFastMinE2 = -43;
 constexpr int kFastMaxE2 = 49;
 constexpr int kMaxPow5 = 27;
@@ -55,7 +55,7 @@ constexpr auto kScales = MakeScales();
 constexpr Uint128 Pow(unsigned base, int count) {
     Uint128 p = 1;
     for (int k = 0; k < count; ++k) {
-        p *= base;
+        p = p * Uint128{base};
     }
     return p;
 }
@@ -96,7 +96,7 @@ constexpr std::array<Binade, kFastMaxE2 - kFastMinE2 + 1> MakeBinades() {
         const Uint128 first = (num + den - 1) / den;
         const uint64_t never = ~uint64_t{0}; // above every m << 11
         table[static_cast<std::size_t>(e2 - kFastMinE2)] = {
-            first < (Uint128{1} << 53) ? static_cast<uint64_t>(first) << 11 : never,
+            first < (Uint128{1} << 53) ? first.low << 11 : never,
             static_cast<std::size_t>(kSignificant - 1 - e10)};
     }
     return table;
@@ -119,11 +119,30 @@ constexpr uint64_t EightDigits(uint32_t n) {
 
 constexpr uint64_t kAsciiZeros = 0x3030303030303030;
 
-// Every piece of the text is one 8-byte store, so up to 8 chars past the piece are scratch:
-// a caller's buffer holds kFloatCharsMax chars, and the longest form ends its last store 24
-// chars in (sign, 14 digits, point, 8 bytes).
+// The digits travel packed in integers, the first char in the lowest byte. Every piece of
+// the text is one 8-byte store, so up to 8 chars past the piece are scratch: a caller's
+// buffer holds kFloatCharsMax chars, and the longest form ends its last store 24 chars in
+// (sign, 14 digits, point, 8 bytes).
 inline void Store8(char *p, uint64_t chars) {
-    std::memcpy(p, &chars, sizeof chars);
+    if constexpr (detail::kLittleEndianWords) {
+        std::memcpy(p, &chars, sizeof chars);
+    } else {
+        for (int k = 0; k < 8; ++k) {
+            p[k] = static_cast<char>(chars >> (8 * k));
+        }
+    }
+}
+
+inline uint64_t Load8(const char *p) {
+    uint64_t chars = 0;
+    if constexpr (detail::kLittleEndianWords) {
+        std::memcpy(&chars, p, sizeof chars);
+    } else {
+        for (int k = 0; k < 8; ++k) {
+            chars |= uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+        }
+    }
+    return chars;
 }
 
 // The exponent of the scientific form: a sign when negative, then one to three digits.
@@ -148,8 +167,7 @@ char *PutExponent(char *p, int x) {
 // `tail`, each first digit in the lowest byte; the first `count` of them significant and the
 // rest '0'. Writes 0.d1d2... x 10^exp in fixed form for exponents -3..15, scientific
 // otherwise, and returns the end.
-[[gnu::always_inline]] inline char *Layout(uint64_t head, uint64_t tail, int count, int exp,
-                                           char *p) {
+K207_ALWAYS_INLINE char *Layout(uint64_t head, uint64_t tail, int count, int exp, char *p) {
     // The integer part is written with the zeros already in place after its digits.
     if (exp >= 1 && exp <= 7) {
         Store8(p, head);
@@ -323,7 +341,7 @@ void RoundRare(double a, Decimal &out) {
 }
 
 // Zeros, NaN, infinities and the finite values outside the usual range.
-[[gnu::noinline]] std::size_t WriteRare(double v, char *out) {
+K207_NOINLINE std::size_t WriteRare(double v, char *out) {
     if (v == 0.0) {
         out[0] = '0'; // both zeros
         return 1;
@@ -345,10 +363,8 @@ void RoundRare(double a, Decimal &out) {
     char chars[kSignificant + 1];
     std::memset(chars, '0', sizeof chars);
     std::memcpy(chars, d.digits, static_cast<std::size_t>(d.count));
-    uint64_t head;
-    uint64_t tail;
-    std::memcpy(&head, chars, sizeof head);
-    std::memcpy(&tail, chars + 7, sizeof tail);
+    const uint64_t head = Load8(chars);
+    const uint64_t tail = Load8(chars + 7);
     char *p = out;
     if (v < 0) {
         *p++ = '-';
@@ -375,8 +391,7 @@ std::size_t FloatToChars(double v, char *out) {
     // n = a x 10^k rounded, from twice its value: a tie (the half bit alone) rounds up, away
     // from zero.
     const Scale &scale = kScales[k];
-    const auto twice =
-        static_cast<uint64_t>((Uint128{m} * scale.factor) >> 64) >> (scale.shift - biased);
+    const uint64_t twice = detail::MultiplyHigh(m, scale.factor) >> (scale.shift - biased);
     const uint64_t n = (twice + 1) >> 1;
     int exp = kSignificant - static_cast<int>(k); // of 0.d1d2... x 10^exp
     const uint64_t high = n / 100000000;
