@@ -2,8 +2,7 @@
 // file, keyboard and colour conveniences. Numbers live in NumberText.cpp and FloatText.cpp.
 #include <k207/MyFunc.h>
 
-#include <cmath>
-
+#include "common/Extended.h"
 #include "platform/FileSystem.h"
 #include <k207/Keyboard.h>
 #include "platform/Process.h"
@@ -27,9 +26,8 @@ Text BoolToText(bool b) {
 }
 
 double PointDistance(double x1, double y1, double x2, double y2) {
-    const long double dx = static_cast<long double>(x2) - x1;
-    const long double dy = static_cast<long double>(y2) - y1;
-    return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+    // In the extended format, emulated: the same bits from every compiler.
+    return detail::ExtendedDistance(x1, y1, x2, y2);
 }
 
 int32_t TextLen(TextView s) {

@@ -4,6 +4,7 @@
 // stored record can be re-emitted.
 #include <cmath>
 
+#include "common/Extended.h"
 #include "exchange/AppendEntity.h"
 #include <k207/JwwGaibu.h>
 
@@ -240,11 +241,10 @@ void ApplyCharacterKind(TJwwEntText &t, const std::array<TMojisyu, 11> &mojisyu,
     }
 }
 
-// The dimension text written for a blank one: the line's length on a 1e-10 grid.
+// The dimension text written for a blank one: the line's length on a 1e-10 grid, rounded in
+// the extended format.
 Text DimensionLengthText(double lx1, double ly1, double lx2, double ly2) {
-    const long double d = PointDistance(lx1, ly1, lx2, ly2);
-    const double rounded = static_cast<double>(std::trunc(d / 1e-10L + 0.5L) * 1e-10L);
-    return FloatToText(rounded);
+    return FloatToText(detail::ExtendedDimensionLength(PointDistance(lx1, ly1, lx2, ly2)));
 }
 
 } // namespace

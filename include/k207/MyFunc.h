@@ -49,7 +49,8 @@ inline constexpr std::size_t kIntCharsMax = 12;
 std::size_t FloatToChars(double v, char *out);
 std::size_t IntToChars(int32_t v, char *out);
 
-// Euclidean distance of two points.
+// Euclidean distance of two points: each step rounded to a 64-bit mantissa (the extended
+// format), the result to double. The same bits with every compiler.
 double PointDistance(double x1, double y1, double x2, double y2);
 
 // Number of UTF-16 units.
