@@ -2,7 +2,6 @@
 // strict number syntax of the exchange and settings files, and writing integers. Locale never
 // matters: the grammars are checked unit by unit and digits are converted by hand or by
 // std::from_chars.
-#include <cfloat>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -10,6 +9,7 @@
 #include <type_traits>
 
 #include <k207/MyFunc.h>
+#include "common/FastPaths.h"
 #include "common/Pow10.h"
 
 namespace k207 {
@@ -89,7 +89,11 @@ constexpr int kMaxExactPow10 = 22;
 constexpr uint64_t kMaxExactMantissa = uint64_t{1} << 53;
 // With double arithmetic evaluated in double precision (SSE2), one multiplication or division
 // of two exact values is correctly rounded, which makes the short path exact.
-constexpr bool kExactDoubleArithmetic = FLT_EVAL_METHOD == 0;
+#if defined(K207_HAVE_DOUBLE_EVALUATION)
+constexpr bool kExactDoubleArithmetic = true;
+#else
+constexpr bool kExactDoubleArithmetic = false;
+#endif
 // Up to 19 decimal digits always fit in the 64-bit mantissa accumulator.
 constexpr std::ptrdiff_t kMaxFastDigits = 19;
 // The exponent stops growing here; any larger value is out of range all the same, and the

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cfloat>
 #include <cstring>
 #include <iterator>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <k207/CommandList.h>
+#include "common/FastPaths.h"
 #include "exchange/ReaderRules.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "exchange/Wtf8.h"
+
+#if defined(K207_HAVE_SSE2)
+#include <emmintrin.h>
+#endif
 
 namespace k207 {
 
@@ -64,9 +64,9 @@ void Tokenizer::Grow(std::size_t size) {
 
 // Inlined into the scan: it runs once per token.
 template <bool kOpen>
-[[gnu::always_inline]] inline void Tokenizer::CopyRun(const unsigned char *in, std::size_t len,
-                                                      std::size_t &i, std::size_t &n) {
-#if defined(__SSE2__)
+K207_ALWAYS_INLINE void Tokenizer::CopyRun(const unsigned char *in, std::size_t len, std::size_t &i,
+                                           std::size_t &n) {
+#if defined(K207_HAVE_SSE2)
     // Sixteen bytes at a time: each block is stored whole (the buffer has room for it) and
     // only its part before the stop byte is counted.
     const __m128i limit = _mm_set1_epi8(kOpen ? '"' : 0x1F);
@@ -90,6 +90,7 @@ template <bool kOpen>
         n += 16;
     }
 #endif
+    // The plain path, and the tail of the fast one.
     for (; i < len && !(kOpen ? OpenStop(in[i]) : RestStop(in[i])); ++i) {
         Reserve(n + 1);
         buf_[n++] = static_cast<char>(in[i]);
@@ -201,15 +202,18 @@ void Tokenizer::MarkBreak(std::size_t at) {
 
 double Tokenizer::Number(int32_t k) const {
     const std::string_view token = Bytes(k);
-#if defined(__SSE2__) && FLT_EVAL_METHOD == 0
+#if defined(K207_HAVE_SSE2) && defined(K207_HAVE_DOUBLE_EVALUATION)
     // A plain decimal of at most sixteen bytes after an optional minus ("12797.7352056169"):
     // the sixteen bytes ending with it are checked and converted together. Such a value has
     // at most sixteen digits; when its digits fit the 53-bit mantissa, one correctly rounded
     // division gives exactly what TextToFloat gives. Everything else goes to TextToFloat.
     const bool negative = !token.empty() && token[0] == '-';
     const std::size_t len = token.size() - (negative ? 1 : 0);
+    // The load reads the sixteen bytes that end with the token; the buffer holds kFront bytes
+    // before the first token, so they lie inside it even for a one-byte token.
+    static_assert(kFront >= sizeof(__m128i), "the tokens start too close to the buffer's start");
     if (len >= 1 && len <= 16) {
-        const char *const end = token.data() + token.size(); // kFront bytes stand before
+        const char *const end = token.data() + token.size();
         const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const __m128i zeros = _mm_set1_epi8('0');
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 16));

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "common/FastPaths.h"
+
 namespace k207::platform::detail {
 
 DbcsTables::DbcsTables() : pair(65536, u'\uFFFD'), encode(65536, kNoCode) {
@@ -85,7 +87,7 @@ void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::s
     const char16_t *const units = text.data();
     const std::uint16_t *const encode = tables.encode.data();
     for (std::size_t i = 0; i < n; ++i) {
-        if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (k207::detail::kLittleEndianWords) {
             // Runs of ASCII, the bulk of a command file, four units at a time.
             while (asciiIdentity && i + 4 <= n) {
                 std::uint64_t word;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/FastPaths.h"
 #include "platform/DbcsCodec.h"
 
 namespace k207::platform {
@@ -124,7 +125,7 @@ void DecodeUtf16Append(std::string_view bytes, bool le, std::u16string &out) {
 // flagged byte of the classic zero-byte test is exact (only bytes above it can be false).
 std::size_t LineBreakOffset(const unsigned char *p, std::size_t n) {
     std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (k207::detail::kLittleEndianWords) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull;
         constexpr std::uint64_t kHigh = 0x8080808080808080ull;
         for (; i + 8 <= n; i += 8) {
