@@ -63,9 +63,9 @@ void AppendFromWtf8(std::string_view bytes, std::u16string &out) {
                                          (p[i + 2] & 0x3F));
             i += 3;
         } else if (i + 3 < n) {
-            const uint32_t c = (((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) |
-                                ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F)) -
-                               0x10000;
+            const uint32_t c = (((b & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) |
+                                ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu)) -
+                               0x10000u;
             *d++ = static_cast<char16_t>(0xD800 + (c >> 10));
             *d++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
             i += 4;
