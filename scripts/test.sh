@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Runs every test of k207 on this machine, installing what is missing first:
 #   1. the native Linux build (g++) and its unit tests;
-#   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+#   2. the unit tests again with every fast path left out (K207_PORTABLE=ON), and built with
+#      clang++-14: the same golden files hold for each, so the results do not depend on the
+#      compiler or on which path ran;
+#   3. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
 #      fuzz targets over their committed corpus (regression replay);
-#   3. the Windows build (mingw-w64, statically linked) with the same unit tests, the
+#   4. the Windows build (mingw-w64, statically linked) with the same unit tests, the
 #      end-to-end tests of k207.exe (at 96, 120, 144 and 192 DPI) and the check of its import
 #      table, under Wine with code page 932 (and Xvfb for windows);
-#   4. the release zip (scripts/package.sh), built twice, from two copies of the sources in
+#   5. the release zip (scripts/package.sh), built twice, from two copies of the sources in
 #      two folders, compared byte for byte, then unpacked into a folder whose path has
 #      Japanese characters and blanks and run under Wine on the demo selection.
 # Warnings are errors. Exits non-zero when anything fails.
@@ -44,6 +47,21 @@ cmake -S . -B "$build/native" -DK207_WERROR=ON -DCMAKE_BUILD_TYPE=Release >/dev/
 cmake --build "$build/native" -j "$jobs"
 step "native tests"
 run_ctest native "$build/native"
+
+# Only the unit tests and the batch command they run, in Release and without sanitizers:
+# these two builds check portability, not packaging (the package test runs in the native
+# build).
+unit_tests() { # name, build dir, extra CMake arguments
+    local name=$1 dir=$2
+    shift 2
+    step "$name build"
+    cmake -S . -B "$dir" -DK207_WERROR=ON -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs" --target k207_tests k207-batch
+    step "$name tests"
+    run_ctest "$name" "$dir" -E '^Package\.'
+}
+unit_tests portable "$build/portable" -DK207_PORTABLE=ON
+unit_tests clang "$build/clang" -DCMAKE_CXX_COMPILER=clang++-14
 
 for extra in test-sanitizers fuzz-replay; do
     if [ -f "scripts/$extra.sh" ]; then
