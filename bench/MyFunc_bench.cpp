@@ -87,8 +87,8 @@ std::vector<double> DrawingValues() {
     return out;
 }
 
-std::vector<std::u16string> Texts(const std::vector<double> &values) {
-    std::vector<std::u16string> out;
+std::vector<Text> Texts(const std::vector<double> &values) {
+    std::vector<Text> out;
     for (double v : values) {
         out.push_back(k207::FloatToText(v));
     }
@@ -205,7 +205,7 @@ BENCHMARK(BM_TextToFloat_Huge);
 
 void BM_TextToInt(benchmark::State &state) {
     std::mt19937_64 rng(13);
-    std::vector<std::u16string> texts;
+    std::vector<Text> texts;
     for (std::size_t k = 0; k < kSamples; ++k) {
         texts.push_back(k207::IntToText(static_cast<int32_t>(rng() % 2000) - 1000));
     }

@@ -287,7 +287,7 @@ bool JsonCursor::NextItem() {
 
 // The characters of a string after its opening quote, through the closing quote, decoded
 // into `units`. Raw text must be well-formed UTF-8 without control characters.
-bool JsonCursor::StringBody(std::u16string &units) {
+bool JsonCursor::StringBody(Text &units) {
     units.clear();
     while (pos_ < text_.size()) {
         if (units.size() > kMaxStringUnits) {
@@ -478,7 +478,7 @@ bool JsonCursor::ReadInt32(int32_t &v) {
     return true;
 }
 
-bool JsonCursor::ReadString(std::u16string &v) {
+bool JsonCursor::ReadString(Text &v) {
     Kind kind = Kind::Null;
     if (!Peek(kind)) {
         return false;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <k207/Text.h>
+
 namespace k207 {
 
 class JsonCursor {
@@ -45,7 +47,7 @@ class JsonCursor {
     // A number with an integral value from -2^31 to 2^31 - 1 ("2", "2.0", "2e0").
     bool ReadInt32(int32_t &v);
     // The string as UTF-16 units; a \u escape of a lone surrogate gives that unit.
-    bool ReadString(std::u16string &v);
+    bool ReadString(Text &v);
     // Any value, with its grammar checked as strictly (the range of its numbers is not: a
     // value skipped to be read later is checked when it is read).
     bool Skip();
@@ -81,7 +83,7 @@ class JsonCursor {
     bool SkipBlanks(); // true when a character follows
     bool Open(char bracket, bool array, std::string_view what);
     bool Separator(char close); // ',' or the closing bracket; see NextMember
-    bool StringBody(std::u16string &units);
+    bool StringBody(Text &units);
     bool NumberToken(std::string_view &token);
     bool Literal(std::string_view word);
     std::string Path() const;
@@ -89,7 +91,7 @@ class JsonCursor {
     std::string_view text_;
     std::size_t pos_ = 0;
     std::vector<Frame> frames_;
-    std::u16string scratch_; // member names and skipped strings
+    Text scratch_; // member names and skipped strings
     std::string error_;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/JsonCursor.h"
+#include "exchange/AppendEntity.h"
 #include "exchange/Growth.h"
 
 namespace k207 {
@@ -276,7 +277,9 @@ bool AppendRecord(Reader &r, TJGdata &g, int32_t yn, bool given, int32_t &index)
     ++n;
     auto &records = g.*Array;
     GrowForCount(records, n);
-    return !given || Read(r, records[static_cast<std::size_t>(n - 1)]);
+    auto &record = records[static_cast<std::size_t>(n - 1)];
+    detail::BindTexts(record, g.TextMemory());
+    return !given || Read(r, record);
 }
 
 struct Kind {

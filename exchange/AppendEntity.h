@@ -5,7 +5,30 @@
 #include <k207/JwwGaibu.h>
 #include "exchange/Growth.h"
 
+#include <memory>
+#include <memory_resource>
+
 namespace k207::detail {
+
+// A record's texts are made in the model's text memory, so that they are freed with the
+// model as a whole. (A fresh record's texts are empty: rebinding them costs nothing.)
+inline void BindText(Text &t, std::pmr::memory_resource *memory) {
+    if (t.get_allocator().resource() != memory) {
+        std::destroy_at(&t);
+        std::construct_at(&t, memory);
+    }
+}
+inline void BindTexts(TJwwEntText &r, std::pmr::memory_resource *memory) {
+    BindText(r.fo, memory);
+    BindText(r.st, memory);
+}
+inline void BindTexts(TJwwEntDim &r, std::pmr::memory_resource *memory) {
+    BindTexts(r.txt, memory);
+}
+inline void BindTexts(TJwwEntBlk &r, std::pmr::memory_resource *memory) {
+    BindText(r.nam, memory);
+}
+template <class T> void BindTexts(T &, std::pmr::memory_resource *) {} // no texts
 
 // Appends a fresh record of kind `yn` to `array` (count `n`), registers it at the end of
 // the drawing order, stamps it with the running attributes and returns it.
@@ -15,6 +38,7 @@ template <class T> T &AppendEntity(TJGdata &g, int32_t yn, int32_t &n, std::vect
     GrowForCount(array, n);
     T &r = array[static_cast<std::size_t>(n - 1)];
     r = T{};
+    BindTexts(r, g.TextMemory());
     g.SetEntAttr(r.att);
     return r;
 }

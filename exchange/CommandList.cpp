@@ -42,7 +42,7 @@ bool AppendWtf8(std::u16string_view text, std::string &out) {
     return lone;
 }
 
-void AppendFromWtf8(std::string_view bytes, std::u16string &out) {
+void AppendFromWtf8(std::string_view bytes, Text &out) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     // No sequence gives more units than it has bytes: size once, then write through a pointer
@@ -78,8 +78,8 @@ void AppendFromWtf8(std::string_view bytes, std::u16string &out) {
     out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
-std::u16string CommandList::operator[](int32_t i) const {
-    std::u16string out;
+Text CommandList::operator[](int32_t i) const {
+    Text out;
     if (i < 0 || i >= Count()) {
         return out;
     }

@@ -90,6 +90,8 @@ void TJGdata::DataInit() {
     EntSldO.clear();
     EntSldGN = 0;
     EntSldG.clear();
+    // The records' texts went with the records above; their memory goes as a whole.
+    textMemory_.release();
 
     t_MemN = 0;
     t_Mem.Release();
@@ -121,6 +123,7 @@ void TJGdata::DataFree() {
     Release(EntSldE);
     Release(EntSldO);
     Release(EntSldG);
+    textMemory_.release(); // after the records whose texts lived there
     t_Mem.Release();
     Release(t_PLine);
 }

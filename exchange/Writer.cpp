@@ -106,7 +106,7 @@ class AnsiPieces {
 
     std::string_view bytes_;
     std::size_t pos_ = 0;
-    std::u16string units_;
+    Text units_;
     std::string encoded_;
 };
 

@@ -230,7 +230,7 @@ inline bool CutAfterCodePage(std::string_view before, std::string_view after,
         return false; // not a text line (a dimension's text is never cut), or another one
     }
     using platform::TextEncoding;
-    std::u16string was, now;
+    Text was, now;
     platform::DecodeAppend(b.text, TextEncoding::Ansi, was);
     platform::DecodeAppend(a.text, TextEncoding::Ansi, now);
     int32_t stop = 0;

@@ -42,7 +42,7 @@ void AddCp932PrivateUseBytes(DbcsTables &tables) {
     }
 }
 
-void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, std::u16string &out) {
+void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &out) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     const std::size_t start = out.size();

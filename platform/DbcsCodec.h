@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <k207/Text.h>
+
 namespace k207::platform::detail {
 
 // Marks a BMP code point that the code page cannot represent.
@@ -37,7 +39,7 @@ void AddCp932PrivateUseBytes(DbcsTables &tables);
 // Decodes `bytes`, appending to `out`. A lead byte followed by a byte that cannot be a trail
 // byte (or by nothing) gives U+FFFD for the lead alone, and the next byte is decoded on its
 // own; a well-formed but unmapped pair gives one U+FFFD for both bytes.
-void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, std::u16string &out);
+void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &out);
 
 // Encodes `text`, appending to `out`. A character the tables cannot represent becomes one
 // "?": a lone surrogate, and a whole surrogate pair as one character.

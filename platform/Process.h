@@ -4,15 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include <k207/Text.h>
+
 namespace k207::platform {
 
 // Full path of the running executable (empty when it cannot be found).
-std::u16string ExecutablePath();
+Text ExecutablePath();
 
 // The separator that ends a folder path here ('\\' on Windows, '/' elsewhere).
 char16_t PathSeparator();
 
 // Upper-cases `text` by the user's locale (at least the Latin letters).
-std::u16string UpperCase(std::u16string_view text);
+Text UpperCase(std::u16string_view text);
 
 } // namespace k207::platform

@@ -42,7 +42,7 @@ char16_t UnitAt(const unsigned char *p, bool le) {
 // One U+FFFD per maximal invalid subsequence: a byte that cannot start a sequence, or the
 // longest start of a well-formed sequence that breaks off (overlong forms, surrogates and
 // values beyond U+10FFFF break off at the second byte).
-void DecodeUtf8Append(std::string_view bytes, std::u16string &out) {
+void DecodeUtf8Append(std::string_view bytes, Text &out) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     const std::size_t start = out.size();
@@ -105,7 +105,7 @@ void DecodeUtf8Append(std::string_view bytes, std::u16string &out) {
     out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
-void DecodeUtf16Append(std::string_view bytes, bool le, std::u16string &out) {
+void DecodeUtf16Append(std::string_view bytes, bool le, Text &out) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t units = bytes.size() / 2;
     const bool odd = bytes.size() % 2 != 0;
@@ -145,7 +145,7 @@ std::size_t LineBreakOffset(const unsigned char *p, std::size_t n) {
     return i;
 }
 
-void DecodeAnsiAppend(std::string_view bytes, std::u16string &out) {
+void DecodeAnsiAppend(std::string_view bytes, Text &out) {
     if (AnsiCodePageIsUtf8()) {
         DecodeUtf8Append(bytes, out);
     } else {
@@ -158,7 +158,7 @@ void DecodeAnsiAppend(std::string_view bytes, std::u16string &out) {
 TextLines::TextLines(std::string_view bytes, TextEncoding encoding)
     : bytes_(bytes), encoding_(encoding) {}
 
-bool TextLines::Next(std::u16string &line) {
+bool TextLines::Next(Text &line) {
     line.clear();
     const std::size_t n = bytes_.size();
     if (pos_ >= n) {
@@ -230,7 +230,7 @@ bool AnsiKeepsAsciiApart() {
     return apart;
 }
 
-void DecodeAppend(std::string_view bytes, TextEncoding encoding, std::u16string &out) {
+void DecodeAppend(std::string_view bytes, TextEncoding encoding, Text &out) {
     switch (encoding) {
     case TextEncoding::Utf8:
         DecodeUtf8Append(bytes, out);

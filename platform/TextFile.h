@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <k207/Text.h>
+
 namespace k207::platform {
 
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
@@ -23,7 +25,7 @@ class TextLines {
   public:
     TextLines(std::string_view bytes, TextEncoding encoding);
     // Decodes the next line (without its break) into `line`; false after the last line.
-    bool Next(std::u16string &line);
+    bool Next(Text &line);
 
   private:
     std::string_view bytes_;
@@ -34,7 +36,7 @@ class TextLines {
 // Appends the decoding of `bytes` (no byte-order mark) to `out`. Invalid UTF-8 gives one
 // U+FFFD per maximal invalid subsequence, a trailing odd UTF-16 byte one U+FFFD, and
 // invalid ANSI code-page bytes U+FFFD.
-void DecodeAppend(std::string_view bytes, TextEncoding encoding, std::u16string &out);
+void DecodeAppend(std::string_view bytes, TextEncoding encoding, Text &out);
 
 // Appends `text` as UTF-8 (no byte-order mark); a lone surrogate becomes U+FFFD.
 void EncodeUtf8Append(std::u16string_view text, std::string &out);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <k207/Text.h>
+
 namespace k207 {
 
 class CommandList {
@@ -18,7 +20,7 @@ class CommandList {
     // the number of lines: loop over t_MemN (or Count()), never over size().
     int32_t size() const { return length_; }
     // Line `i` as UTF-16; empty for an index that holds no line.
-    std::u16string operator[](int32_t i) const;
+    Text operator[](int32_t i) const;
     // Number of lines stored.
     int32_t Count() const { return static_cast<int32_t>(ends_.size()); }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -211,6 +212,12 @@ enum : int32_t {
 struct TJGdataPeek; // test access to the running state
 
 class TJGdata {
+    // The memory of the texts of the stored records (font names, strings, block names):
+    // released as a whole, so a model of millions of texts is freed in a handful of steps.
+    // Declared first, so that it outlives every record.
+    static constexpr std::size_t kTextMemoryFirstBlock = 64 * 1024;
+    std::pmr::monotonic_buffer_resource textMemory_{kTextMemoryFirstBlock};
+
   public:
     // The calling order: construct, OpenTempFile, S_Init, then any commands (each entity's
     // attribute commands before its entity command, or one S_EntAll), then SaveTempFile.
@@ -238,6 +245,10 @@ class TJGdata {
     void SetEntAttr(TJwwEntAttr& at) const;
     // Copies all seven fields of `a2` into `a1`.
     void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const;
+    // The memory that the texts of stored records live in, for a record added without the
+    // A_ operations: a Text made with it is freed only with the model (or DataInit), and a
+    // record copied out of the model always owns its texts.
+    std::pmr::memory_resource* TextMemory() { return &textMemory_; }
 
     // ==== Reading the exchange file ====
 

@@ -9,11 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace k207 {
+#include <k207/Text.h>
 
-// Text values are UTF-16 code units; every length and position counts units.
-using Text = std::u16string;
-using TextView = std::u16string_view;
+namespace k207 {
 
 // True for the accepted spellings of "on" after locale-aware upper-casing: "T", "TR",
 // "TRU", "TRUE", "1", U+FF11, U+25CB, "ON", "真", "正". Blanks are not trimmed.

@@ -46,7 +46,7 @@ char16_t UpperUnit(char16_t c) {
 
 } // namespace
 
-std::u16string ExecutablePath() {
+Text ExecutablePath() {
     for (std::size_t size = 4096; size <= 65536; size *= 4) {
         std::string buf(size, '\0');
         const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
@@ -54,7 +54,7 @@ std::u16string ExecutablePath() {
             return {};
         }
         if (static_cast<std::size_t>(n) < size) {
-            std::u16string out;
+            Text out;
             DecodeAppend(std::string_view(buf.data(), static_cast<std::size_t>(n)),
                          TextEncoding::Utf8, out);
             return out;
@@ -67,8 +67,8 @@ char16_t PathSeparator() {
     return u'/';
 }
 
-std::u16string UpperCase(std::u16string_view text) {
-    std::u16string out(text);
+Text UpperCase(std::u16string_view text) {
+    Text out(text);
     for (char16_t &c : out) {
         c = UpperUnit(c);
     }

@@ -7,7 +7,7 @@
 
 namespace k207::platform {
 
-std::u16string ExecutablePath() {
+Text ExecutablePath() {
     std::wstring buf(MAX_PATH, L'\0');
     while (true) {
         const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
@@ -15,7 +15,7 @@ std::u16string ExecutablePath() {
             return {};
         }
         if (n < buf.size()) {
-            return std::u16string(buf.begin(), buf.begin() + n);
+            return Text(buf.begin(), buf.begin() + n);
         }
         if (buf.size() >= 32768) {
             return {};
@@ -28,8 +28,8 @@ char16_t PathSeparator() {
     return u'\\';
 }
 
-std::u16string UpperCase(std::u16string_view text) {
-    std::u16string out(text);
+Text UpperCase(std::u16string_view text) {
+    Text out(text);
     if (!out.empty()) {
         CharUpperBuffW(reinterpret_cast<wchar_t *>(out.data()), static_cast<DWORD>(out.size()));
     }

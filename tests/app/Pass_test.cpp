@@ -145,8 +145,8 @@ TEST(Pass, CountBeyondTheArrayIsSafe) {
     EXPECT_TRUE(jg.EntText.empty());
 }
 
-std::vector<std::u16string> Commands(const TJGdata& jg) {
-    std::vector<std::u16string> lines;
+std::vector<Text> Commands(const TJGdata& jg) {
+    std::vector<Text> lines;
     for (int32_t i = 0; i < jg.t_MemN; ++i) {
         lines.push_back(jg.t_Mem[i]);
     }
@@ -175,7 +175,7 @@ TEST(Pass, WriteBackRunsInTheOrderOfTheCloseSequence) {
     EXPECT_EQ(seen[0].md, -0.5); // shown before the pass runs
     EXPECT_EQ(seen[1].status, kStatusWriting);
     EXPECT_EQ(seen[1].md, 0.0);
-    const std::vector<std::u16string> want = {u"hd",
+    const std::vector<Text> want = {u"hd",
                                               u"lg0",
                                               u"ly0",
                                               u"cn0 2.5 2.5 0 2",
@@ -218,7 +218,7 @@ TEST(Pass, ModelWithoutTextsStillDeletesAndRedraws) {
         jg.EntLine[0].x2 = 10;
         jg.S_Init();
         QueueWriteBack(jg, true, groupPolylines, nullptr);
-        const std::vector<std::u16string> want = {u"hd",  u"lg0",      u"ly0", u"lc1",
+        const std::vector<Text> want = {u"hd",  u"lg0",      u"ly0", u"lc1",
                                                   u"lt1", u"0 0 10 0", u"lg2", u"ly5"};
         EXPECT_EQ(Commands(jg), want);
     }

@@ -35,7 +35,7 @@ class ScratchDir {
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     // Full path of `name` inside the folder.
-    Text Path(TextView name) const { return (root_ / std::u16string(name)).u16string(); }
+    Text Path(TextView name) const { return Text((root_ / std::u16string(name)).u16string()); }
     // The folder with a trailing separator, as the tool keeps its own folder.
     Text Dir() const { return Path(u"x").substr(0, Path(u"x").size() - 1); }
 

@@ -110,7 +110,7 @@ TEST(JsonCursor, NestingIsBounded) {
 
 TEST(JsonCursor, StringsAreBounded) {
     const std::string longest = '"' + std::string(JsonCursor::kMaxStringUnits, 'a') + '"';
-    std::u16string s;
+    Text s;
     JsonCursor ok(longest);
     ASSERT_TRUE(ok.ReadString(s));
     EXPECT_EQ(s.size(), JsonCursor::kMaxStringUnits);
@@ -123,23 +123,23 @@ TEST(JsonCursor, StringsAreBounded) {
 TEST(JsonCursor, StringsComeBackAsUtf16Units) {
     struct Case {
         std::string json;
-        std::u16string units;
+        Text units;
     };
     const Case cases[] = {
         {"\"\"", u""},
         {"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", u"\"\\/\b\f\n\r\t"},
         {"\"\\u00E9\\u00e9\"", u"éé"},
-        {"\"\\u0000\"", std::u16string(1, u'\0')},
+        {"\"\\u0000\"", Text(1, u'\0')},
         {"\"\\ud842\\udfb7\"", u"\U00020BB7"},                 // a pair given as two escapes
-        {"\"\\ud842a\"", std::u16string(1, u'\xD842') + u"a"}, // a lone lead stays one unit
-        {"\"\\udfb7\"", std::u16string(1, u'\xDFB7')},
+        {"\"\\ud842a\"", Text(1, u'\xD842') + u"a"}, // a lone lead stays one unit
+        {"\"\\udfb7\"", Text(1, u'\xDFB7')},
         {"\"\xE6\x96\x87\xF0\xA0\xAE\xB7\"", u"文\U00020BB7"},
         {"\"\x7F\"", u"\x7F"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
         JsonCursor cur(c.json);
-        std::u16string s;
+        Text s;
         ASSERT_TRUE(cur.ReadString(s)) << cur.Error();
         EXPECT_EQ(s, c.units);
     }

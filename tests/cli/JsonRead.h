@@ -19,7 +19,7 @@ struct JsonValue {
     Kind kind = Kind::Null;
     bool boolean = false;
     double number = 0.0;
-    std::u16string string;
+    Text string;
     std::vector<JsonValue> items;
     std::vector<Member> members;
 

@@ -255,9 +255,9 @@ class FileHelpers : public ::testing::Test {
     Text Make(const char *name) {
         const auto path = dir_ / name;
         std::ofstream(path) << "x";
-        return path.u16string();
+        return Text(path.u16string());
     }
-    Text Path(const char *name) const { return (dir_ / name).u16string(); }
+    Text Path(const char *name) const { return Text((dir_ / name).u16string()); }
 
     std::filesystem::path dir_;
 };

@@ -10,7 +10,7 @@ namespace k207 {
 namespace {
 
 TEST(CommandList, LinesComeBackExactly) {
-    const std::u16string lines[] = {
+    const Text lines[] = {
         u"",                  // empty line
         u"lc10 5",            // ASCII
         u"ch 0 0 1 0 \"日本", // BMP
@@ -21,7 +21,7 @@ TEST(CommandList, LinesComeBackExactly) {
     };
     CommandList list;
     int32_t i = 0;
-    for (const std::u16string &line : lines) {
+    for (const Text &line : lines) {
         list.Store(i++, line);
     }
     ASSERT_EQ(list.Count(), i);

@@ -2,6 +2,7 @@
 // attribute stamping.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include <k207/JwwGaibu.h>
@@ -182,6 +183,41 @@ TEST(Model, DataFreeReleasesStorageAndKeepsCounts) {
     EXPECT_EQ(g.LayName.capacity(), 0u);
     EXPECT_EQ(g.EntLineN, 1);
     EXPECT_EQ(g.EntN, 1);
+}
+
+// The records' texts live in the model's own memory and go with it as a whole; a record
+// copied out owns its texts and outlives the model, and one copied in joins the model's.
+TEST(Model, RecordTextsLiveInTheModelAndCopiesOwnTheirs) {
+    const Text long1 = u"ブロック編集内で行う場合の注記、短い文字列の枠より長い";
+    auto g = std::make_unique<TJGdata>();
+    g->A_Text(0, 0, 0, 1, 0, long1);
+    g->A_Dim(0, 0, 3, 4, 0, 0, 1, 0, u"");
+    std::pmr::memory_resource *const memory = g->TextMemory();
+    EXPECT_EQ(g->EntText[0].st.get_allocator().resource(), memory);
+    EXPECT_EQ(g->EntText[0].fo.get_allocator().resource(), memory);
+    EXPECT_EQ(g->EntDim[0].txt.st.get_allocator().resource(), memory);
+
+    const TJwwEntText text = g->EntText[0];
+    const TJwwEntDim dim = g->EntDim[0];
+    EXPECT_NE(text.st.get_allocator().resource(), memory);
+    g->EntText[0] = text;
+    EXPECT_EQ(g->EntText[0].st.get_allocator().resource(), memory);
+    g.reset(); // (under AddressSanitizer, a copy that shared the model's memory fails here)
+    EXPECT_EQ(text.st, long1);
+    EXPECT_EQ(text.fo, u"<ＭＳ ゴシック>");
+    EXPECT_EQ(dim.txt.st, u"5");
+}
+
+TEST(Model, DataInitReleasesTheTextsAndTheModelGoesOn) {
+    TJGdata g;
+    for (int i = 0; i < 3000; ++i) {
+        g.A_Text(0, i, 0, 1, 0, u"注記テキスト " + IntToText(i));
+    }
+    g.DataInit();
+    ExpectEmptyEntities(g);
+    g.A_Text(0, 0, 0, 1, 0, u"もう一度、短い文字列の枠より長い注記");
+    ASSERT_EQ(g.EntTextN, 1);
+    EXPECT_EQ(g.EntText[0].st, u"もう一度、短い文字列の枠より長い注記");
 }
 
 } // namespace

@@ -725,7 +725,7 @@ class RoundTrip : public ::testing::Test {
 
     // Writes src's command list in the model's encoding and reads it into `got`.
     bool ReadBack(TJGdata &src, TJGdata &got) {
-        const std::u16string fn = (dir_ / "JWC_TEMP.TXT").u16string();
+        const Text fn((dir_ / "JWC_TEMP.TXT").u16string());
         return src.SaveTempFile(fn) && got.OpenTempFile(fn);
     }
 

@@ -45,7 +45,7 @@ class SaveTempFileTest : public ::testing::Test {
         fs::permissions(file_, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir_, ec);
     }
-    std::u16string Name() const { return file_.u16string(); }
+    Text Name() const { return Text(file_.u16string()); }
 
     fs::path dir_;
     fs::path file_;
@@ -58,7 +58,7 @@ TEST_F(SaveTempFileTest, Bytes) {
     struct Case {
         const char *name;
         bool mojiCode;
-        std::u16string lines[2]; // empty entries are not queued
+        Text lines[2]; // empty entries are not queued
         std::string bytes;
     };
     const Case cases[] = {
@@ -77,7 +77,7 @@ TEST_F(SaveTempFileTest, Bytes) {
         SCOPED_TRACE(c.name);
         TJGdata g;
         g.MojiCode = c.mojiCode;
-        for (const std::u16string &line : c.lines) {
+        for (const Text &line : c.lines) {
             if (!line.empty()) {
                 g.SendMem(line);
             }
@@ -112,9 +112,9 @@ TEST_F(SaveTempFileTest, JapaneseGolden) {
 // The ANSI form is encoded piecewise; a list far longer than one piece comes out whole.
 TEST_F(SaveTempFileTest, LongListInTheCodePage) {
     TJGdata g;
-    std::u16string text;
+    Text text;
     for (int i = 0; i < 20000; ++i) {
-        const std::u16string line = u"ch 0 0 1 0 \"日本語" + IntToText(i) + u"\xD83D\xDE00";
+        const Text line = u"ch 0 0 1 0 \"日本語" + IntToText(i) + u"\xD83D\xDE00";
         g.SendMem(line);
         text += line + u"\r\n";
     }

@@ -19,8 +19,8 @@
 namespace k207::platform {
 namespace {
 
-std::u16string Widen(std::string_view s) {
-    return std::u16string(s.begin(), s.end());
+Text Widen(std::string_view s) {
+    return Text(s.begin(), s.end());
 }
 
 // Windows' mapping of code page 932. File layout (little-endian): "K207C932", the lead-byte
@@ -180,7 +180,7 @@ std::string Hex(std::u16string_view text) {
 }
 
 TEST(DbcsCodec, MatchesWindowsCodePage932Everywhere) {
-    const std::u16string golden = Widen(K207_TEST_DATA_DIR "/platform/cp932-windows.bin");
+    const Text golden = Widen(K207_TEST_DATA_DIR "/platform/cp932-windows.bin");
 #ifdef _WIN32
     if (const char *out = std::getenv("K207_WRITE_CP932_GOLDEN")) {
         ASSERT_TRUE(WriteFileAtomic(Widen(out), {Serialize(MapFromWindows())}));
@@ -199,7 +199,7 @@ TEST(DbcsCodec, MatchesWindowsCodePage932Everywhere) {
     }
     std::vector<std::string> wrong;
     const auto check = [&](std::string_view in, std::u16string_view want) {
-        std::u16string got;
+        Text got;
         DecodeAppend(in, TextEncoding::Ansi, got);
         if (got != want) {
             wrong.push_back("decode " + Hex(in) + "-> " + Hex(got) + "want " + Hex(want));
@@ -207,10 +207,10 @@ TEST(DbcsCodec, MatchesWindowsCodePage932Everywhere) {
     };
     for (unsigned b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
-        check(std::string_view(&c, 1), m.lead[b] ? u"\uFFFD" : std::u16string(1, m.single[b]));
+        check(std::string_view(&c, 1), m.lead[b] ? u"\uFFFD" : Text(1, m.single[b]));
         for (unsigned t = 0; m.lead[b] && t < 256; ++t) {
             const char two[2] = {c, static_cast<char>(t)};
-            std::u16string want(1, m.pair[b << 8 | t]);
+            Text want(1, m.pair[b << 8 | t]);
             if (!trail[t]) {
                 // Not a trail byte: the lead alone is bad and the byte stands on its own.
                 want = u"\uFFFD";
@@ -220,7 +220,7 @@ TEST(DbcsCodec, MatchesWindowsCodePage932Everywhere) {
         }
     }
     for (unsigned u = 0; u < 65536; ++u) {
-        const std::u16string in(1, static_cast<char16_t>(u));
+        const Text in(1, static_cast<char16_t>(u));
         std::string got;
         EncodeAnsiAppend(in, got);
         const std::uint16_t code = m.encode[u];
@@ -243,7 +243,7 @@ TEST(DbcsCodec, EncodesCodePage932AsWindowsDoes) {
         GTEST_SKIP() << "the ANSI code page is not 932 here";
     }
     struct Case {
-        std::u16string text;
+        Text text;
         std::string bytes;
     };
     const Case cases[] = {
@@ -281,7 +281,7 @@ TEST(DbcsCodec, DecodesCodePage932AndReplacesBadBytes) {
     }
     struct Case {
         std::string bytes;
-        std::u16string text;
+        Text text;
     };
     const Case cases[] = {
         {"ch 0 0 \"\\~", u"ch 0 0 \"\\~"},
@@ -306,7 +306,7 @@ TEST(DbcsCodec, DecodesCodePage932AndReplacesBadBytes) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(Hex(c.bytes));
-        std::u16string got = u">";
+        Text got = u">";
         DecodeAppend(c.bytes, TextEncoding::Ansi, got);
         EXPECT_EQ(Hex(got), Hex(u">" + c.text));
     }

@@ -9,17 +9,17 @@ namespace k207::platform {
 namespace {
 
 TEST(Process, ExecutablePathNamesThisProgram) {
-    const std::u16string path = ExecutablePath();
+    const Text path = ExecutablePath();
     ASSERT_FALSE(path.empty());
     EXPECT_TRUE(FileExists(path));
-    const std::u16string name = path.substr(path.rfind(PathSeparator()) + 1);
+    const Text name = path.substr(path.rfind(PathSeparator()) + 1);
     EXPECT_TRUE(name == u"k207_tests" || name == u"k207_tests.exe");
 }
 
 TEST(Process, UpperCasesLatinLettersAlike) {
     struct Case {
-        std::u16string text;
-        std::u16string upper;
+        Text text;
+        Text upper;
     };
     const Case cases[] = {
         {u"", u""},

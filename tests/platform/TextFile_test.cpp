@@ -54,7 +54,7 @@ TEST(TextFile, SplitsLinesAtCrLfLoneCrAndLoneLf) {
     struct Case {
         std::string bytes;
         TextEncoding encoding;
-        std::vector<std::u16string> lines;
+        std::vector<Text> lines;
     };
     const auto le = TextEncoding::Utf16LE;
     const Case cases[] = {
@@ -81,8 +81,8 @@ TEST(TextFile, SplitsLinesAtCrLfLoneCrAndLoneLf) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
         TextLines lines(c.bytes, c.encoding);
-        std::vector<std::u16string> got;
-        std::u16string line = u"stale";
+        std::vector<Text> got;
+        Text line = u"stale";
         while (lines.Next(line)) {
             got.push_back(line);
         }
@@ -95,7 +95,7 @@ TEST(TextFile, SplitsLinesAtCrLfLoneCrAndLoneLf) {
 TEST(TextFile, DecodesUtf8WithOneReplacementPerMaximalInvalidSubpart) {
     struct Case {
         std::string bytes;
-        std::u16string text;
+        Text text;
     };
     const Case cases[] = {
         {"hq 1 2\t\"x", u"hq 1 2\t\"x"},
@@ -131,7 +131,7 @@ TEST(TextFile, DecodesUtf8WithOneReplacementPerMaximalInvalidSubpart) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
-        std::u16string got = u">";
+        Text got = u">";
         DecodeAppend(c.bytes, TextEncoding::Utf8, got);
         EXPECT_EQ(Hex(got), Hex(u">" + c.text));
     }
@@ -141,7 +141,7 @@ TEST(TextFile, DecodesUtf16AndReplacesATrailingOddByte) {
     struct Case {
         std::string bytes;
         TextEncoding encoding;
-        std::u16string text;
+        Text text;
     };
     const Case cases[] = {
         {"a\0B\x30"s, TextEncoding::Utf16LE, u"aあ"},
@@ -153,7 +153,7 @@ TEST(TextFile, DecodesUtf16AndReplacesATrailingOddByte) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
-        std::u16string got;
+        Text got;
         DecodeAppend(c.bytes, c.encoding, got);
         EXPECT_EQ(Hex(got), Hex(c.text));
     }
@@ -161,7 +161,7 @@ TEST(TextFile, DecodesUtf16AndReplacesATrailingOddByte) {
 
 TEST(TextFile, EncodesUtf8AndReplacesLoneSurrogates) {
     struct Case {
-        std::u16string text;
+        Text text;
         std::string bytes;
     };
     const Case cases[] = {
@@ -191,7 +191,7 @@ TEST(TextFile, AnsiFormsAreUtf8WhereTheCodePageIsUtf8) {
     if (!AnsiCodePageIsUtf8()) {
         GTEST_SKIP() << "the ANSI code page is not UTF-8 here";
     }
-    std::u16string text;
+    Text text;
     DecodeAppend("\xE6\xBC\xA2\xC0", TextEncoding::Ansi, text);
     EXPECT_EQ(text, u"漢\uFFFD");
     std::string bytes;

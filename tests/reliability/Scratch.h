@@ -32,7 +32,7 @@ class Folder {
     Folder(const Folder &) = delete;
     Folder &operator=(const Folder &) = delete;
 
-    Text Path(TextView name) const { return (root_ / Text(name)).u16string(); }
+    Text Path(TextView name) const { return Text((root_ / Text(name)).u16string()); }
     // Writes the file and returns its path.
     Text Write(TextView name, const std::string &bytes) const {
         EXPECT_TRUE(platform::WriteFileAtomic(Path(name), {bytes}));

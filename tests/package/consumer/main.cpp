@@ -19,7 +19,7 @@ int main() {
     jg.S_Init();
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     for (int32_t i = 0; i < jg.t_MemN; ++i) {
-        const std::u16string line = jg.t_Mem[i];
+        const k207::Text line = jg.t_Mem[i];
         std::printf("%s\n", std::string(line.begin(), line.end()).c_str());
     }
     std::printf("k207 %s\n", K207_VERSION_STRING);
