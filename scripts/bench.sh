@@ -9,7 +9,7 @@ set -euo pipefail
 usage() {
     cat <<'EOF'
 usage: scripts/bench.sh [--runs N] [--no-big] [--no-micro] [--wine | --no-wine | --wine-only]
-                        [--build DIR] [--win-build DIR] [--data DIR] [--help]
+                        [--wine-managed] [--build DIR] [--win-build DIR] [--data DIR] [--help]
 
 Builds k207-batch (or, where the batch command is not built yet, the bench driver
 k207_pass that runs the same pass on the library) and the benchmarks in Release,
