@@ -41,7 +41,7 @@ class TempExchangeFile {
         std::error_code ignored;
         std::filesystem::remove(path_, ignored);
     }
-    Text Name() const { return path_.u16string(); }
+    Text Name() const { return Text(path_.u16string()); }
     std::size_t Size() const { return size_; }
 
   private:

@@ -11,6 +11,8 @@
 
 namespace {
 
+using k207::Text;
+
 constexpr std::size_t kSamples = 4096; // a power of two, for cheap wrapping
 
 // Drawing coordinates as they usually come: a few decimals, integers, halves, small steps.

@@ -43,7 +43,9 @@ run_ctest() { # name, build dir, extra ctest arguments
 }
 
 step "native build"
-cmake -S . -B "$build/native" -DK207_WERROR=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The benchmarks are built (not run) here too, so that they keep compiling as the library moves.
+cmake -S . -B "$build/native" -DK207_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DK207_BENCH=ON \
+    >/dev/null
 cmake --build "$build/native" -j "$jobs"
 step "native tests"
 run_ctest native "$build/native"
