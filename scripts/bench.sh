@@ -9,7 +9,7 @@ set -euo pipefail
 usage() {
     cat <<'EOF'
 usage: scripts/bench.sh [--runs N] [--no-big] [--no-micro] [--wine | --no-wine | --wine-only]
-                        [--wine-managed] [--build DIR] [--win-build DIR] [--data DIR] [--help]
+                        [--window-only] [--wine-managed] [--build DIR] [--win-build DIR] [--data DIR] [--help]
 
 Builds k207-batch (or, where the batch command is not built yet, the bench driver
 k207_pass that runs the same pass on the library) and the benchmarks in Release,
@@ -46,6 +46,7 @@ Every target is printed with its verdict.
   --wine           the Wine part, and fail if what it needs is missing
   --no-wine        skip the Wine part
   --wine-only      only the Wine part (the batch's Linux runs beside it stay)
+  --window-only    only the Wine window part
   --wine-managed   leave the window to a window manager, as the end-to-end tests do; on
                    Xvfb there is none, and Wine then waits 2 s for it when the window
                    closes (by default Wine places the window itself: no such wait)
@@ -61,6 +62,7 @@ big=1
 micro=1
 linux=1
 wine=auto
+winbatch=1
 managed=0
 build="$root/build/bench"
 wbuild="$root/build/bench-win"
@@ -74,6 +76,7 @@ while [ $# -gt 0 ]; do
     --wine) wine=1; shift ;;
     --no-wine) wine=0; shift ;;
     --wine-only) wine=1 linux=0 big=0 micro=0; shift ;;
+    --window-only) wine=1 linux=0 big=0 micro=0 winbatch=0; shift ;;
     --wine-managed) managed=1; shift ;;
     --build) build=${2:?--build needs a folder}; shift 2 ;;
     --win-build) wbuild=${2:?--win-build needs a folder}; shift 2 ;;
@@ -360,6 +363,7 @@ if [ "$wine" = 1 ]; then
 
     wine_failed=0
     for entry in "utf8:$utf8_1m" "sjis:$sjis_1m"; do
+        [ "$winbatch" = 1 ] || break
         key=${entry%%:*}
         file=${entry#*:}
         : >"$stats"
