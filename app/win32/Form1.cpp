@@ -283,7 +283,12 @@ void TForm1::OnActivate(bool active) {
 
 void TForm1::OnClose() {
     FormClose();
-    DestroyWindow(hwnd_);
+    // The host waits for this process to end before it carries out JWC_TEMP.TXT. By now
+    // everything the tool writes is written, flushed and closed, and the model is freed;
+    // destroying the window and its controls one by one, and the libraries' detach
+    // notifications, would only keep the host waiting (tens of milliseconds under some
+    // window systems). So the process ends here, and the system takes the window with it.
+    TerminateProcess(GetCurrentProcess(), 0);
 }
 
 void TForm1::OnDestroy() {
