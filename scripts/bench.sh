@@ -47,9 +47,10 @@ Every target is printed with its verdict.
   --no-wine        skip the Wine part
   --wine-only      only the Wine part (the batch's Linux runs beside it stay)
   --window-only    only the Wine window part
-  --wine-managed   leave the window to a window manager, as the end-to-end tests do; on
-                   Xvfb there is none, and Wine then waits 2 s for it when the window
-                   closes (by default Wine places the window itself: no such wait)
+  --wine-managed   leave the window to a window manager, as the end-to-end tests do (on
+                   Xvfb there is none; Wine would wait 2 s for it if the tool hid or
+                   destroyed its window before ending; by default Wine places the window
+                   itself)
   --build DIR      native build folder (default build/bench)
   --win-build DIR  Windows build folder, with the Wine prefixes (default build/bench-win)
   --data DIR       the generated exchange files (default build/data)
@@ -445,7 +446,7 @@ if [ "$wine" = 1 ]; then
     echo
     echo "== Wine window: OK (Enter) to JWC_TEMP.TXT replaced and to k207.exe ended;" \
         "UTF-8, $runs runs per size, medians; window $([ "$managed" = 1 ] &&
-            echo "managed (2 s wait for a window manager)" || echo "placed by Wine")"
+            echo "left to a window manager" || echo "placed by Wine")"
     printf '%-8s %9s %12s %10s %9s %16s\n' size MB replaced_s ended_s ratio "ratio min-max"
     for entry in "${sizes[@]}"; do
         label=${entry%%:*}
