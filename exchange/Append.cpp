@@ -1,39 +1,17 @@
 // Appending entities in memory: attribute setters that change the running state without
 // queuing commands, and appenders that store records stamped with it. An appender refuses
-// exactly the degenerate input that the matching entity command would not write, so every
-// stored record can be re-emitted.
-#include <cmath>
-
-#include "common/Extended.h"
+// exactly the degenerate input that the matching entity command would not write (both apply
+// the rules of exchange/Drawable.h), so every stored record can be re-emitted.
 #include "exchange/AppendEntity.h"
+#include "exchange/Drawable.h"
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {
 
-constexpr double kZero = 1e-10;
-
-// Both coordinate differences strictly below the tolerance.
-bool Coincide(double x1, double y1, double x2, double y2) {
-    return std::fabs(x1 - x2) < kZero && std::fabs(y1 - y2) < kZero;
-}
-
-bool Negligible(double v) {
-    return std::fabs(v) <= kZero;
-}
-
-// Not above the tolerance: zero, negative and NaN lengths are refused.
-bool NotPositive(double v) {
-    return !(v > kZero);
-}
-
-bool IsSolidCCode(int32_t cod) {
-    return cod == 0 || cod == 5 || cod == 100 || cod == -1;
-}
-
-bool IsSolidDCode(int32_t cod) {
-    return cod == 0 || cod == 100;
-}
+using detail::Coincide;
+using detail::IsBlankText;
+using detail::IsNullVector;
 
 // The attributes of the record that the last drawing-order entry names.
 TJwwEntAttr *LastEntAttr(TJGdata &g) {
@@ -190,13 +168,13 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
     r.att.Col = w_PtCol;
     r.px = ax;
     r.py = ay;
-    r.bai = Negligible(abai) ? 1.0 : abai;
+    r.bai = detail::MarkScale(abai);
     r.ang = aang;
-    r.cod = acod < -7 || acod > 11 ? -3 : acod;
+    r.cod = detail::MarkCode(acod);
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-    if (NotPositive(ar)) {
+    if (!detail::IsPositiveLength(ar)) {
         return;
     }
     TJwwEntCircle &r = detail::AppendEntity(*this, kYnCirc, EntCircN, EntCirc);
@@ -207,7 +185,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-    if (NotPositive(ar)) {
+    if (!detail::IsPositiveLength(ar)) {
         return;
     }
     TJwwEntArc &r = detail::AppendEntity(*this, kYnArc, EntArcN, EntArc);
@@ -217,47 +195,19 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
     r.sa = asa;
     r.ea = aea;
     // A flat arc cannot be drawn: it is stored as a plain one rather than dropped.
-    r.he = Negligible(ah) ? 1.0 : ah;
+    r.he = detail::Negligible(ah) ? 1.0 : ah;
     r.ka = aka;
 }
 
-namespace {
-
-// Sizes and colour of a text from its character kind: kinds 1 to 10 from the host's table,
-// every other kind from the running free sizes.
-void ApplyCharacterKind(TJwwEntText &t, const std::array<TMojisyu, 11> &mojisyu, double w, double h,
-                        double d, int32_t c) {
-    if (t.cn >= 1 && t.cn <= 10) {
-        const TMojisyu &m = mojisyu[static_cast<std::size_t>(t.cn)];
-        t.mw = m.mw;
-        t.mh = m.mh;
-        t.md = m.md;
-        t.att.Col = m.mc;
-    } else {
-        t.mw = w;
-        t.mh = h;
-        t.md = d;
-        t.att.Col = c;
-    }
-}
-
-// The dimension text written for a blank one: the line's length on a 1e-10 grid, rounded in
-// the extended format.
-Text DimensionLengthText(double lx1, double ly1, double lx2, double ly2) {
-    return FloatToText(detail::ExtendedDimensionLength(PointDistance(lx1, ly1, lx2, ly2)));
-}
-
-} // namespace
-
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, TextView am) {
-    if ((Negligible(ax2) && Negligible(ay2)) || RemoveBlanks(am).empty()) {
+    if (IsNullVector(ax2, ay2) || IsBlankText(am)) {
         return;
     }
     TJwwEntText &r = detail::AppendEntity(*this, kYnText, EntTextN, EntText);
-    r.no = ano < 0 || ano > 9 ? 0 : ano;
+    r.no = detail::TextLineKind(ano);
     r.cc = w_Mbs;
     r.cn = w_Mjs;
-    ApplyCharacterKind(r, Mojisyu, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
+    detail::ApplyCharacterKind(r, Mojisyu, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
     r.x1 = ax1;
     r.y1 = ay1;
     r.x2 = ax2;
@@ -268,10 +218,11 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, TextView m) {
-    if (Coincide(lx1, ly1, lx2, ly2) || (Negligible(tx2) && Negligible(ty2))) {
+    if (Coincide(lx1, ly1, lx2, ly2) || IsNullVector(tx2, ty2)) {
         return;
     }
-    Text text = RemoveBlanks(m).empty() ? DimensionLengthText(lx1, ly1, lx2, ly2) : Text(m);
+    Text text = IsBlankText(m) ? FloatToText(detail::DimensionLengthExtended(lx1, ly1, lx2, ly2))
+                               : Text(m);
     TJwwEntDim &r = detail::AppendEntity(*this, kYnDim, EntDimN, EntDim);
     SetEntAttr(r.lin.att);
     r.lin.CrvNo = 0;
@@ -283,7 +234,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     r.txt.no = 2;
     r.txt.cc = w_Mbs;
     r.txt.cn = w_Mjs;
-    ApplyCharacterKind(r.txt, Mojisyu, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
+    detail::ApplyCharacterKind(r.txt, Mojisyu, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
     r.txt.x1 = tx1;
     r.txt.y1 = ty1;
     r.txt.x2 = tx2;
@@ -305,8 +256,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-    if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) ||
-        Coincide(ax3, ay3, ax1, ay1)) {
+    if (detail::TriangleRefused(ax1, ay1, ax2, ay2, ax3, ay3)) {
         return;
     }
     TJwwEntSld3 &r = detail::AppendEntity(*this, kYnSld3, EntSld3N, EntSld3);
@@ -321,28 +271,13 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
-    // A quadrilateral with repeated corners is stored as the triangle it really is, or not
-    // at all when the repeats are diagonal (p1 = p3 or p2 = p4).
-    if (Coincide(ax1, ay1, ax2, ay2)) {
-        A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-        return;
+    const detail::ReducedSolid s =
+        detail::ReduceQuadrilateral({ax1, ay1}, {ax2, ay2}, {ax3, ay3}, {ax4, ay4});
+    if (s.corners == 3) {
+        const auto &t = s.triangle;
+        A_Solid3(t[0].x, t[0].y, t[1].x, t[1].y, t[2].x, t[2].y);
     }
-    if (Coincide(ax3, ay3, ax1, ay1)) {
-        return;
-    }
-    if (Coincide(ax4, ay4, ax1, ay1)) {
-        A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-        return;
-    }
-    if (Coincide(ax3, ay3, ax2, ay2)) {
-        A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-        return;
-    }
-    if (Coincide(ax4, ay4, ax2, ay2)) {
-        return;
-    }
-    if (Coincide(ax4, ay4, ax3, ay3)) {
-        A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    if (s.corners != 4) {
         return;
     }
     TJwwEntSld4 &r = detail::AppendEntity(*this, kYnSld4, EntSld4N, EntSld4);
@@ -375,7 +310,7 @@ void FillArcSolid(T &r, double ax, double ay, double ar, double ah, double aka, 
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-    if (NotPositive(ar) || Negligible(ah) || !IsSolidCCode(acod)) {
+    if (detail::SolidCRefused(ar, ah, acod)) {
         return;
     }
     TJwwEntSldC &r = detail::AppendEntity(*this, kYnSldC, EntSldCN, EntSldC);
@@ -386,7 +321,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-    if (NotPositive(ar) || Negligible(ah) || !IsSolidDCode(acod)) {
+    if (detail::SolidERefused(ar, ah, acod)) {
         return;
     }
     TJwwEntSldC &r = detail::AppendEntity(*this, kYnSldE, EntSldEN, EntSldE);
@@ -395,17 +330,9 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
     r.fl = acod;
 }
 
-namespace {
-
-bool RingRefused(double ar, double ah, double ari) {
-    return NotPositive(ar) || NotPositive(ari) || !(ari < ar - kZero) || Negligible(ah);
-}
-
-} // namespace
-
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-    if (RingRefused(ar, ah, ari)) {
+    if (detail::RingRefused(ar, ari, ah)) {
         return;
     }
     TJwwEntSldD &r = detail::AppendEntity(*this, kYnSldO, EntSldON, EntSldO);
@@ -416,7 +343,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-    if (RingRefused(ar, ah, ari)) {
+    if (detail::RingRefused(ar, ari, ah)) {
         return;
     }
     TJwwEntSldD &r = detail::AppendEntity(*this, kYnSldG, EntSldGN, EntSldG);
@@ -466,7 +393,7 @@ void TJGdata::A_Dim(const TJwwEntAttr &at, double lx1, double ly1, double lx2, d
     r.lin.att = at;
     r.txt.att = at;
     // The text of a standard character kind keeps that kind's colour.
-    if (r.txt.cn >= 1 && r.txt.cn <= 10) {
+    if (detail::IsTableKind(r.txt.cn)) {
         r.txt.att.Col = Mojisyu[static_cast<std::size_t>(r.txt.cn)].mc;
     }
 }

@@ -2,9 +2,9 @@
 // silently when the geometry is degenerate; polyline block markers and segment buffer.
 // No entity command touches the attributes; the caller queues those first.
 #include <algorithm>
-#include <cmath>
 
 #include <k207/JwwGaibu.h>
+#include "exchange/Drawable.h"
 #include "exchange/WriterLine.h"
 
 namespace k207 {
@@ -12,37 +12,15 @@ namespace k207 {
 namespace {
 
 using detail::AsciiLine;
+using detail::Coincide;
+using detail::IsBlankText;
+using detail::IsNullVector;
 
-constexpr double kZero = 1e-10;
-
-bool Coincide(double x1, double y1, double x2, double y2) {
-    return std::fabs(x1 - x2) < kZero && std::fabs(y1 - y2) < kZero;
-}
-
-bool IsNullVector(double x, double y) {
-    return std::fabs(x) <= kZero && std::fabs(y) <= kZero;
-}
-
-bool IsPositive(double v) {
-    return v > kZero;
-}
-
-// The text line keys by text line kind; 0 and every kind outside 1..9 are "ch".
+// The text line keys by text line kind ("ch" for 0 and every kind outside 1..9).
 std::string_view TextKey(int32_t no) {
     static constexpr std::string_view kKeys[10] = {"ch", "cv", "cs", "cr", "co",
                                                    "cp", "ct", "ck", "cz", "c2"};
-    return no >= 1 && no <= 9 ? kKeys[no] : kKeys[0];
-}
-
-// True when RemoveBlanks would leave nothing (only U+0020, U+3000 and control codes),
-// decided without building the cleaned text.
-bool IsBlank(TextView m) {
-    for (char16_t c : m) {
-        if (c != u' ' && c != u'\u3000' && c >= 0x20) {
-            return false;
-        }
-    }
-    return true;
+    return kKeys[detail::TextLineKind(no)];
 }
 
 } // namespace
@@ -99,31 +77,31 @@ void TJGdata::S_Ten(double x, double y) {
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-    if (cod < -7 || cod > 11) {
-        cod = -3;
-    }
-    if (std::fabs(bai) <= kZero) {
-        bai = 1.0;
-    }
-    SendAscii(AsciiLine("pt").Num(x).Num(y).Num(bai).Num(ang).NumInt(cod).View());
+    SendAscii(AsciiLine("pt")
+                  .Num(x)
+                  .Num(y)
+                  .Num(detail::MarkScale(bai))
+                  .Num(ang)
+                  .NumInt(detail::MarkCode(cod))
+                  .View());
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
-    if (!IsPositive(r)) {
+    if (!detail::IsPositiveLength(r)) {
         return;
     }
     SendAscii(AsciiLine("ci").Num(x).Num(y).Num(r).View());
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-    if (!IsPositive(r) || std::fabs(h) <= kZero) {
+    if (detail::ArcRefused(r, h)) {
         return;
     }
     SendAscii(AsciiLine("ci").Num(x).Num(y).Num(r).Num(sa).Num(ea).Num(h).Num(ka).View());
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, TextView m) {
-    if (IsNullVector(x2, y2) || IsBlank(m)) {
+    if (IsNullVector(x2, y2) || IsBlankText(m)) {
         return;
     }
     // The string follows an opening quote only, blanks and all.
@@ -141,12 +119,12 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     SendAscii(AsciiLine().Num(lx1).Num(ly1).Num(lx2).Num(ly2).View());
     AsciiLine head("cs");
     head.Num(tx1).Num(ty1).Num(tx2).Num(ty2).Put(" \"");
-    if (!IsBlank(m)) {
+    if (!IsBlankText(m)) {
         detail::SendJoined(t_MemN, t_Mem, head.View(), m);
         return;
     }
     // No text of its own: the dimension shows its length, rounded to 1e-10.
-    const double len = std::trunc(PointDistance(lx1, ly1, lx2, ly2) / kZero + 0.5) * kZero;
+    const double len = detail::DimensionLengthInDouble(lx1, ly1, lx2, ly2);
     char num[kFloatCharsMax];
     head.Put(std::string_view(num, FloatToChars(len, num)));
     SendAscii(head.View());
@@ -160,7 +138,7 @@ void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-    if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) {
+    if (detail::TriangleRefused(x1, y1, x2, y2, x3, y3)) {
         return;
     }
     SendAscii(AsciiLine("sl").Num(x1).Num(y1).Num(x2).Num(y2).Num(x3).Num(y3).View());
@@ -168,30 +146,20 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
-    // A quadrilateral with two coinciding corners is a triangle (or nothing when the
-    // diagonal corners meet); the first rule that applies decides.
-    if (Coincide(x1, y1, x2, y2)) {
-        S_Solid3(x1, y1, x3, y3, x4, y4);
-    } else if (Coincide(x3, y3, x1, y1)) {
-        return;
-    } else if (Coincide(x4, y4, x1, y1)) {
-        S_Solid3(x1, y1, x2, y2, x3, y3);
-    } else if (Coincide(x3, y3, x2, y2)) {
-        S_Solid3(x1, y1, x2, y2, x4, y4);
-    } else if (Coincide(x4, y4, x2, y2)) {
-        return;
-    } else if (Coincide(x4, y4, x3, y3)) {
-        S_Solid3(x1, y1, x2, y2, x3, y3);
-    } else {
+    const detail::ReducedSolid s =
+        detail::ReduceQuadrilateral({x1, y1}, {x2, y2}, {x3, y3}, {x4, y4});
+    if (s.corners == 4) {
         SendAscii(
             AsciiLine("sl").Num(x1).Num(y1).Num(x2).Num(y2).Num(x3).Num(y3).Num(x4).Num(y4).View());
+    } else if (s.corners == 3) {
+        const auto &t = s.triangle;
+        S_Solid3(t[0].x, t[0].y, t[1].x, t[1].y, t[2].x, t[2].y);
     }
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
-    if (!IsPositive(r) || std::fabs(h) <= kZero ||
-        (cod != 0 && cod != 5 && cod != 100 && cod != -1)) {
+    if (detail::SolidCRefused(r, h, cod)) {
         return;
     }
     SendAscii(
@@ -200,22 +168,16 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
-    if (!IsPositive(r) || std::fabs(h) <= kZero || (cod != 0 && cod != 100)) {
+    if (detail::SolidERefused(r, h, cod)) {
         return;
     }
     SendAscii(
         AsciiLine("se").Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).NumInt(cod).View());
 }
 
-namespace {
-bool RingRefused(double r, double ri, double h) {
-    return !IsPositive(r) || !IsPositive(ri) || !(ri < r - kZero) || std::fabs(h) <= kZero;
-}
-} // namespace
-
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-    if (RingRefused(r, ri, h)) {
+    if (detail::RingRefused(r, ri, h)) {
         return;
     }
     SendAscii(AsciiLine("so").Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Num(ri).View());
@@ -223,7 +185,7 @@ void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-    if (RingRefused(r, ri, h)) {
+    if (detail::RingRefused(r, ri, h)) {
         return;
     }
     SendAscii(AsciiLine("sg").Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Num(ri).View());

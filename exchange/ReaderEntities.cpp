@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "exchange/AppendEntity.h"
+#include "exchange/Drawable.h"
 #include "exchange/ReaderRules.h"
 
 namespace k207 {
@@ -24,11 +25,11 @@ Pt PointAt(const Tokens &t, int32_t k) {
     return Pt{Num(t, 2 * k - 1), Num(t, 2 * k)};
 }
 
-// Points closer than this in both coordinates are one point to the solid classification.
-constexpr double kSolidTolerance = 1e-12;
-
+// Points closer than the reader's own tolerance in both coordinates are one point to the
+// solid classification (finer than the writer's; see exchange/Drawable.h).
 bool Same(Pt a, Pt b) {
-    return std::fabs(a.x - b.x) <= kSolidTolerance && std::fabs(a.y - b.y) <= kSolidTolerance;
+    return std::fabs(a.x - b.x) <= detail::kReadSolidTolerance &&
+           std::fabs(a.y - b.y) <= detail::kReadSolidTolerance;
 }
 
 void AddSolid2(TJGdata &g, int32_t color, Pt a, Pt b) {
@@ -112,18 +113,7 @@ void TJGdata::LineRules::TextFields(const TJGdata &g, TJwwEntText &r, int32_t no
     r.no = no;
     r.cc = g.w_Mbs;
     r.cn = g.w_Mjs;
-    if (r.cn >= 1 && r.cn <= 10) {
-        const TMojisyu &m = g.Mojisyu[static_cast<std::size_t>(r.cn)];
-        r.mw = m.mw;
-        r.mh = m.mh;
-        r.md = m.md;
-        r.att.Col = m.mc;
-    } else {
-        r.mw = g.w_MjsW;
-        r.mh = g.w_MjsH;
-        r.md = g.w_MjsD;
-        r.att.Col = g.w_MjsC;
-    }
+    detail::ApplyCharacterKind(r, g.Mojisyu, g.w_MjsW, g.w_MjsH, g.w_MjsD, g.w_MjsC);
     r.x1 = Num(t, 1);
     r.y1 = Num(t, 2);
     r.x2 = Num(t, 3);
