@@ -8,36 +8,15 @@
 #include <string_view>
 
 #include <k207/ForEachEntity.h>
+#include "common/Utf8.h"
 
 namespace k207 {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
-void AppendEscape(char16_t c, std::string& out) {
-    out += "\\u";
-    out += kHex[(c >> 12) & 0xF];
-    out += kHex[(c >> 8) & 0xF];
-    out += kHex[(c >> 4) & 0xF];
-    out += kHex[c & 0xF];
-}
-
-void AppendUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+// A character that JSON strings cannot hold as it is: the quote, the backslash and the
+// control codes.
+bool NeedsJsonEscape(char16_t c) {
+    return c == u'"' || c == u'\\' || c < 0x20;
 }
 
 // Writes JSON members and elements with their commas. Only the innermost container's
@@ -447,25 +426,30 @@ void AppendJsonNumber(double v, std::string& out) {
 }
 
 void AppendJsonString(TextView s, std::string& out) {
+    constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i];
+    std::size_t i = 0;
+    while (i < s.size()) {
+        // The run up to the next character to escape goes through the one encoder, which
+        // writes a lone surrogate as its \u escape (a pair never straddles a run's end).
+        std::size_t end = i;
+        while (end < s.size() && !NeedsJsonEscape(s[end])) {
+            ++end;
+        }
+        detail::AppendUtf8<detail::LoneSurrogate::Escape>(s.substr(i, end - i), out);
+        if (end == s.size()) {
+            break;
+        }
+        const char16_t c = s[end];
         if (c == u'"' || c == u'\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            AppendEscape(c, out);
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-                   s[i + 1] <= 0xDFFF) {
-            AppendUtf8(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
-                           (static_cast<char32_t>(s[i + 1]) - 0xDC00),
-                       out);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            AppendEscape(c, out); // a lone surrogate has no UTF-8 form
         } else {
-            AppendUtf8(c, out);
+            out += "\\u00";
+            out += kHex[(c >> 4) & 0xF];
+            out += kHex[c & 0xF];
         }
+        i = end + 1;
     }
     out += '"';
 }

@@ -1,82 +1,11 @@
 // The command list: lines stored back to back as generalized UTF-8, each ended by CR LF.
 #include <k207/CommandList.h>
-#include "exchange/Wtf8.h"
+#include "common/Utf8.h"
 
 namespace k207 {
 
-bool AppendWtf8(std::u16string_view text, std::string &out) {
-    // No unit gives more than three bytes (a pair gives four for two units): size once,
-    // then write through a pointer.
-    const std::size_t start = out.size();
-    out.resize(start + 3 * text.size());
-    auto *d = reinterpret_cast<unsigned char *>(out.data() + start);
-    bool lone = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c < 0x80) {
-            *d++ = static_cast<unsigned char>(c);
-            continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            lone = true;
-        }
-        if (c < 0x800) {
-            *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *d++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-            *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        } else {
-            *d++ = static_cast<unsigned char>(0xF0 | (c >> 18));
-            *d++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-            *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        }
-    }
-    out.resize(static_cast<std::size_t>(reinterpret_cast<char *>(d) - out.data()));
-    return lone;
-}
-
-void AppendFromWtf8(std::string_view bytes, Text &out) {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const std::size_t n = bytes.size();
-    // No sequence gives more units than it has bytes: size once, then write through a pointer
-    // (a push_back per unit cost more than the decoding).
-    const std::size_t start = out.size();
-    out.resize(start + n);
-    char16_t *d = out.data() + start;
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            *d++ = b;
-            ++i;
-        } else if (b < 0xE0 && i + 1 < n) {
-            *d++ = static_cast<char16_t>(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
-            i += 2;
-        } else if (b < 0xF0 && i + 2 < n) {
-            *d++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) |
-                                         (p[i + 2] & 0x3F));
-            i += 3;
-        } else if (i + 3 < n) {
-            const uint32_t c = (((b & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) |
-                                ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu)) -
-                               0x10000u;
-            *d++ = static_cast<char16_t>(0xD800 + (c >> 10));
-            *d++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-            i += 4;
-        } else {
-            // Only our own writer fills the buffer, so a cut sequence cannot occur.
-            *d++ = 0xFFFD;
-            break;
-        }
-    }
-    out.resize(static_cast<std::size_t>(d - out.data()));
-}
+using detail::AppendFromWtf8;
+using detail::LoneSurrogate;
 
 Text CommandList::operator[](int32_t i) const {
     Text out;
@@ -145,7 +74,7 @@ void DropLineBreaks(std::string &bytes, std::size_t from) {
 void CommandList::Store(int32_t index, std::u16string_view line) {
     Prepare(index);
     const std::size_t from = bytes_.size();
-    if (AppendWtf8(line, bytes_)) {
+    if (detail::AppendUtf8<LoneSurrogate::Keep>(line, bytes_)) {
         loneSurrogates_ = true;
     }
     DropLineBreaks(bytes_, from);
@@ -163,7 +92,7 @@ void CommandList::StoreJoined(int32_t index, std::string_view head, std::u16stri
     Prepare(index);
     const std::size_t from = bytes_.size();
     bytes_.append(head);
-    if (AppendWtf8(tail, bytes_)) {
+    if (detail::AppendUtf8<LoneSurrogate::Keep>(tail, bytes_)) {
         loneSurrogates_ = true;
     }
     DropLineBreaks(bytes_, from);

@@ -9,10 +9,10 @@
 
 #include <k207/CommandList.h>
 #include "common/FastPaths.h"
+#include "common/Utf8.h"
 #include "exchange/ReaderRules.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
-#include "exchange/Wtf8.h"
 
 #if defined(K207_HAVE_SSE2)
 #include <emmintrin.h>
@@ -516,7 +516,7 @@ void TJGdata::LineRules::ReleaseBuffers() {
 void TJGdata::ReadTempLine(TextView line) {
     // Generalized UTF-8 carries every unit, lone surrogates included, through the byte reader.
     std::string bytes;
-    AppendWtf8(line, bytes);
+    detail::AppendUtf8<detail::LoneSurrogate::Keep>(line, bytes);
     LineRules::Read(*this, bytes, detail::LineCoding::Wtf8);
 }
 
@@ -549,7 +549,7 @@ bool TJGdata::OpenTempFile(TextView fn) {
             std::string wide;
             while (lines.Next(line)) {
                 wide.clear();
-                AppendWtf8(line, wide);
+                detail::AppendUtf8<detail::LoneSurrogate::Keep>(line, wide);
                 LineRules::Read(*this, wide, detail::LineCoding::Wtf8);
             }
         }

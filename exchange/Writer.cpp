@@ -7,10 +7,10 @@
 #include <string>
 
 #include <k207/JwwGaibu.h>
+#include "common/Utf8.h"
 #include "exchange/WriterLine.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
-#include "exchange/Wtf8.h"
 
 namespace k207 {
 
@@ -84,7 +84,7 @@ class AnsiPieces {
     void Encode(std::string_view wtf8) {
         if (!wtf8.empty()) {
             units_.clear();
-            AppendFromWtf8(wtf8, units_);
+            detail::AppendFromWtf8(wtf8, units_);
             platform::EncodeAnsiAppend(units_, encoded_);
         }
     }

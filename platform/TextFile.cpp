@@ -1,5 +1,6 @@
-// Byte-order-mark detection, line splitting and the Unicode codecs (portable part); the
-// ANSI code page goes through the table-driven codec whose tables the OS part builds.
+// Byte-order-mark detection, line splitting and the Unicode decoders (portable part); UTF-8
+// is written by the one encoder of common/Utf8.h, and the ANSI code page goes through the
+// table-driven codec whose tables the OS part builds.
 #include "platform/TextFile.h"
 
 #include <bit>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "common/FastPaths.h"
+#include "common/Utf8.h"
 #include "platform/DbcsCodec.h"
 
 namespace k207::platform {
@@ -248,38 +250,7 @@ void DecodeAppend(std::string_view bytes, TextEncoding encoding, Text &out) {
 }
 
 void EncodeUtf8Append(std::u16string_view text, std::string &out) {
-    const std::size_t n = text.size();
-    const std::size_t start = out.size();
-    out.resize(start + 3 * n); // a unit gives at most three bytes, a pair four
-    char *d = out.data() + start;
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t c = text[i];
-        if (c < 0x80) {
-            *d++ = static_cast<char>(c);
-            continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD; // a lone surrogate has no UTF-8 form
-        }
-        if (c < 0x800) {
-            *d++ = static_cast<char>(0xC0 | c >> 6);
-            *d++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *d++ = static_cast<char>(0xE0 | c >> 12);
-            *d++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            *d++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            *d++ = static_cast<char>(0xF0 | c >> 18);
-            *d++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            *d++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            *d++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    out.resize(static_cast<std::size_t>(d - out.data()));
+    k207::detail::AppendUtf8<k207::detail::LoneSurrogate::Replace>(text, out);
 }
 
 void EncodeAnsiAppend(std::u16string_view text, std::string &out) {

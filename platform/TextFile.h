@@ -38,7 +38,8 @@ class TextLines {
 // invalid ANSI code-page bytes U+FFFD.
 void DecodeAppend(std::string_view bytes, TextEncoding encoding, Text &out);
 
-// Appends `text` as UTF-8 (no byte-order mark); a lone surrogate becomes U+FFFD.
+// Appends `text` as UTF-8 (no byte-order mark); a lone surrogate becomes U+FFFD (the
+// encoder of common/Utf8.h with LoneSurrogate::Replace).
 void EncodeUtf8Append(std::u16string_view text, std::string &out);
 
 // Appends `text` in the ANSI code page (code page 932 on POSIX systems, CP_ACP on

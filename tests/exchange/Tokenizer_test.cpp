@@ -9,9 +9,9 @@
 #include <vector>
 
 #include <k207/CommandList.h>
+#include "common/Utf8.h"
 #include "exchange/Tokenizer.h"
 #include "platform/TextFile.h"
-#include "exchange/Wtf8.h"
 
 namespace k207 {
 namespace {
@@ -22,7 +22,7 @@ using detail::Tokenizer;
 // Splits UTF-16 text the way the reader passes on a decoded line: as generalized UTF-8.
 void SplitText(Tokenizer &t, TextView line) {
     std::string bytes;
-    AppendWtf8(line, bytes);
+    detail::AppendUtf8<detail::LoneSurrogate::Keep>(line, bytes);
     t.Split(bytes, LineCoding::Wtf8);
 }
 

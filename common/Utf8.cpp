@@ -1,0 +1,102 @@
+// The UTF-16 to UTF-8 encoder with its three policies for lone surrogates, and the decoder of
+// generalized UTF-8. Both size their output once and write through a pointer: they run for
+// every command line (a push_back per byte or unit cost more than the coding itself).
+#include "common/Utf8.h"
+
+namespace k207::detail {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+} // namespace
+
+template <LoneSurrogate kPolicy> bool AppendUtf8(std::u16string_view text, std::string &out) {
+    // No unit gives more than three bytes (a pair gives four for two units), or six when
+    // escaped.
+    constexpr std::size_t kMaxBytesPerUnit = kPolicy == LoneSurrogate::Escape ? 6 : 3;
+    const std::size_t start = out.size();
+    out.resize(start + kMaxBytesPerUnit * text.size());
+    auto *d = reinterpret_cast<unsigned char *>(out.data() + start);
+    bool lone = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c < 0x80) {
+            *d++ = static_cast<unsigned char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            lone = true;
+            if constexpr (kPolicy == LoneSurrogate::Replace) {
+                c = 0xFFFD;
+            } else if constexpr (kPolicy == LoneSurrogate::Escape) {
+                *d++ = '\\';
+                *d++ = 'u';
+                for (int shift = 12; shift >= 0; shift -= 4) {
+                    *d++ = static_cast<unsigned char>(kHexDigits[(c >> shift) & 0xF]);
+                }
+                continue;
+            }
+        }
+        if (c < 0x800) {
+            *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *d++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            *d++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+            *d++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(static_cast<std::size_t>(reinterpret_cast<char *>(d) - out.data()));
+    return lone;
+}
+
+template bool AppendUtf8<LoneSurrogate::Keep>(std::u16string_view, std::string &);
+template bool AppendUtf8<LoneSurrogate::Replace>(std::u16string_view, std::string &);
+template bool AppendUtf8<LoneSurrogate::Escape>(std::u16string_view, std::string &);
+
+void AppendFromWtf8(std::string_view bytes, Text &out) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    // No sequence gives more units than it has bytes.
+    const std::size_t start = out.size();
+    out.resize(start + n);
+    char16_t *d = out.data() + start;
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *d++ = b;
+            ++i;
+        } else if (b < 0xE0 && i + 1 < n) {
+            *d++ = static_cast<char16_t>(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+        } else if (b < 0xF0 && i + 2 < n) {
+            *d++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) |
+                                         (p[i + 2] & 0x3F));
+            i += 3;
+        } else if (i + 3 < n) {
+            const uint32_t c = (((b & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) |
+                                ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu)) -
+                               0x10000u;
+            *d++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *d++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            i += 4;
+        } else {
+            // Only our own encoder makes these bytes, so a cut sequence cannot occur.
+            *d++ = 0xFFFD;
+            break;
+        }
+    }
+    out.resize(static_cast<std::size_t>(d - out.data()));
+}
+
+} // namespace k207::detail
