@@ -162,6 +162,15 @@ TextLines::TextLines(std::string_view bytes, TextEncoding encoding)
 
 bool TextLines::Next(Text &line) {
     line.clear();
+    std::string_view bytes;
+    if (!NextBytes(bytes)) {
+        return false;
+    }
+    DecodeAppend(bytes, encoding_, line);
+    return true;
+}
+
+bool TextLines::NextBytes(std::string_view &line) {
     const std::size_t n = bytes_.size();
     if (pos_ >= n) {
         return false;
@@ -170,7 +179,7 @@ bool TextLines::Next(Text &line) {
     if (!IsWide(encoding_)) {
         // CR and LF never occur inside a multi-byte character of UTF-8 or a DBCS code page.
         std::size_t end = pos_ + LineBreakOffset(p + pos_, n - pos_);
-        DecodeAppend(bytes_.substr(pos_, end - pos_), encoding_, line);
+        line = bytes_.substr(pos_, end - pos_);
         if (end + 1 < n && p[end] == '\r' && p[end + 1] == '\n') {
             ++end;
         }
@@ -188,11 +197,11 @@ bool TextLines::Next(Text &line) {
         end += 2;
     }
     if (end + 1 >= n) {
-        DecodeAppend(bytes_.substr(pos_), encoding_, line); // a trailing odd byte included
+        line = bytes_.substr(pos_); // a trailing odd byte included
         pos_ = n;
         return true;
     }
-    DecodeAppend(bytes_.substr(pos_, end - pos_), encoding_, line);
+    line = bytes_.substr(pos_, end - pos_);
     if (UnitAt(p + end, le) == u'\r' && end + 3 < n && UnitAt(p + end + 2, le) == u'\n') {
         end += 2;
     }

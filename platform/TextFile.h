@@ -20,12 +20,16 @@ TextEncoding DetectEncoding(std::string_view bytes, std::size_t &bomLength);
 
 // Splits the bytes that follow the byte-order mark into lines at CR LF, lone CR or lone LF
 // and decodes one line at a time into a reused buffer. A line break at the very end does
-// not open a further line; "" has no lines, "\r\n" one empty line.
+// not open a further line; "" has no lines, "\r\n" one empty line. The one line splitter
+// for text files: the reader and the settings file both use it.
 class TextLines {
   public:
     TextLines(std::string_view bytes, TextEncoding encoding);
     // Decodes the next line (without its break) into `line`; false after the last line.
     bool Next(Text &line);
+    // The bytes of the next line (without its break), not decoded: for a caller that looks
+    // at a line's size first. False after the last line.
+    bool NextBytes(std::string_view &line);
 
   private:
     std::string_view bytes_;
