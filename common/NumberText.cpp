@@ -14,6 +14,8 @@
 
 namespace k207 {
 
+using detail::kExactPow10;
+using detail::kMaxExactPow10;
 using detail::kPow10U64;
 
 namespace {
@@ -81,11 +83,6 @@ template <class Unit> int32_t DecimalToInt(const Unit *p, const Unit *end, bool 
                                          : static_cast<uint32_t>(v));
 }
 
-// Exact powers of ten: every one up to 1e22 is a double without rounding.
-constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxExactPow10 = 22;
 constexpr uint64_t kMaxExactMantissa = uint64_t{1} << 53;
 // With double arithmetic evaluated in double precision (SSE2), one multiplication or division
 // of two exact values is correctly rounded, which makes the short path exact.

@@ -9,6 +9,7 @@
 
 #include <k207/CommandList.h>
 #include "common/FastPaths.h"
+#include "common/ShortDecimal.h"
 #include "common/Utf8.h"
 #include "exchange/ReaderRules.h"
 #include "platform/FileSystem.h"
@@ -23,10 +24,6 @@ namespace k207 {
 namespace detail {
 
 namespace {
-
-// Powers of ten that are exact doubles, for the fraction digits of a plain decimal.
-constexpr double kExactPow10[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
-                                  1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
 
 // The bytes a scan stops at. Open part: blank, tab, quote, "!", control characters and
 // the equals sign (every other byte, non-ASCII ones included, joins the token). After the
@@ -201,61 +198,14 @@ void Tokenizer::MarkBreak(std::size_t at) {
 }
 
 double Tokenizer::Number(int32_t k) const {
-    const std::string_view token = Bytes(k);
-#if defined(K207_HAVE_SSE2) && defined(K207_HAVE_DOUBLE_EVALUATION)
-    // A plain decimal of at most sixteen bytes after an optional minus ("12797.7352056169"):
-    // the sixteen bytes ending with it are checked and converted together. Such a value has
-    // at most sixteen digits; when its digits fit the 53-bit mantissa, one correctly rounded
-    // division gives exactly what TextToFloat gives. Everything else goes to TextToFloat.
-    const bool negative = !token.empty() && token[0] == '-';
-    const std::size_t len = token.size() - (negative ? 1 : 0);
-    // The load reads the sixteen bytes that end with the token; the buffer holds kFront bytes
+    // The short reader loads the bytes that end with the token; the buffer holds kFront bytes
     // before the first token, so they lie inside it even for a one-byte token.
-    static_assert(kFront >= sizeof(__m128i), "the tokens start too close to the buffer's start");
-    if (len >= 1 && len <= 16) {
-        const char *const end = token.data() + token.size();
-        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const __m128i zeros = _mm_set1_epi8('0');
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 16));
-        // What stands before the number reads as leading zeros.
-        const __m128i body = _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(15 - len)));
-        x = _mm_or_si128(_mm_and_si128(body, x), _mm_andnot_si128(body, zeros));
-        const auto dots =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))));
-        if ((dots & (dots - 1)) == 0 && len > (dots != 0 ? 1u : 0u)) { // one point at most
-            std::size_t fraction = 0;
-            if (dots != 0) {
-                // Close the gap: everything before the point moves one place towards the end.
-                const int dot = std::countr_zero(dots);
-                fraction = static_cast<std::size_t>(15 - dot);
-                const __m128i moved =
-                    _mm_or_si128(_mm_slli_si128(x, 1),
-                                 _mm_setr_epi8('0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-                const __m128i before =
-                    _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(dot + 1)), index);
-                x = _mm_or_si128(_mm_and_si128(before, moved), _mm_andnot_si128(before, x));
-            }
-            const __m128i digits = _mm_sub_epi8(x, zeros);
-            const __m128i nine = _mm_set1_epi8(9);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digits, nine), digits)) == 0xFFFF) {
-                const auto eight = [](uint64_t w) {
-                    w = w * 10 + (w >> 8); // digit pairs in the even bytes
-                    return (((w & 0x000000FF000000FF) * (100 + (1000000ull << 32))) +
-                            (((w >> 16) & 0x000000FF000000FF) * (1 + (10000ull << 32)))) >>
-                           32;
-                };
-                const auto high = static_cast<uint64_t>(_mm_cvtsi128_si64(digits));
-                const auto low =
-                    static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(digits, 8)));
-                const uint64_t mantissa = eight(high) * 100000000 + eight(low);
-                if (mantissa <= uint64_t{1} << 53) {
-                    const double v = static_cast<double>(mantissa) / kExactPow10[fraction];
-                    return negative ? -v : v;
-                }
-            }
-        }
+    static_assert(kFront >= kShortDecimalReach, "the tokens start too close to the buffer's start");
+    const std::string_view token = Bytes(k);
+    double value = 0;
+    if (ShortDecimalToDouble(token, value)) {
+        return value;
     }
-#endif
     return TextToFloat(token);
 }
 
