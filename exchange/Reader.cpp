@@ -1,268 +1,16 @@
-// Reading the exchange file: loading it and splitting it into lines, the tokenizer, and
-// the rule table that picks the one rule each line takes.
-#include <algorithm>
+// Reading the exchange file: loading it, passing its lines to the tokenizer
+// (exchange/Tokenizer.cpp), and the rule table that picks the one rule each line takes.
 #include <array>
-#include <bit>
-#include <cstring>
 #include <iterator>
 #include <string>
 
 #include <k207/CommandList.h>
-#include "common/FastPaths.h"
-#include "common/ShortDecimal.h"
 #include "common/Utf8.h"
 #include "exchange/ReaderRules.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 
-#if defined(K207_HAVE_SSE2)
-#include <emmintrin.h>
-#endif
-
 namespace k207 {
-
-namespace detail {
-
-namespace {
-
-// The bytes a scan stops at. Open part: blank, tab, quote, "!", control characters and
-// the equals sign (every other byte, non-ASCII ones included, joins the token). After the
-// open part: control characters only.
-inline bool OpenStop(unsigned char c) {
-    return c <= '"' || c == '=';
-}
-inline bool RestStop(unsigned char c) {
-    return c < 0x20;
-}
-
-bool IsBreak(unsigned char c) {
-    return c == '\r' || c == '\n';
-}
-
-// Offset after the line break at `at` (CR LF counts as one).
-std::size_t AfterBreak(const unsigned char *p, std::size_t len, std::size_t at) {
-    return p[at] == '\r' && at + 1 < len && p[at + 1] == '\n' ? at + 2 : at + 1;
-}
-
-} // namespace
-
-void Tokenizer::Split(std::string_view line, LineCoding coding) {
-    Scan<false>(line, coding);
-}
-
-std::size_t Tokenizer::SplitNext(std::string_view text, LineCoding coding) {
-    return Scan<true>(text, coding);
-}
-
-void Tokenizer::Grow(std::size_t size) {
-    // Doubling, so a long line costs a few copies; zero-filling happens only here.
-    buf_.resize(std::max(size, 2 * buf_.size()));
-}
-
-// Inlined into the scan: it runs once per token.
-template <bool kOpen>
-K207_ALWAYS_INLINE void Tokenizer::CopyRun(const unsigned char *in, std::size_t len, std::size_t &i,
-                                           std::size_t &n) {
-#if defined(K207_HAVE_SSE2)
-    // Sixteen bytes at a time: each block is stored whole (the buffer has room for it) and
-    // only its part before the stop byte is counted.
-    const __m128i limit = _mm_set1_epi8(kOpen ? '"' : 0x1F);
-    const __m128i equals = _mm_set1_epi8('=');
-    while (len - i >= 16) {
-        Reserve(n + 16);
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(buf_.data() + n), x);
-        __m128i stops = _mm_cmpeq_epi8(_mm_min_epu8(x, limit), x); // unsigned x <= limit
-        if constexpr (kOpen) {
-            stops = _mm_or_si128(stops, _mm_cmpeq_epi8(x, equals));
-        }
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
-        if (mask != 0) {
-            const auto k = static_cast<std::size_t>(std::countr_zero(mask));
-            i += k;
-            n += k;
-            return;
-        }
-        i += 16;
-        n += 16;
-    }
-#endif
-    // The plain path, and the tail of the fast one.
-    for (; i < len && !(kOpen ? OpenStop(in[i]) : RestStop(in[i])); ++i) {
-        Reserve(n + 1);
-        buf_[n++] = static_cast<char>(in[i]);
-    }
-}
-
-void Tokenizer::PutByte(std::size_t &n, unsigned char c) {
-    Reserve(n + 1);
-    buf_[n++] = static_cast<char>(c);
-}
-
-template <bool kLineBreaks> std::size_t Tokenizer::Scan(std::string_view text, LineCoding coding) {
-    coding_ = coding;
-    breaks_.clear();
-    const auto *const in = reinterpret_cast<const unsigned char *>(text.data());
-    const std::size_t len = text.size();
-    Reserve(kFront);
-    std::size_t n = kFront;     // end of the tokens written
-    std::size_t begin = kFront; // start of the current slot
-    int32_t slot = 0;
-    std::size_t i = 0;
-    auto finish = [&] {
-        ends_[static_cast<std::size_t>(slot)] = n;
-        count_ = slot + 1;
-    };
-    // The open part: until the first quote or equals sign.
-    for (;;) {
-        CopyRun<true>(in, len, i, n);
-        if (i == len) {
-            finish();
-            return len;
-        }
-        const unsigned char c = in[i];
-        if (c == ' ' || c == '\t') {
-            ++i;
-            if (n != begin) {
-                ends_[static_cast<std::size_t>(slot)] = n;
-                if (slot + 1 == kMaxTokens) {
-                    // Slot 400 would open: the rest of the line is dropped.
-                    count_ = kMaxTokens;
-                    if constexpr (kLineBreaks) {
-                        for (;;) {
-                            while (i < len && !RestStop(in[i])) {
-                                ++i;
-                            }
-                            if (i == len) {
-                                return len;
-                            }
-                            if (IsBreak(in[i])) {
-                                return AfterBreak(in, len, i);
-                            }
-                            ++i;
-                        }
-                    }
-                    return len;
-                }
-                ++slot;
-                begin = n;
-            }
-        } else if (c == '"') {
-            if (n != begin) {
-                MarkBreak(n);
-            }
-            ++i;
-            break;
-        } else if (c == '=') {
-            PutByte(n, c);
-            ++i;
-            break;
-        } else if (c == '!') {
-            PutByte(n, c);
-            ++i;
-        } else if (kLineBreaks && IsBreak(c)) {
-            finish();
-            return AfterBreak(in, len, i);
-        } else {
-            // A control character is dropped where it stands.
-            if (n != begin) {
-                MarkBreak(n);
-            }
-            ++i;
-        }
-    }
-    // After the open part everything but control characters joins the current token.
-    for (;;) {
-        CopyRun<false>(in, len, i, n);
-        if (i == len) {
-            finish();
-            return len;
-        }
-        if (kLineBreaks && IsBreak(in[i])) {
-            finish();
-            return AfterBreak(in, len, i);
-        }
-        if (n != begin) {
-            MarkBreak(n);
-        }
-        ++i;
-    }
-}
-
-void Tokenizer::MarkBreak(std::size_t at) {
-    // After an ASCII byte no decoder holds a pending sequence, so joining is harmless there.
-    if (static_cast<unsigned char>(buf_[at - 1]) >= 0x80 &&
-        (breaks_.empty() || breaks_.back() != at)) {
-        breaks_.push_back(at);
-    }
-}
-
-double Tokenizer::Number(int32_t k) const {
-    // The short reader loads the bytes that end with the token; the buffer holds kFront bytes
-    // before the first token, so they lie inside it even for a one-byte token.
-    static_assert(kFront >= kShortDecimalReach, "the tokens start too close to the buffer's start");
-    const std::string_view token = Bytes(k);
-    double value = 0;
-    if (ShortDecimalToDouble(token, value)) {
-        return value;
-    }
-    return TextToFloat(token);
-}
-
-bool Tokenizer::HasNonAscii(int32_t k) const {
-    for (const char c : Bytes(k)) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void Tokenizer::Decode(std::string_view bytes, Text &out) const {
-    switch (coding_) {
-    case LineCoding::Utf8:
-        platform::DecodeAppend(bytes, platform::TextEncoding::Utf8, out);
-        break;
-    case LineCoding::Ansi:
-        platform::DecodeAppend(bytes, platform::TextEncoding::Ansi, out);
-        break;
-    case LineCoding::Wtf8:
-        AppendFromWtf8(bytes, out);
-        break;
-    }
-}
-
-void Tokenizer::AppendText(int32_t k, std::size_t from, Text &out) const {
-    const std::string_view token = Bytes(k);
-    if (from >= token.size()) {
-        return;
-    }
-    const auto begin = static_cast<std::size_t>(token.data() - buf_.data());
-    std::size_t pos = begin + from;
-    const std::size_t end = begin + token.size();
-    // Each stretch between breaks decodes on its own, as it did within the whole line. The
-    // decoders size their output for the worst case (a unit per byte), so the text is made
-    // in a scratch buffer and then copied: a stored text holds no more memory than it needs.
-    decoded_.clear();
-    for (const std::size_t at : breaks_) {
-        if (at > pos && at < end) {
-            Decode(std::string_view(buf_.data() + pos, at - pos), decoded_);
-            pos = at;
-        }
-    }
-    Decode(std::string_view(buf_.data() + pos, end - pos), decoded_);
-    out.append(decoded_);
-}
-
-void Tokenizer::Release() {
-    std::string().swap(buf_);
-    Text().swap(decoded_);
-    std::vector<std::size_t>().swap(breaks_);
-    ends_[0] = kFront;
-    count_ = 1;
-}
-
-} // namespace detail
 
 namespace {
 
@@ -279,7 +27,7 @@ Tokens &LineTokens() {
 // The rule order, tried from the top; the first rule whose key and token count both
 // match takes the line. A line whose key matches but whose count does not goes on down.
 // clang-format off
-const TJGdata::LineRules::Rule TJGdata::LineRules::kRules[] = {
+constexpr TJGdata::LineRules::Rule TJGdata::LineRules::kRules[] = {
     // key     match            bound           count handler  arg
     {"file=", Match::Contains, Bound::Any,     0,  &File,     0},
     {"hk",    Match::Is,       Bound::AtLeast, 2,  &Hk,       0},
@@ -354,7 +102,7 @@ struct Bucket {
 
 // Up to the first eight bytes of a key in one word (byte k at bits 8k, zeros beyond the
 // key), so that a rule's key is compared in one or two instructions.
-uint64_t KeyWord(std::string_view key) {
+constexpr uint64_t KeyWord(std::string_view key) {
     uint64_t w = 0;
     const std::size_t n = key.size() < 8 ? key.size() : 8;
     for (std::size_t k = 0; k < n; ++k) {
@@ -369,7 +117,7 @@ struct KeyBits {
     uint64_t mask = 0;
 };
 
-std::size_t BucketOf(char c) {
+constexpr std::size_t BucketOf(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b < 128 ? b : 128;
 }
@@ -400,10 +148,28 @@ std::size_t TJGdata::LineRules::ReadNext(TJGdata &g, std::string_view text,
 }
 
 void TJGdata::LineRules::Apply(TJGdata &g, const Tokens &t) {
+    // What the index below takes for granted: the rule count, and keys of ASCII bytes only
+    // (a key's first byte picks its bucket, and its bytes are its characters) that fit one
+    // 64-bit word.
     static_assert(std::size(kRules) == kRuleCount);
+    static_assert(
+        [] {
+            for (const Rule &rule : kRules) {
+                if (rule.key.size() > 8) {
+                    return false;
+                }
+                for (const char c : rule.key) {
+                    if (static_cast<unsigned char>(c) >= 0x80) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        }(),
+        "a rule key is not ASCII or longer than eight bytes");
     // The table pre-sorted by first unit, order kept; a rule that can match whatever the
     // first unit is ("contains", or the empty key) goes into every bucket.
-    static const std::array<Bucket, kBuckets> index = [] {
+    static constexpr std::array<Bucket, kBuckets> index = [] {
         std::array<Bucket, kBuckets> buckets{};
         for (std::size_t r = 0; r < kRuleCount; ++r) {
             const Rule &rule = kRules[r];
@@ -417,7 +183,7 @@ void TJGdata::LineRules::Apply(TJGdata &g, const Tokens &t) {
         return buckets;
     }();
 
-    static const std::array<KeyBits, kRuleCount> keyBits = [] {
+    static constexpr std::array<KeyBits, kRuleCount> keyBits = [] {
         std::array<KeyBits, kRuleCount> bits{};
         for (std::size_t r = 0; r < kRuleCount; ++r) {
             const std::size_t n = kRules[r].key.size();

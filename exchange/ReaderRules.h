@@ -82,7 +82,7 @@ struct TJGdata::LineRules {
     static void Line(TJGdata &g, const Tokens &t, int32_t arg);
 
   private:
-    static const Rule kRules[];
+    static const Rule kRules[]; // defined constexpr in Reader.cpp, where the index is built
     static void TextFields(const TJGdata &g, TJwwEntText &r, int32_t no, const Tokens &t);
     static void Dimension(TJGdata &g, const Tokens &t);
     // Consumes the per-entity state; every entity but a plain line also closes the blocks.
