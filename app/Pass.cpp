@@ -2,7 +2,7 @@
 // host's selection with the corrected copy.
 #include <algorithm>
 
-#include "app/Session.h"
+#include "app/Pass.h"
 
 namespace k207 {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Session.h"
+#include "app/Settings.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 

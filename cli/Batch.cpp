@@ -8,7 +8,7 @@
 
 #include <k207/Version.h>
 
-#include "app/Session.h"
+#include "app/Pass.h"
 #include "cli/JsonDump.h"
 #include "cli/JsonModel.h"
 #include "platform/FileSystem.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Session.h"
+#include "app/Pass.h"
 #include <k207/JwwGaibu.h>
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PassChanges.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Session.h"
+#include "app/Pass.h"
 #include "exchange/Growth.h"
 
 #include <k207/Keyboard.h>

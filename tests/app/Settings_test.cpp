@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/ScratchDir.h"
-#include "app/Session.h"
+#include "app/Settings.h"
 
 namespace k207 {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "app/Session.h"
+#include "app/Settings.h"
 #include "platform/FileSystem.h"
 #include <k207/JwwGaibu.h>
 #include "reliability/Scratch.h"

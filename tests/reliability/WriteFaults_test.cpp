@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/Session.h"
+#include "app/Settings.h"
 #include <k207/JwwGaibu.h>
 #include "platform/FileSystem.h"
 #include "reliability/Scratch.h"

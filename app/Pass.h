@@ -1,0 +1,52 @@
+// The spacing-zeroing pass over the stored texts, and the write-back that queues the corrected
+// copy of the host's selection.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <k207/JwwGaibu.h>
+#include <k207/MyFunc.h>
+
+namespace k207 {
+
+// The status texts of the pass.
+inline constexpr char16_t kStatusZeroing[] = u"文字間隔ゼロ化を行います";
+inline constexpr char16_t kStatusWriting[] = u"ファイル生成中です";
+
+// What the pass changes. A text counts once in `changed`, however many of its values change.
+struct PassCounts {
+    int32_t texts = 0;    // text records visited
+    int32_t freeSize = 0; // of them free-size texts (character kind 0)
+    int32_t changed = 0;  // texts whose spacing, size or string changes
+    int32_t spacing = 0;  // free-size texts whose spacing becomes 0
+    int32_t size = 0;     // free-size texts whose width or height is replaced
+    int32_t cut = 0;      // texts of 255 units cut to 255 display columns
+};
+
+// Corrects every text record of the model in place: free-size texts (cn = 0) get a usable
+// width and height from character kind 1 and a zero spacing (with `negativeOnly`, only
+// where the spacing is not positive); any text of exactly 255 units is cut to at most 255
+// display columns without splitting a surrogate pair. Returns what it changed.
+PassCounts ZeroTextSpacing(TJGdata& jg, bool negativeOnly);
+// What ZeroTextSpacing would change, without changing anything (the same decisions).
+PassCounts CountTextCorrections(const TJGdata& jg, bool negativeOnly);
+
+// What QueueWriteBack did.
+struct WriteBackResult {
+    PassCounts texts;      // what the pass changed
+    bool complete = false; // false when a held Esc stopped the re-emission and emptied the list
+};
+
+// Repaints the status line at once; may be empty.
+using StatusSink = std::function<void(TextView)>;
+
+// The OK branch of the close sequence up to the file, in this order: kStatusZeroing to
+// `status`, the pass (ZeroTextSpacing with `negativeOnly`), "hd", every stored entity
+// again (S_EntAll, or S_EntAllp with `groupPolylines`), kStatusWriting to `status`, then
+// the host's layer group and layer. `jg` must have been read and reset with S_Init; the
+// caller then writes the list with SaveTempFile. `status` may be empty.
+WriteBackResult QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines,
+                               const StatusSink& status);
+
+} // namespace k207
