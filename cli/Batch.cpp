@@ -4,6 +4,7 @@
 // every file error and then leaves all files alone.
 #include "cli/Batch.h"
 
+#include <cstdio>
 #include <optional>
 
 #include <k207/Version.h>
@@ -279,6 +280,21 @@ int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err, 
     }
     TJGdata jg;
     return Run(options, jg, out, err);
+}
+
+int BatchMain(const std::vector<Text> &args) {
+    std::string out;
+    std::string err;
+    // The model is never freed: a large drawing is millions of pieces of memory, which the
+    // process gives back at once when it ends (it stays reachable from here until then).
+    static TJGdata *const model = new TJGdata;
+    const int status = RunBatch(args, out, err, model);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(err.data(), 1, err.size(), stderr);
+    if (std::fflush(stdout) != 0 && status == kBatchOk) {
+        return kBatchFileError; // the JSON did not reach its reader
+    }
+    return status;
 }
 
 } // namespace k207

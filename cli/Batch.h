@@ -21,4 +21,10 @@ inline constexpr int kBatchUsage = 2;     // bad arguments
 int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err,
              TJGdata *model = nullptr);
 
+// The command as the process runs it, shared by both entry points (main, wmain): RunBatch on
+// a model that is never freed, then its output to standard output and standard error.
+// Returns the exit status; kBatchFileError also when standard output could not be flushed
+// after a success.
+int BatchMain(const std::vector<Text> &args);
+
 } // namespace k207

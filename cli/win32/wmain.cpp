@@ -4,7 +4,6 @@
 #include <io.h>
 
 #include <cstdio>
-#include <string>
 #include <vector>
 
 #include "cli/Batch.h"
@@ -18,16 +17,5 @@ int wmain(int argc, wchar_t **argv) {
     // No CR LF translation: the JSON and the messages are written byte for byte.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    std::string out;
-    std::string err;
-    // The model is never freed: a large drawing is millions of pieces of memory, which the
-    // process gives back at once when it ends (it stays reachable from here until then).
-    static k207::TJGdata *const model = new k207::TJGdata;
-    const int status = k207::RunBatch(args, out, err, model);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fwrite(err.data(), 1, err.size(), stderr);
-    if (std::fflush(stdout) != 0 && status == k207::kBatchOk) {
-        return k207::kBatchFileError; // the JSON did not reach its reader
-    }
-    return status;
+    return k207::BatchMain(args);
 }

@@ -11,19 +11,18 @@
 #include <system_error>
 
 #include "platform/FileSystem.h"
+#include "platform/Portable.h"
 #include "platform/TextFile.h"
 
 namespace k207::platform {
 namespace {
 
-FsFaultHook gHook = nullptr;
-void *gHookContext = nullptr;
 thread_local int gLastError = 0;
 
 // A failed step behaves as the OS would: with an error number (a plain I/O error for the
 // steps that have no likelier one).
 bool Faulted(FsStep step) {
-    if (gHook == nullptr || !gHook(step, gHookContext)) {
+    if (!detail::FaultRequested(step)) {
         return false;
     }
     errno = step == FsStep::Create ? EACCES : EIO;
@@ -159,11 +158,6 @@ std::string LastFileError() {
     return gLastError == 0 ? std::string() : std::generic_category().message(gLastError);
 }
 
-void SetFsFaultHook(FsFaultHook hook, void *context) {
-    gHook = hook;
-    gHookContext = context;
-}
-
 bool ReadFileBytes(std::u16string_view path, std::string &bytes) {
     bytes.clear();
     std::string p;
@@ -225,17 +219,6 @@ bool RemoveFile(std::u16string_view path) {
         return false;
     }
     return ::unlink(p.c_str()) == 0;
-}
-
-bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string_view> parts) {
-    auto it = parts.begin();
-    return WriteFileAtomicPieces(path, [&](std::string_view &piece) {
-        if (it == parts.end()) {
-            return false;
-        }
-        piece = *it++;
-        return true;
-    });
 }
 
 bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next) {

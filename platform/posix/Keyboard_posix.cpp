@@ -1,17 +1,10 @@
 // No physical keyboard state to poll on POSIX systems: Esc is never seen held.
-#include <k207/Keyboard.h>
+#include "platform/Portable.h"
 
-namespace k207::platform {
-namespace {
-EscapeKeyHook gHook = nullptr;
-} // namespace
+namespace k207::platform::detail {
 
-bool EscapeKeyDown() {
-    return gHook != nullptr && gHook();
+bool EscapeKeyDownNow() {
+    return false;
 }
 
-void SetEscapeKeyHook(EscapeKeyHook hook) {
-    gHook = hook;
-}
-
-} // namespace k207::platform
+} // namespace k207::platform::detail

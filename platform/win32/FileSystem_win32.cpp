@@ -10,19 +10,18 @@
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/Portable.h"
 #include "platform/TextFile.h"
 
 namespace k207::platform {
 namespace {
 
-FsFaultHook gHook = nullptr;
-void *gHookContext = nullptr;
 thread_local DWORD gLastError = ERROR_SUCCESS;
 
 // A failed step behaves as the OS would: with an error code (a plain I/O error for the
 // steps that have no likelier one).
 bool Faulted(FsStep step) {
-    if (gHook == nullptr || !gHook(step, gHookContext)) {
+    if (!detail::FaultRequested(step)) {
         return false;
     }
     SetLastError(step == FsStep::Create ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT);
@@ -182,11 +181,6 @@ std::string LastFileError() {
     return out;
 }
 
-void SetFsFaultHook(FsFaultHook hook, void *context) {
-    gHook = hook;
-    gHookContext = context;
-}
-
 bool ReadFileBytes(std::u16string_view path, std::string &bytes) {
     bytes.clear();
     std::wstring p;
@@ -275,17 +269,6 @@ bool RemoveFile(std::u16string_view path) {
         return false;
     }
     return DeleteFileW(p.c_str()) != 0;
-}
-
-bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string_view> parts) {
-    auto it = parts.begin();
-    return WriteFileAtomicPieces(path, [&](std::string_view &piece) {
-        if (it == parts.end()) {
-            return false;
-        }
-        piece = *it++;
-        return true;
-    });
 }
 
 bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next) {

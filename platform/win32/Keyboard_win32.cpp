@@ -1,22 +1,12 @@
 // The physical Esc key on Windows, read with GetAsyncKeyState (no message dispatching).
 #include <windows.h>
 
-#include <k207/Keyboard.h>
+#include "platform/Portable.h"
 
-namespace k207::platform {
-namespace {
-EscapeKeyHook gHook = nullptr;
-} // namespace
+namespace k207::platform::detail {
 
-bool EscapeKeyDown() {
-    if (gHook != nullptr) {
-        return gHook();
-    }
+bool EscapeKeyDownNow() {
     return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
-void SetEscapeKeyHook(EscapeKeyHook hook) {
-    gHook = hook;
-}
-
-} // namespace k207::platform
+} // namespace k207::platform::detail
