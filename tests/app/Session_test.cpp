@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "app/ScratchDir.h"
 #include "app/Session.h"
+#include "support/Fixture.h"
+#include "support/TempDir.h"
 #include <k207/Keyboard.h>
 
 namespace k207 {
 namespace {
 
 using test::FixtureBytes;
-using test::ScratchDir;
+using test::TempDir;
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
@@ -23,7 +24,7 @@ struct SessionRun {
 };
 
 // Shows and closes one session of a tool installed in `dir`.
-SessionRun ShowAndClose(const ScratchDir& dir, bool ok, const WindowSettings& current) {
+SessionRun ShowAndClose(const TempDir& dir, bool ok, const WindowSettings& current) {
     ToolSession session(dir.Path(u"k207.exe"));
     SessionRun run;
     run.startStatus = session.Show();
@@ -34,7 +35,7 @@ SessionRun ShowAndClose(const ScratchDir& dir, bool ok, const WindowSettings& cu
 }
 
 TEST(Session, PathsComeFromTheExecutable) {
-    ScratchDir dir;
+    TempDir dir;
     ToolSession session(dir.Path(u"k207.exe"));
     EXPECT_EQ(session.ToolDir, dir.Dir());
     EXPECT_EQ(session.DatFile, dir.Path(u"k207.dat"));
@@ -42,7 +43,7 @@ TEST(Session, PathsComeFromTheExecutable) {
 }
 
 TEST(Session, ShowLoadsTheSettings) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write(u"k207.dat", std::string(kBom) + "-40\r\n12\r\n1\r\n");
     ToolSession session(dir.Path(u"k207.exe"));
     session.Show();
@@ -64,7 +65,7 @@ TEST(Session, OkWritesTheCorrectedSelectionOverTheExchangeFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        ScratchDir dir;
+        TempDir dir;
         dir.Write(u"JWC_TEMP.TXT", FixtureBytes(c.input));
         const SessionRun run = ShowAndClose(dir, true, {300, 200, c.negativeOnly});
         EXPECT_EQ(run.startStatus, u"");
@@ -78,7 +79,7 @@ TEST(Session, OkWritesTheCorrectedSelectionOverTheExchangeFile) {
 }
 
 TEST(Session, CancelLeavesBothFilesAsTheyWere) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string exchange = FixtureBytes("app/JWC_TEMP_utf8.TXT");
     const std::string settings = std::string(kBom) + "10\r\n20\r\n0\r\n";
     dir.Write(u"JWC_TEMP.TXT", exchange);
@@ -96,7 +97,7 @@ TEST(Session, UnreadableExchangeFileWarnsAndOkWritesNothingButTheSettings) {
     };
     for (const Case& c : {Case{"missing", false}, Case{"a folder of that name", true}}) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDir dir;
         if (c.folderInItsPlace) {
             std::filesystem::create_directory(std::filesystem::path(dir.Path(u"JWC_TEMP.TXT")));
         }
@@ -116,7 +117,7 @@ TEST(Session, UnreadableExchangeFileWarnsAndOkWritesNothingButTheSettings) {
 }
 
 TEST(Session, BlockReferencesAreNamedAtStartAndNotWrittenBack) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write(u"JWC_TEMP.TXT", "BL 10 20 door\r\n0 0 1 0\r\nBL 0 0 window\r\n");
     const SessionRun run = ShowAndClose(dir, true, {50, 50, false});
     EXPECT_EQ(run.startStatus, u"選択にブロック図形が 2 個あります（処理対象外）");
@@ -150,7 +151,7 @@ TEST(Session, StatusLineSaysWhatOkWillCorrectUnlessAWarningStands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDir dir;
         if (c.exchange != nullptr) {
             dir.Write(u"JWC_TEMP.TXT", c.exchange);
         }
@@ -166,7 +167,7 @@ TEST(Session, StatusLineSaysWhatOkWillCorrectUnlessAWarningStands) {
 }
 
 TEST(Session, EscDuringTheWriteBackLeavesNoDeleteCommand) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write(u"JWC_TEMP.TXT", FixtureBytes("app/JWC_TEMP_utf8.TXT"));
     platform::SetEscapeKeyHook([] { return true; });
     ShowAndClose(dir, true, {50, 50, false});

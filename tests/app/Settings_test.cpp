@@ -4,8 +4,10 @@
 
 #include <string>
 
-#include "app/ScratchDir.h"
 #include "app/Settings.h"
+#include "support/Fixture.h"
+#include "support/FsFault.h"
+#include "support/TempDir.h"
 
 namespace k207 {
 namespace {
@@ -13,7 +15,7 @@ namespace {
 using platform::FsStep;
 using test::FixtureBytes;
 using test::FsFault;
-using test::ScratchDir;
+using test::TempDir;
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
@@ -65,7 +67,7 @@ TEST(Settings, ReadingGivesDefaultsZerosOrValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDir dir;
         if (!c.missing) {
             dir.Write(u"k207.dat", c.bytes);
         }
@@ -80,7 +82,7 @@ TEST(Settings, Utf16AndAnsiFilesReadTheSame) {
     for (const char* fixture :
          {"app/settings_utf16le.dat", "app/settings_utf16be.dat", "app/settings_ansi.dat"}) {
         SCOPED_TRACE(fixture);
-        ScratchDir dir;
+        TempDir dir;
         dir.Write(u"k207.dat", FixtureBytes(fixture));
         const WindowSettings got = OpenDatFile(dir.Path(u"k207.dat"));
         EXPECT_EQ(got.left, -120);
@@ -94,7 +96,7 @@ TEST(Settings, AMillionLinesReadOnlyTheFirstThree) {
     for (int i = 0; i < 1000000; ++i) {
         bytes += "1\r\n";
     }
-    ScratchDir dir;
+    TempDir dir;
     dir.Write(u"k207.dat", bytes);
     const WindowSettings got = OpenDatFile(dir.Path(u"k207.dat"));
     EXPECT_EQ(got.left, 1);
@@ -116,7 +118,7 @@ TEST(Settings, WritesExactBytesThatReadBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
-        ScratchDir dir;
+        TempDir dir;
         dir.Write(u"k207.dat", "old");
         ASSERT_TRUE(SaveDatFile(dir.Path(u"k207.dat"), c.settings));
         EXPECT_EQ(dir.Read(u"k207.dat"), c.bytes);
@@ -144,7 +146,7 @@ TEST(Settings, FailedWriteDeletesTheOldFileAndLeavesNoTemporary) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDir dir;
         dir.Write(u"k207.dat", std::string(kBom) + "1\r\n2\r\n1\r\n");
         {
             FsFault fault(c.failing);
@@ -155,7 +157,7 @@ TEST(Settings, FailedWriteDeletesTheOldFileAndLeavesNoTemporary) {
 }
 
 TEST(Settings, WriteIntoMissingFolderFailsQuietly) {
-    ScratchDir dir;
+    TempDir dir;
     EXPECT_FALSE(SaveDatFile(dir.Path(u"no such folder/k207.dat"), {1, 2, false}));
     EXPECT_EQ(dir.Listing(), "");
 }

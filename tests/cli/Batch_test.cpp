@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/ScratchDir.h"
 #include "cli/Batch.h"
 #include "cli/JsonRead.h"
 #include <k207/JwwGaibu.h>
 #include <k207/Keyboard.h>
 #include "platform/TextFile.h"
+#include "support/Fixture.h"
+#include "support/FsFault.h"
+#include "support/TempDir.h"
 
 #include <k207/Version.h>
 
@@ -24,7 +26,7 @@ using test::FixtureBytes;
 using test::FsFault;
 using test::JsonReader;
 using test::JsonValue;
-using test::ScratchDir;
+using test::TempDir;
 
 struct Result {
     int status;
@@ -121,7 +123,7 @@ TEST(Batch, FileErrorsReportOneLineAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDir dir;
         std::filesystem::create_directory(std::filesystem::path(dir.Path(u"sub")));
         if (c.writeInput) {
             dir.Write(u"JWC_TEMP.TXT", input);
@@ -156,7 +158,7 @@ TEST(Batch, FileErrorsReportOneLineAndChangeNothing) {
 }
 
 TEST(Batch, EscHeldDuringTheWriteBackIsAnErrorAndWritesNothing) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string input = FixtureBytes("app/JWC_TEMP_utf8.TXT");
     dir.Write(u"JWC_TEMP.TXT", input);
     platform::SetEscapeKeyHook([] { return true; });
@@ -189,7 +191,7 @@ TEST(Batch, WritesTheCommandFileInPlaceOrToOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        ScratchDir dir;
+        TempDir dir;
         const std::string input = FixtureBytes(c.input);
         dir.Write(u"JWC_TEMP.TXT", input);
         std::vector<Text> args = c.options;
@@ -227,7 +229,7 @@ TEST(Batch, ReportsWhatThePassChanged) {
                               "cn0 2 2 0 1\r\nch 0 0 1 0 \"c\r\n"     // nothing
                               "cn3\r\nch 0 0 1 0 \"d\r\n"             // another kind
                               "BL 0 0 \"x\r\nBL 1 1 \"y\r\n";
-    ScratchDir dir;
+    TempDir dir;
     dir.Write(u"JWC_TEMP.TXT", texts);
     const Result r = Batch({dir.Path(u"JWC_TEMP.TXT")});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -259,7 +261,7 @@ TEST(Batch, GroupPolylinesWritesEachPolylineAsOneBlockAtTheEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.size());
-        ScratchDir dir;
+        TempDir dir;
         dir.Write(u"JWC_TEMP.TXT", input);
         std::vector<Text> args = c.options;
         args.push_back(dir.Path(u"JWC_TEMP.TXT"));
@@ -272,7 +274,7 @@ TEST(Batch, GroupPolylinesWritesEachPolylineAsOneBlockAtTheEnd) {
 // A line of colour 10 queues a bare "lc10", which sends no solid colour; the solid after it
 // must still get its own "lc10 0".
 TEST(Batch, SolidColourIsSentAfterABareColour10Line) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write(u"JWC_TEMP.TXT", "lc10 0\r\n0 0 5 5\r\nsl 0 0 1 0 1 1\r\n");
     const Result r = Batch({dir.Path(u"JWC_TEMP.TXT")});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -281,7 +283,7 @@ TEST(Batch, SolidColourIsSentAfterABareColour10Line) {
 }
 
 TEST(Batch, DumpJsonPrintsTheModelAsReadAndChangesNothing) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string input = FixtureBytes("app/JWC_TEMP_utf8.TXT");
     dir.Write(u"JWC_TEMP.TXT", input);
     const Result r = Batch({u"--dump-json", dir.Path(u"JWC_TEMP.TXT")});
@@ -335,7 +337,7 @@ TEST(Batch, FromJsonWritesTheModelsCommands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
-        ScratchDir dir;
+        TempDir dir;
         dir.Write(u"model.json", model);
         std::vector<Text> args = {u"--from-json", dir.Path(u"model.json"), u"-o",
                                   dir.Path(u"JWC_TEMP.TXT")};
@@ -356,7 +358,7 @@ TEST(Batch, FromJsonWritesTheModelsCommands) {
 }
 
 TEST(Batch, FromJsonWritesInTheHostsCodePageWithoutMojiCode) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write(u"model.json", R"({"entities": [{"yn": 4, "record": {"x2": 1, "st": "文字"}}]})");
     const Result r =
         Batch({u"--from-json", dir.Path(u"model.json"), u"-o", dir.Path(u"out.txt")});
@@ -385,7 +387,7 @@ TEST(Batch, FromJsonErrorsReportOneLineAndWriteNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
+        TempDir dir;
         if (c.json != nullptr) {
             dir.Write(u"model.json", c.json);
         }
@@ -417,7 +419,7 @@ TEST(Batch, FromJsonErrorsReportOneLineAndWriteNothing) {
 TEST(Batch, FromJsonStoppedByEscWritesNothing) {
     for (const bool replace : {false, true}) {
         SCOPED_TRACE(replace);
-        ScratchDir dir;
+        TempDir dir;
         dir.Write(u"model.json", R"({"entities": [{"yn": 2, "record": {"cr": 1}}]})");
         std::vector<Text> args = {u"--from-json", dir.Path(u"model.json"), u"-o",
                                   dir.Path(u"out.txt")};
@@ -438,7 +440,7 @@ TEST(Batch, FromJsonStoppedByEscWritesNothing) {
 TEST(Batch, DumpThenFromJsonWritesTheSelectionBack) {
     for (const char* fixture : {"app/JWC_TEMP_utf8.TXT", "app/JWC_TEMP_sjis.TXT"}) {
         SCOPED_TRACE(fixture);
-        ScratchDir dir;
+        TempDir dir;
         dir.Write(u"JWC_TEMP.TXT", FixtureBytes(fixture));
         const Result dump = Batch({u"--dump-json", dir.Path(u"JWC_TEMP.TXT")});
         ASSERT_EQ(dump.status, 0) << dump.err;
@@ -460,7 +462,7 @@ TEST(Batch, DumpThenFromJsonWritesTheSelectionBack) {
 }
 
 TEST(Batch, DumpJsonDoublesReadBackExactly) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write(u"JWC_TEMP.TXT", "0.1 -0.3 1234567.891011 3.14159265358979\r\n");
     const Result r = Batch({u"--dump-json", dir.Path(u"JWC_TEMP.TXT")});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -11,17 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "app/ScratchDir.h"
 #include "cli/JsonDump.h"
 #include "cli/JsonModel.h"
 #include "exchange/Growth.h"
 #include "platform/TextFile.h"
+#include "support/Fixture.h"
+#include "support/TempDir.h"
 
 namespace k207 {
 namespace {
 
 using test::FixtureBytes;
-using test::ScratchDir;
+using test::TempDir;
 
 std::string Dump(const TJGdata &jg) {
     std::string out;
@@ -437,7 +438,7 @@ class ExchangeGen {
 };
 
 TEST(JsonModel, RandomExchangeFilesWriteTheSameCommandsThroughJson) {
-    ScratchDir dir;
+    TempDir dir;
     ExchangeGen gen(20261216);
     for (int i = 0; i < 300; ++i) {
         SCOPED_TRACE(i);
@@ -482,7 +483,7 @@ TEST(JsonModel, FixtureExchangeFilesWriteTheSameBytesThroughJson) {
     };
     for (const char *fixture : fixtures) {
         SCOPED_TRACE(fixture);
-        ScratchDir dir;
+        TempDir dir;
         const Text input = dir.Path(u"JWC_TEMP.TXT");
         dir.Write(u"JWC_TEMP.TXT", FixtureBytes(fixture));
         ExpectSameCommandsThroughJson(input);

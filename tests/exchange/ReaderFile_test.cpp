@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "support/Peek.h"
+#include "support/TempDir.h"
 
 namespace k207 {
 namespace {
@@ -30,21 +30,19 @@ Text DataFile(const char *name) {
     return path;
 }
 
-// A scratch file in the temporary folder, removed again at the end of the test. The
-// random part keeps concurrent runs of the suite apart.
+// A scratch file in a folder of its own, removed with it at the end of the test.
 class ScratchFile {
   public:
     explicit ScratchFile(const char *name)
-        : path_((std::filesystem::temp_directory_path() /
-                 (std::string(name) + "_" + std::to_string(std::random_device{}()) + ".txt"))
-                    .u16string()) {}
-    ~ScratchFile() { platform::RemoveFile(path_); }
+        : path_(dir_.Path(Text(std::string_view(name).begin(), std::string_view(name).end()) +
+                          u".txt")) {}
     const Text &Write(std::string_view bytes) {
         EXPECT_TRUE(platform::WriteFileAtomic(path_, {bytes}));
         return path_;
     }
 
   private:
+    test::TempDir dir_;
     Text path_;
 };
 

@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/TempDir.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -21,12 +22,8 @@ namespace fs = std::filesystem;
 class FileSystemTest : public testing::Test {
   protected:
     void SetUp() override {
-        // Unique per run: the suite may run in several builds at once.
-        const auto *info = testing::UnitTest::GetInstance()->current_test_info();
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder_ = fs::temp_directory_path() /
-                  (u"k207 ファイル テスト " + fs::path(info->name()).u16string() + u" " +
-                   fs::path(std::to_string(stamp)).u16string());
+        // A folder whose name has Japanese characters and blanks, inside a unique one.
+        folder_ = test::UniqueTempDir("k207-fs") / u"k207 ファイル テスト";
         fs::create_directories(folder_);
     }
     void TearDown() override {
@@ -34,7 +31,7 @@ class FileSystemTest : public testing::Test {
         std::error_code ignored;
         fs::permissions(File(u"読み取り専用.txt"), fs::perms::owner_write, fs::perm_options::add,
                         ignored);
-        fs::remove_all(folder_, ignored);
+        fs::remove_all(folder_.parent_path(), ignored);
     }
     std::u16string File(std::u16string_view name) const { return (folder_ / name).u16string(); }
     std::vector<std::u16string> Listing() const {

@@ -15,7 +15,7 @@
 #include "app/Settings.h"
 #include "platform/FileSystem.h"
 #include <k207/JwwGaibu.h>
-#include "reliability/Scratch.h"
+#include "support/TempDir.h"
 
 namespace k207 {
 namespace {
@@ -87,7 +87,7 @@ TEST(WriteTargetInUse, BriefHoldIsWaitedOutLongerHoldFails) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        test::Folder folder;
+        test::TempDir folder;
         const Text path = folder.Write(c.file, kOld);
         Holder holder(path, c.holdMs);
         ASSERT_TRUE(holder.Held());
@@ -123,7 +123,7 @@ TEST(WriteTargetInUse, HeldOpenOrReadOnlyTargetStaysAsItWas) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        test::Folder folder;
+        test::TempDir folder;
         const Text path = folder.Write(c.file, kOld);
         const auto *wide = reinterpret_cast<const wchar_t *>(path.c_str());
         HANDLE h = INVALID_HANDLE_VALUE;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include <k207/JwwGaibu.h>
-#include "reliability/Scratch.h"
+#include "support/TempDir.h"
 
 namespace k207 {
 namespace {
@@ -50,7 +50,7 @@ TEST(HostileInputs, EveryByteValueInEveryEncoding) {
                              "ch 0 0 1 0 \"" +
                                  AllBytes() + tail},
     };
-    test::Folder folder;
+    test::TempDir folder;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TJGdata g;
@@ -96,7 +96,7 @@ TEST(HostileInputs, BrokenEncodingsInsideATextKeepTheRest) {
              Utf16("\r\nci 0 0 5", false),
          u"a\xD83D"},
     };
-    test::Folder folder;
+    test::TempDir folder;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TJGdata g;
@@ -109,7 +109,7 @@ TEST(HostileInputs, BrokenEncodingsInsideATextKeepTheRest) {
 }
 
 TEST(HostileInputs, UTF16CutInsideAPairAtTheEnd) {
-    test::Folder folder;
+    test::TempDir folder;
     // The file ends inside a surrogate pair and then inside a unit: the lead surrogate
     // stays, the odd byte is one replacement character.
     const std::string bytes =
@@ -122,7 +122,7 @@ TEST(HostileInputs, UTF16CutInsideAPairAtTheEnd) {
 }
 
 TEST(HostileInputs, NumbersBeyondTheDoubleRangeOnEntityLines) {
-    test::Folder folder;
+    test::TempDir folder;
     const std::string bytes = "ci 1e308 -1.7976931348623157e308 1e309\r\n"
                               "0 0 1e-400 4.9e-324\r\n"
                               "pt 1e99999999999999999999 -1e-99999999999999999999\r\n"
@@ -144,7 +144,7 @@ TEST(HostileInputs, NumbersBeyondTheDoubleRangeOnEntityLines) {
 }
 
 TEST(HostileInputs, TenMillionEmptyLines) {
-    test::Folder folder;
+    test::TempDir folder;
     std::string bytes;
     bytes.reserve(20'000'020);
     for (int i = 0; i < 10'000'000; ++i) {

@@ -12,7 +12,7 @@
 #include "app/Settings.h"
 #include <k207/JwwGaibu.h>
 #include "platform/FileSystem.h"
-#include "reliability/Scratch.h"
+#include "support/TempDir.h"
 
 namespace k207 {
 namespace {
@@ -63,7 +63,7 @@ class Installed {
     Installed &operator=(const Installed &) = delete;
 };
 
-using test::Folder;
+using test::TempDir;
 
 // One writer: writes its file at `path`; true on success.
 struct Writer {
@@ -105,7 +105,7 @@ TEST(WriteFaults, EveryFailedCallLeavesTheNewFileOrNone) {
         Injector clean;
         std::string complete;
         {
-            Folder folder;
+            TempDir folder;
             folder.Write(w.file, kOld);
             Installed hook(clean);
             ASSERT_TRUE(w.write(folder.Path(w.file)));
@@ -122,7 +122,7 @@ TEST(WriteFaults, EveryFailedCallLeavesTheNewFileOrNone) {
                         SCOPED_TRACE(std::string(StepName(step)) + " call " + std::to_string(k) +
                                      (oldThere ? ", old file there" : ", no old file") +
                                      (failDelete ? ", delete fails too" : ""));
-                        Folder folder;
+                        TempDir folder;
                         if (oldThere) {
                             folder.Write(w.file, kOld);
                         }
@@ -141,7 +141,7 @@ TEST(WriteFaults, EveryFailedCallLeavesTheNewFileOrNone) {
             }
         }
         // A delete that would fail is never needed when the write succeeds.
-        Folder folder;
+        TempDir folder;
         folder.Write(w.file, kOld);
         Injector deleteFails{FsStep::Delete, 0, true};
         {
