@@ -28,7 +28,7 @@ bool NeedsCut(TextView st) {
 }
 
 // Keeps the widest prefix that fits, never ending it on the first half of a surrogate pair.
-void CutLongText(Text& st) {
+void CutLongText(Text &st) {
     int32_t stop = 0;
     Text cut = LeftByWidth(st, 0, kCutLength, stop);
     if (!cut.empty() && IsLeadSurrogate(cut.back())) {
@@ -48,7 +48,7 @@ struct TextFix {
     bool cut = false;
 };
 
-TextFix PlanText(const TJwwEntText& t, const TMojisyu& kind1, bool negativeOnly) {
+TextFix PlanText(const TJwwEntText &t, const TMojisyu &kind1, bool negativeOnly) {
     TextFix fix{t.mw, t.mh, t.md};
     if (t.cn == 0) {
         if (NotPositive(t.mw)) {
@@ -68,7 +68,7 @@ TextFix PlanText(const TJwwEntText& t, const TMojisyu& kind1, bool negativeOnly)
     return fix;
 }
 
-void Count(PassCounts& counts, const TJwwEntText& t, const TextFix& fix) {
+void Count(PassCounts &counts, const TJwwEntText &t, const TextFix &fix) {
     ++counts.texts;
     counts.freeSize += t.cn == 0 ? 1 : 0;
     counts.size += fix.size ? 1 : 0;
@@ -77,17 +77,17 @@ void Count(PassCounts& counts, const TJwwEntText& t, const TextFix& fix) {
     counts.changed += fix.size || fix.spacing || fix.cut ? 1 : 0;
 }
 
-std::size_t StoredTexts(const TJGdata& jg) {
+std::size_t StoredTexts(const TJGdata &jg) {
     return std::min(static_cast<std::size_t>(std::max(jg.EntTextN, 0)), jg.EntText.size());
 }
 
 } // namespace
 
-PassCounts ZeroTextSpacing(TJGdata& jg, bool negativeOnly) {
+PassCounts ZeroTextSpacing(TJGdata &jg, bool negativeOnly) {
     PassCounts counts;
     const std::size_t count = StoredTexts(jg);
     for (std::size_t i = 0; i < count; ++i) {
-        TJwwEntText& t = jg.EntText[i];
+        TJwwEntText &t = jg.EntText[i];
         const TextFix fix = PlanText(t, jg.Mojisyu[1], negativeOnly);
         Count(counts, t, fix);
         if (t.cn == 0) {
@@ -102,18 +102,18 @@ PassCounts ZeroTextSpacing(TJGdata& jg, bool negativeOnly) {
     return counts;
 }
 
-PassCounts CountTextCorrections(const TJGdata& jg, bool negativeOnly) {
+PassCounts CountTextCorrections(const TJGdata &jg, bool negativeOnly) {
     PassCounts counts;
     const std::size_t count = StoredTexts(jg);
     for (std::size_t i = 0; i < count; ++i) {
-        const TJwwEntText& t = jg.EntText[i];
+        const TJwwEntText &t = jg.EntText[i];
         Count(counts, t, PlanText(t, jg.Mojisyu[1], negativeOnly));
     }
     return counts;
 }
 
-WriteBackResult QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines,
-                               const StatusSink& status) {
+WriteBackResult QueueWriteBack(TJGdata &jg, bool negativeOnly, bool groupPolylines,
+                               const StatusSink &status) {
     if (status) {
         status(kStatusZeroing);
     }

@@ -28,9 +28,9 @@ struct PassCounts {
 // width and height from character kind 1 and a zero spacing (with `negativeOnly`, only
 // where the spacing is not positive); any text of exactly 255 units is cut to at most 255
 // display columns without splitting a surrogate pair. Returns what it changed.
-PassCounts ZeroTextSpacing(TJGdata& jg, bool negativeOnly);
+PassCounts ZeroTextSpacing(TJGdata &jg, bool negativeOnly);
 // What ZeroTextSpacing would change, without changing anything (the same decisions).
-PassCounts CountTextCorrections(const TJGdata& jg, bool negativeOnly);
+PassCounts CountTextCorrections(const TJGdata &jg, bool negativeOnly);
 
 // What QueueWriteBack did.
 struct WriteBackResult {
@@ -46,7 +46,7 @@ using StatusSink = std::function<void(TextView)>;
 // again (S_EntAll, or S_EntAllp with `groupPolylines`), kStatusWriting to `status`, then
 // the host's layer group and layer. `jg` must have been read and reset with S_Init; the
 // caller then writes the list with SaveTempFile. `status` may be empty.
-WriteBackResult QueueWriteBack(TJGdata& jg, bool negativeOnly, bool groupPolylines,
-                               const StatusSink& status);
+WriteBackResult QueueWriteBack(TJGdata &jg, bool negativeOnly, bool groupPolylines,
+                               const StatusSink &status);
 
 } // namespace k207

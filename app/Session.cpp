@@ -10,7 +10,7 @@ Text BlockReferenceWarning(int32_t count) {
     return u"選択にブロック図形が " + IntToText(count) + u" 個あります（処理対象外）";
 }
 
-Text CorrectionStatus(const PassCounts& counts) {
+Text CorrectionStatus(const PassCounts &counts) {
     if (counts.changed == 0) {
         return kStatusNothingToCorrect;
     }
@@ -46,7 +46,7 @@ Text ToolSession::StatusLine(bool negativeOnly) const {
     return CorrectionStatus(CountTextCorrections(*JG, negativeOnly));
 }
 
-void ToolSession::Close(bool ok, const WindowSettings& current, const StatusSink& status) {
+void ToolSession::Close(bool ok, const WindowSettings &current, const StatusSink &status) {
     const bool negativeOnly = current.negativeOnly;
     // Without a model read from the host, "hd" would delete the user's selection and draw
     // nothing in its place; leave the exchange file as the host wrote it.

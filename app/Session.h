@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include <k207/JwwGaibu.h>
-#include <k207/MyFunc.h>
 #include "app/Pass.h"
 #include "app/Settings.h"
+#include <k207/JwwGaibu.h>
+#include <k207/MyFunc.h>
 
 namespace k207 {
 
@@ -23,7 +23,7 @@ Text BlockReferenceWarning(int32_t count);
 // the texts the pass would change (`changed`) and M the free-size texts (`freeSize`), or
 // kStatusNothingToCorrect when it would change none.
 inline constexpr char16_t kStatusNothingToCorrect[] = u"補正する文字はありません";
-Text CorrectionStatus(const PassCounts& counts);
+Text CorrectionStatus(const PassCounts &counts);
 
 // The tool's session: what the window holds between its show and close handlers.
 class ToolSession {
@@ -42,20 +42,20 @@ class ToolSession {
     Text StatusLine(bool negativeOnly) const;
 
     // The settings loaded by Show(); the window places itself and ticks the option.
-    const WindowSettings& Settings() const { return settings_; }
+    const WindowSettings &Settings() const { return settings_; }
     // True when Show() found and read the exchange file.
     bool ExchangeFileLoaded() const { return loaded_; }
     // The model while the window is open (null before Show and after Close).
-    TJGdata* Model() { return JG.get(); }
+    TJGdata *Model() { return JG.get(); }
 
     // The close sequence. `ok`: the window was closed with OK. `current`: the window's
     // position and option at this moment. On OK with a loaded exchange file the pass runs
     // and the command file is written over the exchange file; on OK the settings are
     // saved in every case. The model is freed in every case and `status` is emptied.
-    void Close(bool ok, const WindowSettings& current, const StatusSink& status);
+    void Close(bool ok, const WindowSettings &current, const StatusSink &status);
 
-    Text ToolDir; // folder of the executable, trailing separator included
-    Text DatFile; // the executable's path with ".dat" in place of its extension
+    Text ToolDir;  // folder of the executable, trailing separator included
+    Text DatFile;  // the executable's path with ".dat" in place of its extension
     Text TempFile; // ToolDir + "JWC_TEMP.TXT"
 
   private:

@@ -15,7 +15,7 @@ namespace {
 // hold a single line of many megabytes).
 constexpr std::size_t kMaxLineBytes = 1024;
 
-void AppendInt(int32_t v, std::string& out) {
+void AppendInt(int32_t v, std::string &out) {
     char buf[kIntCharsMax];
     out.append(buf, IntToChars(v, buf));
 }
@@ -56,7 +56,7 @@ WindowSettings OpenDatFile(TextView datFile) {
     return settings;
 }
 
-bool SaveDatFile(TextView datFile, const WindowSettings& settings) {
+bool SaveDatFile(TextView datFile, const WindowSettings &settings) {
     std::string bytes = "\xEF\xBB\xBF";
     AppendInt(settings.left, bytes);
     bytes += "\r\n";

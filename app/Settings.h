@@ -22,6 +22,6 @@ struct WindowSettings {
 WindowSettings OpenDatFile(TextView datFile);
 // Writes the three lines in UTF-8 with BOM and CR LF, atomically; when that fails, a file
 // at `datFile` is deleted. True only when the new file is in place.
-bool SaveDatFile(TextView datFile, const WindowSettings& settings);
+bool SaveDatFile(TextView datFile, const WindowSettings &settings);
 
 } // namespace k207

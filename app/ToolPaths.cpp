@@ -4,7 +4,9 @@
 namespace k207 {
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
 
 std::size_t FolderEnd(TextView path) {
     for (std::size_t i = path.size(); i > 0; --i) {
@@ -17,7 +19,9 @@ std::size_t FolderEnd(TextView path) {
 
 } // namespace
 
-Text ToolDirOf(TextView exePath) { return Text(exePath.substr(0, FolderEnd(exePath))); }
+Text ToolDirOf(TextView exePath) {
+    return Text(exePath.substr(0, FolderEnd(exePath)));
+}
 
 Text DatFileOf(TextView exePath) {
     const std::size_t nameStart = FolderEnd(exePath);

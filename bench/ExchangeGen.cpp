@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include <k207/MyFunc.h>
 #include "platform/TextFile.h"
+#include <k207/MyFunc.h>
 
 namespace k207::bench {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/ExchangeGen.h"
-#include <k207/JwwGaibu.h>
 #include "exchange/Tokenizer.h"
 #include "platform/TextFile.h"
+#include <k207/JwwGaibu.h>
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include <k207/JwwGaibu.h>
 #include "platform/TextFile.h"
+#include <k207/JwwGaibu.h>
 
 namespace {
 

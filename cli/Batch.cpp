@@ -101,11 +101,11 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
         return true;
     }
     if (o.fromJson) {
-        why = !positional.empty()                ? "--from-json takes no EXCHANGE_FILE"
-              : o.dumpJson || o.negativeOnly     ? "--from-json takes only -o, --replace and "
-                                                   "--group-polylines"
-              : !o.output                        ? "--from-json needs -o OUT"
-                                                 : "";
+        why = !positional.empty()            ? "--from-json takes no EXCHANGE_FILE"
+              : o.dumpJson || o.negativeOnly ? "--from-json takes only -o, --replace and "
+                                               "--group-polylines"
+              : !o.output                    ? "--from-json needs -o OUT"
+                                             : "";
         return why.empty();
     }
     if (o.replace) {
@@ -145,8 +145,8 @@ std::string Count(int32_t n, std::string_view one) {
 // block references that the write-back leaves out.
 void Report(std::string &err, TextView target, const PassCounts &c, int32_t blocks) {
     err += "k207-batch: wrote " + Utf8(target) + ": corrected " + std::to_string(c.changed) +
-           " of " + Count(c.texts, "text") + " (spacing " + std::to_string(c.spacing) +
-           ", size " + std::to_string(c.size) + ", cut " + std::to_string(c.cut) + "); " +
+           " of " + Count(c.texts, "text") + " (spacing " + std::to_string(c.spacing) + ", size " +
+           std::to_string(c.size) + ", cut " + std::to_string(c.cut) + "); " +
            Count(blocks, "block reference") + " not written back\n";
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <k207/MyFunc.h>
 #include <k207/JwwGaibu.h>
+#include <k207/MyFunc.h>
 
 namespace k207 {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string_view>
 
-#include <k207/ForEachEntity.h>
 #include "common/Utf8.h"
+#include <k207/ForEachEntity.h>
 
 namespace k207 {
 namespace {
@@ -23,7 +23,7 @@ bool NeedsJsonEscape(char16_t c) {
 // "first element" state is needed: closing a child always leaves its parent non-empty.
 class JsonOut {
   public:
-    explicit JsonOut(std::string& out) : out_(out) {}
+    explicit JsonOut(std::string &out) : out_(out) {}
 
     void BeginObject() { Open('{'); }
     void EndObject() { Close('}'); }
@@ -38,7 +38,7 @@ class JsonOut {
     void EndArray() { Close(']'); }
 
     // The member name; the next value belongs to it. Names are plain ASCII.
-    JsonOut& Key(std::string_view name) {
+    JsonOut &Key(std::string_view name) {
         Separate();
         out_ += '"';
         out_ += name;
@@ -103,14 +103,14 @@ class JsonOut {
         }
     }
 
-    std::string& out_;
+    std::string &out_;
     bool first_ = true;
     bool afterKey_ = false;
     int depth_ = 0;
     int linesDepth_ = -1;
 };
 
-void WriteAttr(JsonOut& j, const TJwwEntAttr& a) {
+void WriteAttr(JsonOut &j, const TJwwEntAttr &a) {
     j.Key("att").BeginObject();
     j.Key("IPNo").Int(a.IPNo);
     j.Key("LGrp").Int(a.LGrp);
@@ -122,7 +122,7 @@ void WriteAttr(JsonOut& j, const TJwwEntAttr& a) {
     j.EndObject();
 }
 
-void Write(JsonOut& j, const TJwwEntLine& r) {
+void Write(JsonOut &j, const TJwwEntLine &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("CrvNo").Int(r.CrvNo);
@@ -133,7 +133,7 @@ void Write(JsonOut& j, const TJwwEntLine& r) {
     j.EndObject();
 }
 
-void Write(JsonOut& j, const TJwwEntCircle& r) {
+void Write(JsonOut &j, const TJwwEntCircle &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("cx").Number(r.cx);
@@ -142,7 +142,7 @@ void Write(JsonOut& j, const TJwwEntCircle& r) {
     j.EndObject();
 }
 
-void Write(JsonOut& j, const TJwwEntArc& r) {
+void Write(JsonOut &j, const TJwwEntArc &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("cx").Number(r.cx);
@@ -155,7 +155,7 @@ void Write(JsonOut& j, const TJwwEntArc& r) {
     j.EndObject();
 }
 
-void Write(JsonOut& j, const TJwwEntText& r) {
+void Write(JsonOut &j, const TJwwEntText &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("no").Int(r.no);
@@ -173,7 +173,7 @@ void Write(JsonOut& j, const TJwwEntText& r) {
     j.EndObject();
 }
 
-void Write(JsonOut& j, const TJwwEntPnt& r) {
+void Write(JsonOut &j, const TJwwEntPnt &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("px").Number(r.px);
@@ -181,7 +181,7 @@ void Write(JsonOut& j, const TJwwEntPnt& r) {
     j.EndObject();
 }
 
-void Write(JsonOut& j, const TJwwEntMark& r) {
+void Write(JsonOut &j, const TJwwEntMark &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("px").Number(r.px);
@@ -192,7 +192,7 @@ void Write(JsonOut& j, const TJwwEntMark& r) {
     j.EndObject();
 }
 
-void Write(JsonOut& j, const TJwwEntDim& r) {
+void Write(JsonOut &j, const TJwwEntDim &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("lin");
@@ -202,7 +202,7 @@ void Write(JsonOut& j, const TJwwEntDim& r) {
     j.EndObject();
 }
 
-void Write(JsonOut& j, const TJwwEntBlk& r) {
+void Write(JsonOut &j, const TJwwEntBlk &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("px").Number(r.px);
@@ -211,7 +211,7 @@ void Write(JsonOut& j, const TJwwEntBlk& r) {
     j.EndObject();
 }
 
-void Write(JsonOut& j, const TJwwEntSld2& r) {
+void Write(JsonOut &j, const TJwwEntSld2 &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("Color").Int(r.Color);
@@ -222,7 +222,7 @@ void Write(JsonOut& j, const TJwwEntSld2& r) {
     j.EndObject();
 }
 
-void Write(JsonOut& j, const TJwwEntSld3& r) {
+void Write(JsonOut &j, const TJwwEntSld3 &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("Color").Int(r.Color);
@@ -235,7 +235,7 @@ void Write(JsonOut& j, const TJwwEntSld3& r) {
     j.EndObject();
 }
 
-void Write(JsonOut& j, const TJwwEntSld4& r) {
+void Write(JsonOut &j, const TJwwEntSld4 &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     j.Key("Color").Int(r.Color);
@@ -250,7 +250,7 @@ void Write(JsonOut& j, const TJwwEntSld4& r) {
     j.EndObject();
 }
 
-void WriteArcShape(JsonOut& j, int32_t color, double cx, double cy, double cr, double he, double ka,
+void WriteArcShape(JsonOut &j, int32_t color, double cx, double cy, double cr, double he, double ka,
                    double sa, double da) {
     j.Key("Color").Int(color);
     j.Key("cx").Number(cx);
@@ -262,7 +262,7 @@ void WriteArcShape(JsonOut& j, int32_t color, double cx, double cy, double cr, d
     j.Key("da").Number(da);
 }
 
-void Write(JsonOut& j, const TJwwEntSldC& r) {
+void Write(JsonOut &j, const TJwwEntSldC &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     WriteArcShape(j, r.Color, r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da);
@@ -270,7 +270,7 @@ void Write(JsonOut& j, const TJwwEntSldC& r) {
     j.EndObject();
 }
 
-void Write(JsonOut& j, const TJwwEntSldD& r) {
+void Write(JsonOut &j, const TJwwEntSldD &r) {
     j.BeginObject();
     WriteAttr(j, r.att);
     WriteArcShape(j, r.Color, r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da);
@@ -280,52 +280,52 @@ void Write(JsonOut& j, const TJwwEntSldD& r) {
 
 // One entry of the drawing order: its kind, its index and the record it names.
 struct EntityWriter {
-    JsonOut& j;
+    JsonOut &j;
 
-    void Begin(const TJwwEntNo& e) const {
+    void Begin(const TJwwEntNo &e) const {
         j.BeginObject();
         j.Key("yn").Int(e.yn);
         j.Key("no").Int(e.no);
         j.Key("record");
     }
-    template <class Record> void operator()(const TJwwEntNo& e, const Record& r) const {
+    template <class Record> void operator()(const TJwwEntNo &e, const Record &r) const {
         Begin(e);
         Write(j, r);
         j.EndObject();
     }
     // An entry that names no stored record (an unknown kind, an index outside the array).
-    void operator()(const TJwwEntNo& e) const {
+    void operator()(const TJwwEntNo &e) const {
         Begin(e);
         j.Null();
         j.EndObject();
     }
 };
 
-template <class Range> void WriteNumbers(JsonOut& j, std::string_view key, const Range& r) {
+template <class Range> void WriteNumbers(JsonOut &j, std::string_view key, const Range &r) {
     j.Key(key).BeginArray();
-    for (const auto& v : r) {
+    for (const auto &v : r) {
         j.Number(v);
     }
     j.EndArray();
 }
 
-template <class Range> void WriteInts(JsonOut& j, std::string_view key, const Range& r) {
+template <class Range> void WriteInts(JsonOut &j, std::string_view key, const Range &r) {
     j.Key(key).BeginArray();
-    for (const auto& v : r) {
+    for (const auto &v : r) {
         j.Int(v);
     }
     j.EndArray();
 }
 
-void WriteStrings(JsonOut& j, std::string_view key, const std::vector<Text>& r) {
+void WriteStrings(JsonOut &j, std::string_view key, const std::vector<Text> &r) {
     j.Key(key).BeginArray();
-    for (const Text& v : r) {
+    for (const Text &v : r) {
         j.String(v);
     }
     j.EndArray();
 }
 
-void WriteHeader(JsonOut& j, const TJGdata& g) {
+void WriteHeader(JsonOut &j, const TJGdata &g) {
     j.Key("MojiCode").Bool(g.MojiCode);
     j.Key("Jikukaku").Number(g.Jikukaku);
     j.Key("ZumenFile").String(g.ZumenFile);
@@ -334,7 +334,7 @@ void WriteHeader(JsonOut& j, const TJGdata& g) {
     j.Key("ZumenYsize").Number(g.ZumenYsize);
     j.Key("Mojisyu").BeginArray();
     for (std::size_t k = 1; k < g.Mojisyu.size(); ++k) { // entry 0 is unused
-        const TMojisyu& m = g.Mojisyu[k];
+        const TMojisyu &m = g.Mojisyu[k];
         j.BeginObject();
         j.Key("mw").Number(m.mw);
         j.Key("mh").Number(m.mh);
@@ -355,7 +355,7 @@ void WriteHeader(JsonOut& j, const TJGdata& g) {
     j.Key("AreaY2").Number(g.AreaY2);
 }
 
-void WriteCurrent(JsonOut& j, const TJGdata& g) {
+void WriteCurrent(JsonOut &j, const TJGdata &g) {
     j.Key("CurLGrp").Int(g.CurLGrp);
     j.Key("CurLay").Int(g.CurLay);
     j.Key("CurCol").Int(g.CurCol);
@@ -369,10 +369,10 @@ void WriteCurrent(JsonOut& j, const TJGdata& g) {
     j.Key("CurFont").String(g.CurFont);
 }
 
-void WriteTables(JsonOut& j, const TJGdata& g) {
+void WriteTables(JsonOut &j, const TJGdata &g) {
     j.Key("IPoints").BeginArray();
     for (std::size_t k = 0; k < g.IPoints.size(); ++k) {
-        const TJwwIndPoint& p = g.IPoints[k];
+        const TJwwIndPoint &p = g.IPoints[k];
         if (!p.flg) {
             continue;
         }
@@ -392,7 +392,7 @@ void WriteTables(JsonOut& j, const TJGdata& g) {
     WriteStrings(j, "LayName", g.LayName);
 }
 
-void WriteCounts(JsonOut& j, const TJGdata& g) {
+void WriteCounts(JsonOut &j, const TJGdata &g) {
     j.Key("EntN").Int(g.EntN);
     j.Key("EntLineN").Int(g.EntLineN);
     j.Key("EntCircN").Int(g.EntCircN);
@@ -415,7 +415,7 @@ void WriteCounts(JsonOut& j, const TJGdata& g) {
 
 } // namespace
 
-void AppendJsonNumber(double v, std::string& out) {
+void AppendJsonNumber(double v, std::string &out) {
     if (!std::isfinite(v)) {
         out += "null";
         return;
@@ -425,7 +425,7 @@ void AppendJsonNumber(double v, std::string& out) {
     out.append(buf, r.ptr);
 }
 
-void AppendJsonString(TextView s, std::string& out) {
+void AppendJsonString(TextView s, std::string &out) {
     constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     std::size_t i = 0;
@@ -454,7 +454,7 @@ void AppendJsonString(TextView s, std::string& out) {
     out += '"';
 }
 
-void DumpJson(const TJGdata& jg, std::string& out) {
+void DumpJson(const TJGdata &jg, std::string &out) {
     const std::size_t entities =
         jg.EntN > 0 ? std::min(static_cast<std::size_t>(jg.EntN), jg.EntNo.size()) : 0;
     out.reserve(out.size() + 16384 + entities * 160);

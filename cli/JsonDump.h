@@ -12,13 +12,13 @@ namespace k207 {
 // "entities" in drawing order, each {"yn", "no", "record"} with the record's fields by
 // name ("record" is null for an entry that names no stored record). Doubles are written
 // in the shortest form that reads back to the same value; NaN and infinities as null.
-void DumpJson(const TJGdata& jg, std::string& out);
+void DumpJson(const TJGdata &jg, std::string &out);
 
 // The building blocks, exposed for tests.
 // A JSON string: UTF-16 to UTF-8, escapes for '"', '\\' and control codes, a lone
 // surrogate as its \u escape.
-void AppendJsonString(TextView s, std::string& out);
+void AppendJsonString(TextView s, std::string &out);
 // A JSON number (shortest round-trip form), or null for NaN and infinities.
-void AppendJsonNumber(double v, std::string& out);
+void AppendJsonNumber(double v, std::string &out);
 
 } // namespace k207

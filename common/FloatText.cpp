@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstring>
 
-#include <k207/MyFunc.h>
 #include "common/FastPaths.h"
 #include "common/Uint128.h"
+#include <k207/MyFunc.h>
 
 namespace k207 {
 

@@ -4,8 +4,8 @@
 
 #include "common/Extended.h"
 #include "platform/FileSystem.h"
-#include <k207/Keyboard.h>
 #include "platform/Process.h"
+#include <k207/Keyboard.h>
 
 namespace k207 {
 

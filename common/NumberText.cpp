@@ -8,9 +8,9 @@
 #include <system_error>
 #include <type_traits>
 
-#include <k207/MyFunc.h>
 #include "common/FastPaths.h"
 #include "common/Pow10.h"
+#include <k207/MyFunc.h>
 
 namespace k207 {
 

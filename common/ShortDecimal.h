@@ -62,9 +62,8 @@ K207_ALWAYS_INLINE bool ShortDecimalToDouble(std::string_view token, double &val
         // Close the gap: everything before the point moves one place towards the end.
         const int dot = std::countr_zero(dots);
         fraction = static_cast<std::size_t>(15 - dot);
-        const __m128i moved =
-            _mm_or_si128(_mm_slli_si128(x, 1),
-                         _mm_setr_epi8('0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        const __m128i moved = _mm_or_si128(
+            _mm_slli_si128(x, 1), _mm_setr_epi8('0', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
         const __m128i before = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(dot + 1)), index);
         x = _mm_or_si128(_mm_and_si128(before, moved), _mm_andnot_si128(before, x));
     }

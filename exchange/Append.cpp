@@ -221,8 +221,8 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     if (Coincide(lx1, ly1, lx2, ly2) || IsNullVector(tx2, ty2)) {
         return;
     }
-    Text text = IsBlankText(m) ? FloatToText(detail::DimensionLengthExtended(lx1, ly1, lx2, ly2))
-                               : Text(m);
+    Text text =
+        IsBlankText(m) ? FloatToText(detail::DimensionLengthExtended(lx1, ly1, lx2, ly2)) : Text(m);
     TJwwEntDim &r = detail::AppendEntity(*this, kYnDim, EntDimN, EntDim);
     SetEntAttr(r.lin.att);
     r.lin.CrvNo = 0;

@@ -2,8 +2,8 @@
 // appenders: the drawing-order entry, the array growth and the running attributes.
 #pragma once
 
-#include <k207/JwwGaibu.h>
 #include "exchange/Growth.h"
+#include <k207/JwwGaibu.h>
 
 #include <memory>
 #include <memory_resource>

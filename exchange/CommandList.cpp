@@ -1,6 +1,6 @@
 // The command list: lines stored back to back as generalized UTF-8, each ended by CR LF.
-#include <k207/CommandList.h>
 #include "common/Utf8.h"
+#include <k207/CommandList.h>
 
 namespace k207 {
 

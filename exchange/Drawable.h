@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include <k207/JwwGaibu.h>
 #include "common/Extended.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207::detail {
 

@@ -3,9 +3,9 @@
 // No entity command touches the attributes; the caller queues those first.
 #include <algorithm>
 
-#include <k207/JwwGaibu.h>
 #include "exchange/Drawable.h"
 #include "exchange/WriterLine.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 

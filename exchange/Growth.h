@@ -14,9 +14,10 @@ namespace k207 {
 // that some caller pushed past the length grows it to the next block, so the record at
 // count - 1 always exists. std::vector grows its capacity geometrically, so appending
 // stays amortised O(1).
-template <class T> void GrowForCount(std::vector<T>& array, int32_t count) {
+template <class T> void GrowForCount(std::vector<T> &array, int32_t count) {
     const std::size_t target = (static_cast<std::size_t>(count) + 999) / 1000 * 1000;
-    if (array.size() < target && (count % 1000 == 1 || array.size() < static_cast<std::size_t>(count))) {
+    if (array.size() < target &&
+        (count % 1000 == 1 || array.size() < static_cast<std::size_t>(count))) {
         if (target > array.capacity()) {
             array.reserve(std::max(target, array.capacity() * 4));
         }

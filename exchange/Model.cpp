@@ -1,16 +1,22 @@
 // TJGdata's model bookkeeping: defaults, storage release and the drawing-order list.
-#include <k207/JwwGaibu.h>
 #include "exchange/Growth.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 
 namespace {
-template <class T> void Release(std::vector<T>& v) { std::vector<T>().swap(v); }
+template <class T> void Release(std::vector<T> &v) {
+    std::vector<T>().swap(v);
+}
 } // namespace
 
-TJGdata::TJGdata() { DataInit(); }
+TJGdata::TJGdata() {
+    DataInit();
+}
 
-TJGdata::~TJGdata() { DataFree(); }
+TJGdata::~TJGdata() {
+    DataFree();
+}
 
 void TJGdata::DataInit() {
     // The writer's memory starts where S_Init puts it; the reader's per-entity and block
@@ -28,7 +34,7 @@ void TJGdata::DataInit() {
     LGrpScale.fill(1.0);
     ZumenXsize = 1189.0;
     ZumenYsize = 841.0;
-    for (TMojisyu& m : Mojisyu) {
+    for (TMojisyu &m : Mojisyu) {
         m = TMojisyu{3.0, 3.0, 0.0, 2};
     }
     Zusun = false;
@@ -134,7 +140,7 @@ void TJGdata::SetEntNo(int32_t a_yn, int32_t a_no) {
     EntNo[static_cast<std::size_t>(EntN - 1)] = TJwwEntNo{a_yn, a_no};
 }
 
-void TJGdata::SetEntAttr(TJwwEntAttr& at) const {
+void TJGdata::SetEntAttr(TJwwEntAttr &at) const {
     at.IPNo = w_IPNo;
     at.LGrp = w_LGrp;
     at.Lay = w_Lay;
@@ -144,6 +150,8 @@ void TJGdata::SetEntAttr(TJwwEntAttr& at) const {
     at.Attr = w_Attr;
 }
 
-void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const { a1 = a2; }
+void TJGdata::CopyEntAttr(TJwwEntAttr &a1, const TJwwEntAttr &a2) const {
+    a1 = a2;
+}
 
 } // namespace k207

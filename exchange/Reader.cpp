@@ -4,11 +4,11 @@
 #include <iterator>
 #include <string>
 
-#include <k207/CommandList.h>
 #include "common/Utf8.h"
 #include "exchange/ReaderRules.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
+#include <k207/CommandList.h>
 
 namespace k207 {
 

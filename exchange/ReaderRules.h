@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include <k207/JwwGaibu.h>
 #include "exchange/Tokenizer.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 

@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include <k207/JwwGaibu.h>
 #include "common/Utf8.h"
 #include "exchange/WriterLine.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 

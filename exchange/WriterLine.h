@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include <k207/MyFunc.h>
 #include <k207/CommandList.h>
+#include <k207/MyFunc.h>
 
 namespace k207::detail {
 

@@ -13,8 +13,8 @@
 #include <limits>
 #include <string>
 
-#include <k207/MyFunc.h>
 #include "fuzz/FuzzSupport.h"
+#include <k207/MyFunc.h>
 
 namespace {
 
@@ -129,7 +129,7 @@ double ReferenceFloat(const std::string &body, bool negative) {
     if (r.ec == std::errc::result_out_of_range) {
         // from_chars keeps no value here; strtod tells overflow from underflow (C locale).
         const double s = std::strtod(body.c_str(), nullptr);
-        v = !std::isinf(s)                ? s
+        v = !std::isinf(s)               ? s
             : AtMostLargestWritten(body) ? std::numeric_limits<double>::max()
                                          : 0.0;
     } else if (r.ec != std::errc()) {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/Pass.h"
-#include <k207/JwwGaibu.h>
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PassChanges.h"
+#include <k207/JwwGaibu.h>
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <k207/JwwGaibu.h>
 #include "fuzz/FuzzSupport.h"
+#include <k207/JwwGaibu.h>
 
 namespace {
 

@@ -31,60 +31,60 @@ struct Extent {
 };
 
 // The extent of one record; arcs count as their whole circle, texts by their base point.
-void Add(Extent& e, const TJwwEntLine& r) {
+void Add(Extent &e, const TJwwEntLine &r) {
     e.Add(r.x1, r.y1);
     e.Add(r.x2, r.y2);
 }
-void Add(Extent& e, const TJwwEntCircle& r) {
+void Add(Extent &e, const TJwwEntCircle &r) {
     e.AddCircle(r.cx, r.cy, r.cr);
 }
-void Add(Extent& e, const TJwwEntArc& r) {
+void Add(Extent &e, const TJwwEntArc &r) {
     e.AddCircle(r.cx, r.cy, r.cr);
 }
-void Add(Extent& e, const TJwwEntText& r) {
+void Add(Extent &e, const TJwwEntText &r) {
     e.Add(r.x1, r.y1);
 }
-void Add(Extent& e, const TJwwEntPnt& r) {
+void Add(Extent &e, const TJwwEntPnt &r) {
     e.Add(r.px, r.py);
 }
-void Add(Extent& e, const TJwwEntMark& r) {
+void Add(Extent &e, const TJwwEntMark &r) {
     e.Add(r.px, r.py);
 }
-void Add(Extent& e, const TJwwEntDim& r) {
+void Add(Extent &e, const TJwwEntDim &r) {
     Add(e, r.lin);
 }
-void Add(Extent&, const TJwwEntBlk&) {} // a block's extent is not in the exchange file
-void Add(Extent& e, const TJwwEntSld2& r) {
+void Add(Extent &, const TJwwEntBlk &) {} // a block's extent is not in the exchange file
+void Add(Extent &e, const TJwwEntSld2 &r) {
     e.Add(r.x1, r.y1);
     e.Add(r.x2, r.y2);
 }
-void Add(Extent& e, const TJwwEntSld3& r) {
+void Add(Extent &e, const TJwwEntSld3 &r) {
     e.Add(r.x1, r.y1);
     e.Add(r.x2, r.y2);
     e.Add(r.x3, r.y3);
 }
-void Add(Extent& e, const TJwwEntSld4& r) {
+void Add(Extent &e, const TJwwEntSld4 &r) {
     e.Add(r.x1, r.y1);
     e.Add(r.x2, r.y2);
     e.Add(r.x3, r.y3);
     e.Add(r.x4, r.y4);
 }
-void Add(Extent& e, const TJwwEntSldC& r) {
+void Add(Extent &e, const TJwwEntSldC &r) {
     e.AddCircle(r.cx, r.cy, r.cr);
 }
-void Add(Extent& e, const TJwwEntSldD& r) {
+void Add(Extent &e, const TJwwEntSldD &r) {
     e.AddCircle(r.cx, r.cy, r.cr);
 }
 
-Extent ExtentOf(const TJGdata& jg) {
+Extent ExtentOf(const TJGdata &jg) {
     Extent e;
-    ForEachEntity(jg, [&e](const TJwwEntNo&, const auto& record) { Add(e, record); });
+    ForEachEntity(jg, [&e](const TJwwEntNo &, const auto &record) { Add(e, record); });
     return e;
 }
 
 } // namespace
 
-bool AddFrame(TJGdata& jg, double marginRatio) {
+bool AddFrame(TJGdata &jg, double marginRatio) {
     const Extent e = ExtentOf(jg);
     if (e.Empty()) {
         return false;

@@ -6,7 +6,7 @@
 
 #include "frame/Frame.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     std::filesystem::path file;
     if (argc > 1) {
         file = argv[1];

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include <k207/MyFunc.h>
 #include <k207/CommandList.h>
+#include <k207/MyFunc.h>
 
 namespace k207 {
 
@@ -225,8 +225,8 @@ class TJGdata {
     // reports an error: refused input is dropped, out-of-range values are clamped.
     TJGdata();          // Create: every field at its default (DataInit); RGB all 0.
     virtual ~TJGdata(); // Destroy: releases every array, record and text (DataFree).
-    TJGdata(const TJGdata&) = delete;
-    TJGdata& operator=(const TJGdata&) = delete;
+    TJGdata(const TJGdata &) = delete;
+    TJGdata &operator=(const TJGdata &) = delete;
 
     // ==== Model bookkeeping ====
 
@@ -242,13 +242,13 @@ class TJGdata {
     void SetEntNo(int32_t a_yn, int32_t a_no);
     // Stamps `at` with the running state: IPNo, LGrp, Lay, Col, Ltp, Wid and Attr from
     // w_IPNo, w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid and w_Attr as they are now.
-    void SetEntAttr(TJwwEntAttr& at) const;
+    void SetEntAttr(TJwwEntAttr &at) const;
     // Copies all seven fields of `a2` into `a1`.
-    void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const;
+    void CopyEntAttr(TJwwEntAttr &a1, const TJwwEntAttr &a2) const;
     // The memory that the texts of stored records live in, for a record added without the
     // A_ operations: a Text made with it is freed only with the model (or DataInit), and a
     // record copied out of the model always owns its texts.
-    std::pmr::memory_resource* TextMemory() { return &textMemory_; }
+    std::pmr::memory_resource *TextMemory() { return &textMemory_; }
 
     // ==== Reading the exchange file ====
 
@@ -355,8 +355,8 @@ class TJGdata {
     // A dimension: "msg", the line "lx1 ly1 lx2 ly2", then "cs" with the text numbers and `m`;
     // a blank `m` gives the line's length rounded to a multiple of 1e-10. Refused (nothing at
     // all queued) when the line's ends coincide or (tx2, ty2) is null.
-    void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
-               double tx2, double ty2, TextView m);
+    void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+               double ty2, TextView m);
     // "sl x1 y1 x2 y2": a two-point solid; refused when the points coincide.
     void S_Solid2(double x1, double y1, double x2, double y2);
     // "sl" with three points; refused when any two of them coincide.
@@ -440,64 +440,64 @@ class TJGdata {
 
     // A line (kind 1, CrvNo 0); refused when the points coincide.
     void A_Line(double ax1, double ay1, double ax2, double ay2);
-    void A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2);
+    void A_Line(const TJwwEntAttr &at, double ax1, double ay1, double ax2, double ay2);
     // A point (kind 5) in the point colour w_PtCol (`at.Col` in the overload).
     void A_Ten(double ax, double ay);
-    void A_Ten(const TJwwEntAttr& at, double ax, double ay);
+    void A_Ten(const TJwwEntAttr &at, double ax, double ay);
     // A mark (kind 6) in the point colour; `acod` outside -7..11 becomes -3, |abai| <= 1e-10
     // becomes 1.
     void A_Mark(double ax, double ay, double abai, double aang, int32_t acod);
-    void A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, double aang,
+    void A_Mark(const TJwwEntAttr &at, double ax, double ay, double abai, double aang,
                 int32_t acod);
     // A circle (kind 2); refused when `ar` is not above 1e-10.
     void A_Circle(double ax, double ay, double ar);
-    void A_Circle(const TJwwEntAttr& at, double ax, double ay, double ar);
+    void A_Circle(const TJwwEntAttr &at, double ax, double ay, double ar);
     // An arc (kind 3); refused when `ar` is not above 1e-10; |ah| <= 1e-10 stores he = 1.
     void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
-    void A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, double asa, double aea,
+    void A_Arc(const TJwwEntAttr &at, double ax, double ay, double ar, double asa, double aea,
                double ah, double aka);
     // A text (kind 4) with the character kind, "cc" code and font in force; sizes and colour
     // from Mojisyu for kinds 1..10, else the free sizes. `ano` outside 0..9 stores 0. Refused
     // as S_Text. The overload's `at.Col` replaces the text colour.
     void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, TextView am);
-    void A_Text(const TJwwEntAttr& at, int32_t ano, double ax1, double ay1, double ax2,
-                double ay2, TextView am);
+    void A_Text(const TJwwEntAttr &at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                TextView am);
     // A dimension (kind 7): line and text as S_Dim would write them (a blank `m` gives the
     // rounded length). Refused as S_Dim. The overload sets the record's, the line's and the
     // text's attributes from `at`, the text keeping its kind's colour for kinds 1..10.
-    void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
-               double tx2, double ty2, TextView m);
-    void A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, double ly2,
-               double tx1, double ty1, double tx2, double ty2, TextView m);
+    void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+               double ty2, TextView m);
+    void A_Dim(const TJwwEntAttr &at, double lx1, double ly1, double lx2, double ly2, double tx1,
+               double ty1, double tx2, double ty2, TextView m);
     // Solids of two, three and four points (kinds 9, 10, 11) in the solid colour w_SlCol,
     // refused and reduced as S_Solid2/3/4 (a reduced quadrilateral is stored in EntSld3).
     void A_Solid2(double ax1, double ay1, double ax2, double ay2);
-    void A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2);
+    void A_Solid2(const TJwwEntAttr &at, double ax1, double ay1, double ax2, double ay2);
     void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
-    void A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2,
-                  double ax3, double ay3);
+    void A_Solid3(const TJwwEntAttr &at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                  double ay3);
     void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                   double ax4, double ay4);
-    void A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2,
-                  double ax3, double ay3, double ax4, double ay4);
+    void A_Solid4(const TJwwEntAttr &at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                  double ay3, double ax4, double ay4);
     // Circular solid C (kind 12, EntSldC), refused as S_SolidC.
-    void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
-                  double ada, int32_t acod);
-    void A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+    void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  int32_t acod);
+    void A_SolidC(const TJwwEntAttr &at, double ax, double ay, double ar, double ah, double aka,
                   double asa, double ada, int32_t acod);
     // Circular solid E (kind 13, EntSldE, written as "se"), refused as S_SolidD.
-    void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
-                  double ada, int32_t acod);
-    void A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+    void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  int32_t acod);
+    void A_SolidD(const TJwwEntAttr &at, double ax, double ay, double ar, double ah, double aka,
                   double asa, double ada, int32_t acod);
     // Ring solids O and G (kinds 14, 15), refused as S_SolidO.
-    void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
-                  double ada, double ari);
-    void A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+    void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  double ari);
+    void A_SolidO(const TJwwEntAttr &at, double ax, double ay, double ar, double ah, double aka,
                   double asa, double ada, double ari);
-    void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
-                  double ada, double ari);
-    void A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah, double aka,
+    void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  double ari);
+    void A_SolidG(const TJwwEntAttr &at, double ax, double ay, double ar, double ah, double aka,
                   double asa, double ada, double ari);
 
     // ==== Output ====
@@ -537,11 +537,11 @@ class TJGdata {
     double w_MjsW = 2.0; // free-size width, height, spacing
     double w_MjsH = 2.0;
     double w_MjsD = 0.0;
-    int32_t w_MjsC = 1; // free-size colour
-    int32_t w_Mbs = 0;  // the "cc" code 0..8
-    Text w_Font;        // font name
-    int32_t w_Attr = 0; // attribute bits for the next entity
-    int32_t w_CrvNo = 0; // number of "pl" lines read so far
+    int32_t w_MjsC = 1;   // free-size colour
+    int32_t w_Mbs = 0;    // the "cc" code 0..8
+    Text w_Font;          // font name
+    int32_t w_Attr = 0;   // attribute bits for the next entity
+    int32_t w_CrvNo = 0;  // number of "pl" lines read so far
     bool w_CrvFl = false; // a "pl" block is open
     bool w_DimFl = false; // a "msg" block is open
     int32_t w_PtCol = 1;  // point colour
@@ -549,11 +549,11 @@ class TJGdata {
 
   public:
     // ---- Drawing header ----
-    bool MojiCode = false;            // the input was UTF-8 with BOM; write UTF-8 back
-    double Jikukaku = 0.0;            // axis angle ("hk")
-    Text ZumenFile;                   // drawing file name ("file=")
+    bool MojiCode = false;              // the input was UTF-8 with BOM; write UTF-8 back
+    double Jikukaku = 0.0;              // axis angle ("hk")
+    Text ZumenFile;                     // drawing file name ("file=")
     std::array<double, 16> LGrpScale{}; // scale per layer group ("hs")
-    double ZumenXsize = 1189.0;       // drawing size ("hzs")
+    double ZumenXsize = 1189.0;         // drawing size ("hzs")
     double ZumenYsize = 841.0;
     std::array<TMojisyu, 11> Mojisyu{}; // character kinds 1..10; entry 0 is unused
     std::array<int32_t, 357> RGB{};     // "hrgb" values 1..356; entry 0 is unused
@@ -637,7 +637,7 @@ class TJGdata {
     int32_t ConvLtp(int32_t ltp) const;
     // What S_Mjs and A_Mjs put in force: `col` converted when `mode` is 1, and a kind
     // outside 0..10 replaced by the host's current one (with its free size when that is 0).
-    void PrepareMjs(int32_t& mjs, double& mw, double& mh, double& md, int32_t& col,
+    void PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32_t &col,
                     int32_t mode) const;
     void SendAscii(std::string_view line);
     // Re-emission: the emitter of one order-list entry (nothing for blocks and unknown
@@ -654,24 +654,24 @@ class TJGdata {
         int32_t cc;       // a7: "cc" code, -1 none
         int32_t solidCol; // a8: solid colour value, used when col is 10
     };
-    void S_EntOne(int32_t yn, int32_t no, const EntOverrides& o);
-    void S_EntLine(int32_t no, const EntOverrides& o);
+    void S_EntOne(int32_t yn, int32_t no, const EntOverrides &o);
+    void S_EntLine(int32_t no, const EntOverrides &o);
     // One line of a polyline; `next` is the order-list position of the next line of the
     // same polyline (or -1), `crv` the polyline number of the open block (0 for none).
-    void S_EntLinep(int32_t no, int32_t next, int32_t& crv, const EntOverrides& o);
-    void S_EntCirc(int32_t no, const EntOverrides& o);
-    void S_EntArc(int32_t no, const EntOverrides& o);
-    void S_EntText(int32_t no, const EntOverrides& o);
-    void S_EntPnt(int32_t no, const EntOverrides& o);
-    void S_EntMark(int32_t no, const EntOverrides& o);
-    void S_EntDim(int32_t no, const EntOverrides& o);
-    void S_EntSld2(int32_t no, const EntOverrides& o);
-    void S_EntSld3(int32_t no, const EntOverrides& o);
-    void S_EntSld4(int32_t no, const EntOverrides& o);
-    void S_EntSldC(int32_t no, const EntOverrides& o);
-    void S_EntSldE(int32_t no, const EntOverrides& o);
-    void S_EntSldO(int32_t no, const EntOverrides& o);
-    void S_EntSldG(int32_t no, const EntOverrides& o);
+    void S_EntLinep(int32_t no, int32_t next, int32_t &crv, const EntOverrides &o);
+    void S_EntCirc(int32_t no, const EntOverrides &o);
+    void S_EntArc(int32_t no, const EntOverrides &o);
+    void S_EntText(int32_t no, const EntOverrides &o);
+    void S_EntPnt(int32_t no, const EntOverrides &o);
+    void S_EntMark(int32_t no, const EntOverrides &o);
+    void S_EntDim(int32_t no, const EntOverrides &o);
+    void S_EntSld2(int32_t no, const EntOverrides &o);
+    void S_EntSld3(int32_t no, const EntOverrides &o);
+    void S_EntSld4(int32_t no, const EntOverrides &o);
+    void S_EntSldC(int32_t no, const EntOverrides &o);
+    void S_EntSldE(int32_t no, const EntOverrides &o);
+    void S_EntSldO(int32_t no, const EntOverrides &o);
+    void S_EntSldG(int32_t no, const EntOverrides &o);
 };
 
 } // namespace k207

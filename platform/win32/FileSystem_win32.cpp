@@ -162,10 +162,9 @@ std::string LastFileError() {
         return {};
     }
     wchar_t *text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, gLastError, 0, reinterpret_cast<wchar_t *>(&text), 0,
-                                   nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, gLastError, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
     std::u16string message(reinterpret_cast<const char16_t *>(text), text != nullptr ? n : 0);
     LocalFree(text);
     while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' ||

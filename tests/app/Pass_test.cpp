@@ -17,9 +17,9 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A model whose character kind 1 is 3.5 wide and 4.5 high, holding the given texts.
-void FillTexts(TJGdata& jg, const std::vector<TJwwEntText>& texts) {
+void FillTexts(TJGdata &jg, const std::vector<TJwwEntText> &texts) {
     jg.Mojisyu[1] = {3.5, 4.5, 0.25, 2};
-    for (const TJwwEntText& t : texts) {
+    for (const TJwwEntText &t : texts) {
         jg.SetEntNo(kYnText, jg.EntTextN);
         ++jg.EntTextN;
         GrowForCount(jg.EntText, jg.EntTextN);
@@ -40,7 +40,7 @@ TJwwEntText FreeText(int32_t cn, double mw, double mh, double md, Text st = u"A"
 
 TEST(Pass, SizesAndSpacingOfFreeSizeTexts) {
     struct Case {
-        const char* name;
+        const char *name;
         TJwwEntText in;
         bool negativeOnly;
         double mw, mh, md; // expected
@@ -63,12 +63,12 @@ TEST(Pass, SizesAndSpacingOfFreeSizeTexts) {
         {"kind 3, option on", FreeText(3, 0, -1, -1), true, 0, -1, -1},
         {"kind 11 is not free size", FreeText(11, 0, 0, -1), false, 0, 0, -1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TJGdata jg;
         FillTexts(jg, {c.in});
         ZeroTextSpacing(jg, c.negativeOnly);
-        const TJwwEntText& t = jg.EntText[0];
+        const TJwwEntText &t = jg.EntText[0];
         EXPECT_EQ(t.mw, c.mw);
         EXPECT_EQ(t.mh, c.mh);
         EXPECT_EQ(t.md, c.md);
@@ -90,7 +90,7 @@ Text Repeat(TextView unit, int n) {
 TEST(Pass, TextsOfExactly255UnitsAreCutToTheirWidth) {
     const Text pair = u"\U00020B9F"; // one character outside the BMP: two units
     struct Case {
-        const char* name;
+        const char *name;
         Text in;
         Text want;
     };
@@ -108,7 +108,7 @@ TEST(Pass, TextsOfExactly255UnitsAreCutToTheirWidth) {
         {"cut inside a pair", u"a" + Repeat(pair, 127), u"a" + Repeat(pair, 63)},
         {"cut after a whole pair", u"aa" + Repeat(pair, 126) + u"a", u"aa" + Repeat(pair, 63)},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         for (int32_t cn : {0, 3}) {
             TJGdata jg;
@@ -131,7 +131,7 @@ TEST(Pass, LeavesDimensionTextsAndUncountedRecordsAlone) {
     EXPECT_EQ(jg.EntText[0].md, 0.0);
     EXPECT_EQ(jg.EntText[1].md, -1.0);
     EXPECT_EQ(jg.EntText[1].st.size(), 255u);
-    const TJwwEntText& dim = jg.EntDim[0].txt;
+    const TJwwEntText &dim = jg.EntDim[0].txt;
     EXPECT_EQ(dim.mw, 0.0);
     EXPECT_EQ(dim.mh, -2.0);
     EXPECT_EQ(dim.md, -1.0);
@@ -145,7 +145,7 @@ TEST(Pass, CountBeyondTheArrayIsSafe) {
     EXPECT_TRUE(jg.EntText.empty());
 }
 
-std::vector<Text> Commands(const TJGdata& jg) {
+std::vector<Text> Commands(const TJGdata &jg) {
     std::vector<Text> lines;
     for (int32_t i = 0; i < jg.t_MemN; ++i) {
         lines.push_back(jg.t_Mem[i]);
@@ -176,12 +176,12 @@ TEST(Pass, WriteBackRunsInTheOrderOfTheCloseSequence) {
     EXPECT_EQ(seen[1].status, kStatusWriting);
     EXPECT_EQ(seen[1].md, 0.0);
     const std::vector<Text> want = {u"hd",
-                                              u"lg0",
-                                              u"ly0",
-                                              u"cn0 2.5 2.5 0 2",
-                                              u"cc0",
-                                              u"cn\"$<ＭＳ ゴシック>",
-                                              u"ch 0 0 1 0 \"AB"};
+                                    u"lg0",
+                                    u"ly0",
+                                    u"cn0 2.5 2.5 0 2",
+                                    u"cc0",
+                                    u"cn\"$<ＭＳ ゴシック>",
+                                    u"ch 0 0 1 0 \"AB"};
     EXPECT_EQ(Commands(jg), want);
 }
 
@@ -219,7 +219,7 @@ TEST(Pass, ModelWithoutTextsStillDeletesAndRedraws) {
         jg.S_Init();
         QueueWriteBack(jg, true, groupPolylines, nullptr);
         const std::vector<Text> want = {u"hd",  u"lg0",      u"ly0", u"lc1",
-                                                  u"lt1", u"0 0 10 0", u"lg2", u"ly5"};
+                                        u"lt1", u"0 0 10 0", u"lg2", u"ly5"};
         EXPECT_EQ(Commands(jg), want);
     }
 }

@@ -24,7 +24,7 @@ struct SessionRun {
 };
 
 // Shows and closes one session of a tool installed in `dir`.
-SessionRun ShowAndClose(const TempDir& dir, bool ok, const WindowSettings& current) {
+SessionRun ShowAndClose(const TempDir &dir, bool ok, const WindowSettings &current) {
     ToolSession session(dir.Path(u"k207.exe"));
     SessionRun run;
     run.startStatus = session.Show();
@@ -54,16 +54,16 @@ TEST(Session, ShowLoadsTheSettings) {
 
 TEST(Session, OkWritesTheCorrectedSelectionOverTheExchangeFile) {
     struct Case {
-        const char* input;
+        const char *input;
         bool negativeOnly;
-        const char* expected;
+        const char *expected;
     };
     const Case cases[] = {
         {"app/JWC_TEMP_utf8.TXT", false, "app/expected_utf8.TXT"},
         {"app/JWC_TEMP_utf8.TXT", true, "app/expected_utf8_negative_only.TXT"},
         {"app/JWC_TEMP_sjis.TXT", false, "app/expected_sjis.TXT"}, // written back in ANSI
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
         TempDir dir;
         dir.Write(u"JWC_TEMP.TXT", FixtureBytes(c.input));
@@ -92,10 +92,10 @@ TEST(Session, CancelLeavesBothFilesAsTheyWere) {
 
 TEST(Session, UnreadableExchangeFileWarnsAndOkWritesNothingButTheSettings) {
     struct Case {
-        const char* name;
+        const char *name;
         bool folderInItsPlace; // else: no exchange file at all
     };
-    for (const Case& c : {Case{"missing", false}, Case{"a folder of that name", true}}) {
+    for (const Case &c : {Case{"missing", false}, Case{"a folder of that name", true}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         if (c.folderInItsPlace) {
@@ -126,16 +126,17 @@ TEST(Session, BlockReferencesAreNamedAtStartAndNotWrittenBack) {
 
 TEST(Session, StatusLineSaysWhatOkWillCorrectUnlessAWarningStands) {
     struct Case {
-        const char* name;
-        const char* exchange; // nullptr: no exchange file
-        const char16_t* optionOff;
-        const char16_t* optionOn;
+        const char *name;
+        const char *exchange; // nullptr: no exchange file
+        const char16_t *optionOff;
+        const char16_t *optionOn;
     };
     const Case cases[] = {
         {"spacings -0.5, 1.5 and 0, and a text of kind 3",
          "cn0 2 2 -0.5 1\r\nch 0 0 1 0 \"a\r\ncn0 2 2 1.5 1\r\nch 0 5 1 0 \"b\r\n"
          "cn0 2 2 0 1\r\nch 0 9 1 0 \"c\r\ncn3\r\nch 0 13 1 0 \"d\r\n",
-         u"補正する文字: 2 個（任意サイズ文字 3 個中）", u"補正する文字: 1 個（任意サイズ文字 3 個中）"},
+         u"補正する文字: 2 個（任意サイズ文字 3 個中）",
+         u"補正する文字: 1 個（任意サイズ文字 3 個中）"},
         {"only a positive spacing", "cn0 2 2 1.5 1\r\nch 0 0 1 0 \"a\r\n",
          u"補正する文字: 1 個（任意サイズ文字 1 個中）", u"補正する文字はありません"},
         {"nothing to correct", "cn0 2 2 0 1\r\nch 0 0 1 0 \"a\r\n0 0 1 0\r\n",
@@ -149,7 +150,7 @@ TEST(Session, StatusLineSaysWhatOkWillCorrectUnlessAWarningStands) {
         {"no exchange file", nullptr, u"JWC_TEMP.TXT を読み込めません",
          u"JWC_TEMP.TXT を読み込めません"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         if (c.exchange != nullptr) {

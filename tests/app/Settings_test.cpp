@@ -21,7 +21,7 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 
 TEST(Settings, ReadingGivesDefaultsZerosOrValues) {
     struct Case {
-        const char* name;
+        const char *name;
         std::string bytes; // "" with missing = true: no file at all
         bool missing;
         WindowSettings want;
@@ -65,7 +65,7 @@ TEST(Settings, ReadingGivesDefaultsZerosOrValues) {
          {0, 50, false}},
         {"one 2 MB line", std::string(2 << 20, '7') + "\r\n5\r\n", false, {0, 5, false}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         if (!c.missing) {
@@ -79,7 +79,7 @@ TEST(Settings, ReadingGivesDefaultsZerosOrValues) {
 }
 
 TEST(Settings, Utf16AndAnsiFilesReadTheSame) {
-    for (const char* fixture :
+    for (const char *fixture :
          {"app/settings_utf16le.dat", "app/settings_utf16be.dat", "app/settings_ansi.dat"}) {
         SCOPED_TRACE(fixture);
         TempDir dir;
@@ -116,7 +116,7 @@ TEST(Settings, WritesExactBytesThatReadBack) {
         {{-2147483647 - 1, 2147483647, true},
          std::string(kBom) + "-2147483648\r\n2147483647\r\n1\r\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes);
         TempDir dir;
         dir.Write(u"k207.dat", "old");
@@ -132,7 +132,7 @@ TEST(Settings, WritesExactBytesThatReadBack) {
 
 TEST(Settings, FailedWriteDeletesTheOldFileAndLeavesNoTemporary) {
     struct Case {
-        const char* name;
+        const char *name;
         std::initializer_list<FsStep> failing;
         std::string listing; // what the folder holds afterwards
     };
@@ -144,7 +144,7 @@ TEST(Settings, FailedWriteDeletesTheOldFileAndLeavesNoTemporary) {
         // When even the deletion fails, the old file stays; that is all we can do.
         {"rename and delete fail", {FsStep::Rename, FsStep::Delete}, "k207.dat\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         dir.Write(u"k207.dat", std::string(kBom) + "1\r\n2\r\n1\r\n");

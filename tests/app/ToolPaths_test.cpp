@@ -7,9 +7,9 @@ namespace {
 
 TEST(ToolPaths, FolderAndSettingsFileComeFromTheExecutablePath) {
     struct Case {
-        const char16_t* exe;
-        const char16_t* dir;
-        const char16_t* dat;
+        const char16_t *exe;
+        const char16_t *dir;
+        const char16_t *dat;
     };
     const Case cases[] = {
         {u"C:\\CAD\\tools\\tool.exe", u"C:\\CAD\\tools\\", u"C:\\CAD\\tools\\tool.dat"},
@@ -18,7 +18,7 @@ TEST(ToolPaths, FolderAndSettingsFileComeFromTheExecutablePath) {
         {u"C:\\a.b\\tool", u"C:\\a.b\\", u"C:\\a.b\\tool.dat"}, // dot in the folder only
         {u"tool.exe", u"", u"tool.dat"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.exe, c.exe + std::char_traits<char16_t>::length(c.exe)).size());
         EXPECT_EQ(ToolDirOf(c.exe), c.dir);
         EXPECT_EQ(DatFileOf(c.exe), c.dat);

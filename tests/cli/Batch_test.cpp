@@ -9,12 +9,12 @@
 
 #include "cli/Batch.h"
 #include "cli/JsonRead.h"
-#include <k207/JwwGaibu.h>
-#include <k207/Keyboard.h>
 #include "platform/TextFile.h"
 #include "support/Fixture.h"
 #include "support/FsFault.h"
 #include "support/TempDir.h"
+#include <k207/JwwGaibu.h>
+#include <k207/Keyboard.h>
 
 #include <k207/Version.h>
 
@@ -34,13 +34,13 @@ struct Result {
     std::string err;
 };
 
-Result Batch(const std::vector<Text>& args, TJGdata* model = nullptr) {
+Result Batch(const std::vector<Text> &args, TJGdata *model = nullptr) {
     Result r;
     r.status = RunBatch(args, r.out, r.err, model);
     return r;
 }
 
-std::size_t Lines(const std::string& s) {
+std::size_t Lines(const std::string &s) {
     return std::count(s.begin(), s.end(), '\n');
 }
 
@@ -48,7 +48,7 @@ TEST(Batch, ArgumentsAndExitStatuses) {
     struct Case {
         std::vector<Text> args;
         int status;
-        const char* errHas; // "" for an empty error stream
+        const char *errHas; // "" for an empty error stream
     };
     const Case cases[] = {
         {{u"--help"}, 0, ""},
@@ -80,7 +80,7 @@ TEST(Batch, ArgumentsAndExitStatuses) {
         {{u"--replace", u"f"}, 2, "--replace needs --from-json"},
         {{u"--from-json", u"-", u"--help"}, 0, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.errHas);
         const Result r = Batch(c.args);
         EXPECT_EQ(r.status, c.status);
@@ -98,11 +98,11 @@ TEST(Batch, ArgumentsAndExitStatuses) {
 TEST(Batch, FileErrorsReportOneLineAndChangeNothing) {
     const std::string input = FixtureBytes("app/JWC_TEMP_utf8.TXT");
     struct Case {
-        const char* name;
+        const char *name;
         bool writeInput;
         std::vector<Text> args; // "IN", "OUT" and "DIR" stand for paths in the folder
         std::initializer_list<FsStep> failing;
-        const char* errHas;
+        const char *errHas;
     };
     const Case cases[] = {
         {"missing input", false, {u"IN"}, {}, "cannot read"},
@@ -121,7 +121,7 @@ TEST(Batch, FileErrorsReportOneLineAndChangeNothing) {
          "cannot write"},
         {"-o replacement fails", true, {u"-o", u"OUT", u"IN"}, {FsStep::Flush}, "cannot write"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         std::filesystem::create_directory(std::filesystem::path(dir.Path(u"sub")));
@@ -129,7 +129,7 @@ TEST(Batch, FileErrorsReportOneLineAndChangeNothing) {
             dir.Write(u"JWC_TEMP.TXT", input);
         }
         std::vector<Text> args;
-        for (const Text& a : c.args) {
+        for (const Text &a : c.args) {
             args.push_back(a == u"IN"                 ? dir.Path(u"JWC_TEMP.TXT")
                            : a == u"OUT"              ? dir.Path(u"out.txt")
                            : a == u"DIR"              ? dir.Path(u"sub")
@@ -171,10 +171,10 @@ TEST(Batch, EscHeldDuringTheWriteBackIsAnErrorAndWritesNothing) {
 
 TEST(Batch, WritesTheCommandFileInPlaceOrToOut) {
     struct Case {
-        const char* input;
+        const char *input;
         std::vector<Text> options;
         bool toOut;
-        const char* expected;
+        const char *expected;
     };
     const Case cases[] = {
         {"app/JWC_TEMP_utf8.TXT", {}, false, "app/expected_utf8.TXT"},
@@ -189,7 +189,7 @@ TEST(Batch, WritesTheCommandFileInPlaceOrToOut) {
          "app/expected_utf8_negative_only.TXT"},
         {"app/JWC_TEMP_sjis.TXT", {}, true, "app/expected_sjis.TXT"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
         TempDir dir;
         const std::string input = FixtureBytes(c.input);
@@ -224,10 +224,10 @@ TEST(Batch, WritesTheCommandFileInPlaceOrToOut) {
 
 // After the write, one line says what the pass changed; the window says nothing of this.
 TEST(Batch, ReportsWhatThePassChanged) {
-    const std::string texts = "cn0 2 2 -1 1\r\nch 0 0 1 0 \"a\r\n"    // spacing
-                              "cn0 0 2 0 1\r\nch 0 0 1 0 \"b\r\n"     // size
-                              "cn0 2 2 0 1\r\nch 0 0 1 0 \"c\r\n"     // nothing
-                              "cn3\r\nch 0 0 1 0 \"d\r\n"             // another kind
+    const std::string texts = "cn0 2 2 -1 1\r\nch 0 0 1 0 \"a\r\n" // spacing
+                              "cn0 0 2 0 1\r\nch 0 0 1 0 \"b\r\n"  // size
+                              "cn0 2 2 0 1\r\nch 0 0 1 0 \"c\r\n"  // nothing
+                              "cn3\r\nch 0 0 1 0 \"d\r\n"          // another kind
                               "BL 0 0 \"x\r\nBL 1 1 \"y\r\n";
     TempDir dir;
     dir.Write(u"JWC_TEMP.TXT", texts);
@@ -259,7 +259,7 @@ TEST(Batch, GroupPolylinesWritesEachPolylineAsOneBlockAtTheEnd) {
         {{u"--group-polylines"},
          "hd\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n0 0 0 5\r\npl\r\n0 0 10 0\r\n10 0 10 10\r\n#\r\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.options.size());
         TempDir dir;
         dir.Write(u"JWC_TEMP.TXT", input);
@@ -299,12 +299,12 @@ TEST(Batch, DumpJsonPrintsTheModelAsReadAndChangesNothing) {
     EXPECT_EQ(v["EntN"].number, 4);
     EXPECT_EQ(v["EntTextN"].number, 3);
     EXPECT_EQ(v["LGrpStat"][0].number, 1);
-    const JsonValue& first = v["entities"][0];
+    const JsonValue &first = v["entities"][0];
     EXPECT_EQ(first["yn"].number, kYnText);
     EXPECT_EQ(first["record"]["st"].string, u"文字 A");
     EXPECT_EQ(first["record"]["md"].number, -0.5); // as read, before any pass
     EXPECT_EQ(first["record"]["fo"].string, u"<ＭＳ ゴシック>");
-    const JsonValue& line = v["entities"][3];
+    const JsonValue &line = v["entities"][3];
     EXPECT_EQ(line["yn"].number, kYnLine);
     EXPECT_EQ(line["record"]["x2"].number, 100.0);
     EXPECT_EQ(line["record"]["att"]["Col"].number, 2);
@@ -335,7 +335,7 @@ TEST(Batch, FromJsonWritesTheModelsCommands) {
         {{u"--group-polylines", u"--replace"}, "hd\r\n" + grouped},
         {{u"--group-polylines"}, grouped},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.output);
         TempDir dir;
         dir.Write(u"model.json", model);
@@ -360,32 +360,37 @@ TEST(Batch, FromJsonWritesTheModelsCommands) {
 TEST(Batch, FromJsonWritesInTheHostsCodePageWithoutMojiCode) {
     TempDir dir;
     dir.Write(u"model.json", R"({"entities": [{"yn": 4, "record": {"x2": 1, "st": "文字"}}]})");
-    const Result r =
-        Batch({u"--from-json", dir.Path(u"model.json"), u"-o", dir.Path(u"out.txt")});
+    const Result r = Batch({u"--from-json", dir.Path(u"model.json"), u"-o", dir.Path(u"out.txt")});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string expected;
-    platform::EncodeAnsiAppend(u"lg0\r\nly0\r\ncn0 0 0 0 0\r\ncc0\r\ncn\"$\r\nch 0 0 1 0 \"文字\r\n",
-                               expected);
+    platform::EncodeAnsiAppend(
+        u"lg0\r\nly0\r\ncn0 0 0 0 0\r\ncc0\r\ncn\"$\r\nch 0 0 1 0 \"文字\r\n", expected);
     EXPECT_EQ(dir.Read(u"out.txt"), expected);
 }
 
 TEST(Batch, FromJsonErrorsReportOneLineAndWriteNothing) {
     struct Case {
-        const char* name;
-        const char* json; // nullptr: no model file
+        const char *name;
+        const char *json; // nullptr: no model file
         std::initializer_list<FsStep> failing;
         bool modelAtFault;  // "cannot read MODEL", else "cannot write OUT"
         std::string reason; // "" for the system's reason, which varies
     };
     const Case cases[] = {
         {"no model", nullptr, {}, true, ""},
-        {"not JSON", "{\"entities\": [", {}, true,
+        {"not JSON",
+         "{\"entities\": [",
+         {},
+         true,
          "$.entities: expected a value or ']' (line 1, column 15)\n"},
-        {"a bad value", "{\"entities\": [{\"yn\": 2, \"record\": {\"cr\": \"5\"}}]}", {}, true,
+        {"a bad value",
+         "{\"entities\": [{\"yn\": 2, \"record\": {\"cr\": \"5\"}}]}",
+         {},
+         true,
          "$.entities[0].record.cr: expected a number (line 1, column 42)\n"},
         {"the write fails", "{}", {FsStep::Rename}, false, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         if (c.json != nullptr) {
@@ -401,7 +406,8 @@ TEST(Batch, FromJsonErrorsReportOneLineAndWriteNothing) {
         }
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        std::string want = c.modelAtFault ? "k207-batch: cannot read " : "k207-batch: cannot write ";
+        std::string want =
+            c.modelAtFault ? "k207-batch: cannot read " : "k207-batch: cannot write ";
         platform::EncodeUtf8Append(dir.Path(c.modelAtFault ? u"model.json" : u"out.txt"), want);
         want += ": " + c.reason;
         if (c.reason.empty()) {
@@ -438,15 +444,15 @@ TEST(Batch, FromJsonStoppedByEscWritesNothing) {
 // The dump of an exchange file, read back with --from-json --replace, writes what the tool
 // writes without its spacing pass.
 TEST(Batch, DumpThenFromJsonWritesTheSelectionBack) {
-    for (const char* fixture : {"app/JWC_TEMP_utf8.TXT", "app/JWC_TEMP_sjis.TXT"}) {
+    for (const char *fixture : {"app/JWC_TEMP_utf8.TXT", "app/JWC_TEMP_sjis.TXT"}) {
         SCOPED_TRACE(fixture);
         TempDir dir;
         dir.Write(u"JWC_TEMP.TXT", FixtureBytes(fixture));
         const Result dump = Batch({u"--dump-json", dir.Path(u"JWC_TEMP.TXT")});
         ASSERT_EQ(dump.status, 0) << dump.err;
         dir.Write(u"model.json", dump.out);
-        const Result r = Batch({u"--from-json", dir.Path(u"model.json"), u"-o",
-                                dir.Path(u"out.txt"), u"--replace"});
+        const Result r = Batch(
+            {u"--from-json", dir.Path(u"model.json"), u"-o", dir.Path(u"out.txt"), u"--replace"});
         ASSERT_EQ(r.status, 0) << r.err;
 
         TJGdata jg;
@@ -468,7 +474,7 @@ TEST(Batch, DumpJsonDoublesReadBackExactly) {
     ASSERT_EQ(r.status, 0) << r.err;
     JsonValue v;
     ASSERT_TRUE(JsonReader::Parse(r.out, v));
-    const JsonValue& rec = v["entities"][0]["record"];
+    const JsonValue &rec = v["entities"][0]["record"];
     EXPECT_EQ(rec["x1"].number, 0.1);
     EXPECT_EQ(rec["y1"].number, -0.3);
     EXPECT_EQ(rec["x2"].number, 1234567.891011);

@@ -130,7 +130,7 @@ TEST(JsonCursor, StringsComeBackAsUtf16Units) {
         {"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", u"\"\\/\b\f\n\r\t"},
         {"\"\\u00E9\\u00e9\"", u"éé"},
         {"\"\\u0000\"", Text(1, u'\0')},
-        {"\"\\ud842\\udfb7\"", u"\U00020BB7"},                 // a pair given as two escapes
+        {"\"\\ud842\\udfb7\"", u"\U00020BB7"},       // a pair given as two escapes
         {"\"\\ud842a\"", Text(1, u'\xD842') + u"a"}, // a lone lead stays one unit
         {"\"\\udfb7\"", Text(1, u'\xDFB7')},
         {"\"\xE6\x96\x87\xF0\xA0\xAE\xB7\"", u"文\U00020BB7"},

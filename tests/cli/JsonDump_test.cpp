@@ -18,7 +18,7 @@ namespace {
 using test::JsonReader;
 using test::JsonValue;
 
-JsonValue Dump(const TJGdata& jg) {
+JsonValue Dump(const TJGdata &jg) {
     std::string out;
     DumpJson(jg, out);
     JsonValue v;
@@ -66,7 +66,7 @@ TEST(JsonDump, NonFiniteDoublesBecomeNull) {
 
 TEST(JsonDump, StringsAreUtf8WithEscapes) {
     struct Case {
-        const char* name;
+        const char *name;
         Text in;
         std::string out;
     };
@@ -81,7 +81,7 @@ TEST(JsonDump, StringsAreUtf8WithEscapes) {
         {"lone trail", Text(1, u'\xDFB7'), "\"\\udfb7\""},
         {"lead at the end", u"a" + Text(1, u'\xD842'), "\"a\\ud842\""},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::string out;
         AppendJsonString(c.in, out);
@@ -145,7 +145,7 @@ TEST(JsonDump, HeaderTablesAndGivenPointsOnly) {
 }
 
 // Appends an entity record of kind `yn` to its array and the order list.
-template <class T> T& Add(TJGdata& jg, int32_t yn, int32_t& count, std::vector<T>& array) {
+template <class T> T &Add(TJGdata &jg, int32_t yn, int32_t &count, std::vector<T> &array) {
     jg.SetEntNo(yn, count);
     ++count;
     GrowForCount(array, count);
@@ -157,7 +157,7 @@ TEST(JsonDump, EveryKindUnderItsFieldNames) {
     Add(jg, kYnLine, jg.EntLineN, jg.EntLine).CrvNo = 3;
     Add(jg, kYnCirc, jg.EntCircN, jg.EntCirc).cr = 5;
     Add(jg, kYnArc, jg.EntArcN, jg.EntArc).ea = 90;
-    TJwwEntText& text = Add(jg, kYnText, jg.EntTextN, jg.EntText);
+    TJwwEntText &text = Add(jg, kYnText, jg.EntTextN, jg.EntText);
     text.md = -0.5;
     text.st = u"文字 A";
     text.att = {1, 2, 3, 4, 5, 6, 7};
@@ -195,7 +195,7 @@ TEST(JsonDump, EveryKindUnderItsFieldNames) {
         {"att", "Color", "cx", "cy", "cr", "he", "ka", "sa", "da", "ri"},
         {"att", "Color", "cx", "cy", "cr", "he", "ka", "sa", "da", "ri"},
     };
-    const JsonValue& entities = v["entities"];
+    const JsonValue &entities = v["entities"];
     ASSERT_EQ(entities.items.size(), 15u);
     for (std::size_t i = 0; i < 15; ++i) {
         SCOPED_TRACE(i + 1);
@@ -226,7 +226,7 @@ TEST(JsonDump, EntriesThatNameNoRecordGiveNull) {
     jg.SetEntNo(kYnCirc, -1); // negative index
     jg.SetEntNo(99, 0);       // no such kind
     const JsonValue v = Dump(jg);
-    const JsonValue& entities = v["entities"];
+    const JsonValue &entities = v["entities"];
     ASSERT_EQ(entities.items.size(), 4u);
     EXPECT_EQ(entities[0]["record"].kind, JsonValue::Kind::Object);
     for (std::size_t i = 1; i < 4; ++i) {

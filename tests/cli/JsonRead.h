@@ -24,8 +24,8 @@ struct JsonValue {
     std::vector<Member> members;
 
     // The member `key` (a Null value when absent).
-    const JsonValue& operator[](std::string_view key) const;
-    const JsonValue& operator[](std::size_t i) const { return items.at(i); }
+    const JsonValue &operator[](std::string_view key) const;
+    const JsonValue &operator[](std::size_t i) const { return items.at(i); }
     std::vector<std::string> Keys() const;
 };
 
@@ -34,8 +34,8 @@ struct JsonValue::Member {
     JsonValue second;
 };
 
-inline const JsonValue& JsonValue::operator[](std::string_view key) const {
-    for (const Member& m : members) {
+inline const JsonValue &JsonValue::operator[](std::string_view key) const {
+    for (const Member &m : members) {
         if (m.first == key) {
             return m.second;
         }
@@ -46,7 +46,7 @@ inline const JsonValue& JsonValue::operator[](std::string_view key) const {
 
 inline std::vector<std::string> JsonValue::Keys() const {
     std::vector<std::string> keys;
-    for (const Member& m : members) {
+    for (const Member &m : members) {
         keys.push_back(m.first);
     }
     return keys;
@@ -55,13 +55,13 @@ inline std::vector<std::string> JsonValue::Keys() const {
 class JsonReader {
   public:
     // True when `text` is exactly one JSON value (surrounding blanks allowed).
-    static bool Parse(std::string_view text, JsonValue& out) {
+    static bool Parse(std::string_view text, JsonValue &out) {
         JsonCursor c(text);
         return Value(c, out) && c.Finish();
     }
 
   private:
-    static bool Value(JsonCursor& c, JsonValue& v) {
+    static bool Value(JsonCursor &c, JsonValue &v) {
         JsonCursor::Kind kind = JsonCursor::Kind::Null;
         if (!c.Peek(kind)) {
             return false;

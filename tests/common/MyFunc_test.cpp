@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include <k207/Keyboard.h>
 #include "support/TempDir.h"
+#include <k207/Keyboard.h>
 
 namespace k207 {
 namespace {
@@ -245,9 +245,7 @@ TEST(MakeRGB, PacksWithoutMasking) {
 
 class FileHelpers : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = test::UniqueTempDir("k207-myfunc");
-    }
+    void SetUp() override { dir_ = test::UniqueTempDir("k207-myfunc"); }
     void TearDown() override {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include <k207/JwwGaibu.h>
 #include "frame/Frame.h"
 #include "support/TempDir.h"
+#include <k207/JwwGaibu.h>
 
 namespace {
 
@@ -17,7 +17,8 @@ TEST(FrameExample, FramesTheSelectionAndKeepsIt) {
     const fs::path file = dir / "JWC_TEMP.TXT";
     {
         std::ofstream out(file, std::ios::binary);
-        out << "\xEF\xBB\xBF" << "lg2\r\nly5\r\nlc3\r\nlt1\r\n"
+        out << "\xEF\xBB\xBF"
+            << "lg2\r\nly5\r\nlc3\r\nlt1\r\n"
             << "0 0 100 0\r\n"
             << "ci 50 20 10\r\n"
             << "cn0 2.5 2.5 -0.5 1\r\nch 10 40 1 0 \"文字\r\n";
@@ -33,7 +34,7 @@ TEST(FrameExample, FramesTheSelectionAndKeepsIt) {
     EXPECT_EQ(back.EntText[0].st, u"文字");
     ASSERT_EQ(back.EntLineN, 5);
     // Extent (0, 0)-(100, 40); margin 5 % of 100.
-    const k207::TJwwEntLine& bottom = back.EntLine[1];
+    const k207::TJwwEntLine &bottom = back.EntLine[1];
     EXPECT_EQ(bottom.x1, -5.0);
     EXPECT_EQ(bottom.y1, -5.0);
     EXPECT_EQ(bottom.x2, 105.0);

@@ -4,8 +4,8 @@
 #include <functional>
 #include <limits>
 
-#include <k207/JwwGaibu.h>
 #include "support/Peek.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {

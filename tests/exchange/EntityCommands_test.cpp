@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <k207/JwwGaibu.h>
 #include "support/Queued.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include <k207/JwwGaibu.h>
 #include "support/Peek.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include <k207/JwwGaibu.h>
 #include "support/Peek.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {

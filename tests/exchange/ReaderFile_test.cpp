@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "cli/JsonDump.h"
-#include <k207/JwwGaibu.h>
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "support/Peek.h"
 #include "support/TempDir.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {

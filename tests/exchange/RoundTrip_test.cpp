@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/TextFile.h"
 #include "exchange/RoundTripModel.h"
+#include "platform/TextFile.h"
 #include "support/TempDir.h"
 #include <k207/JwwGaibu.h>
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include <k207/CommandList.h>
 #include "common/Utf8.h"
 #include "exchange/Tokenizer.h"
 #include "platform/TextFile.h"
+#include <k207/CommandList.h>
 
 namespace k207 {
 namespace {

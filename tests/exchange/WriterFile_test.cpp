@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
-#include <k207/JwwGaibu.h>
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "support/TempDir.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <k207/JwwGaibu.h>
-#include "support/Queued.h"
 #include "support/Peek.h"
+#include "support/Queued.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {

@@ -261,7 +261,7 @@ TEST(DbcsCodec, EncodesCodePage932AsWindowsDoes) {
         {u"\uE000\uE757", "\xF0\x40\xF9\xFC"}, // user-defined area, first and last
         {u"\u0080", "\x80"},                   //
         {u"\uF8F0\uF8F1\uF8F2\uF8F3", "\xA0\xFD\xFE\xFF"}, // single bytes, as Windows writes them
-        {u"a\U00020BB7b", "a?b"},              // a surrogate pair is one character
+        {u"a\U00020BB7b", "a?b"},                          // a surrogate pair is one character
         {u"a\xD842"
          "b\xDFB7",
          "a?b?"}, // lone surrogates

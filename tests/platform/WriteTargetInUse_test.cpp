@@ -14,8 +14,8 @@
 
 #include "app/Settings.h"
 #include "platform/FileSystem.h"
-#include <k207/JwwGaibu.h>
 #include "support/TempDir.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {

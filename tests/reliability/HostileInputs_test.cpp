@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include <k207/JwwGaibu.h>
 #include "support/TempDir.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {
@@ -133,7 +133,7 @@ TEST(HostileInputs, NumbersBeyondTheDoubleRangeOnEntityLines) {
     ASSERT_EQ(g.EntCircN, 2);
     EXPECT_EQ(g.EntCirc[0].cx, 1e308);
     EXPECT_EQ(g.EntCirc[0].cy, -1.7976931348623157e308);
-    EXPECT_EQ(g.EntCirc[0].cr, 0.0);  // beyond the largest double: read as 0
+    EXPECT_EQ(g.EntCirc[0].cr, 0.0);   // beyond the largest double: read as 0
     EXPECT_EQ(g.EntCirc[1].cr, 100.0); // 400 nines scaled down round up to 100
     ASSERT_EQ(g.EntLineN, 1);
     EXPECT_EQ(g.EntLine[0].x2, 0.0);

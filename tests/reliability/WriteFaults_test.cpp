@@ -10,9 +10,9 @@
 #include <string>
 
 #include "app/Settings.h"
-#include <k207/JwwGaibu.h>
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
+#include <k207/JwwGaibu.h>
 
 namespace k207 {
 namespace {

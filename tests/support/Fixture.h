@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include <k207/MyFunc.h>
 #include "platform/FileSystem.h"
+#include <k207/MyFunc.h>
 
 namespace k207::test {
 
-inline std::string FixtureBytes(const std::string& relative) {
+inline std::string FixtureBytes(const std::string &relative) {
     std::string bytes;
     const std::string path = std::string(K207_TEST_DATA_DIR) + "/" + relative;
     Text wide;

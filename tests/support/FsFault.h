@@ -16,12 +16,12 @@ class FsFault {
         platform::SetFsFaultHook(&FsFault::Hook, this);
     }
     ~FsFault() { platform::SetFsFaultHook(nullptr, nullptr); }
-    FsFault(const FsFault&) = delete;
-    FsFault& operator=(const FsFault&) = delete;
+    FsFault(const FsFault &) = delete;
+    FsFault &operator=(const FsFault &) = delete;
 
   private:
-    static bool Hook(platform::FsStep step, void* context) {
-        const auto* self = static_cast<const FsFault*>(context);
+    static bool Hook(platform::FsStep step, void *context) {
+        const auto *self = static_cast<const FsFault *>(context);
         return std::find(self->steps_.begin(), self->steps_.end(), step) != self->steps_.end();
     }
     std::vector<platform::FsStep> steps_;

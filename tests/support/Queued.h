@@ -9,7 +9,7 @@
 
 namespace k207 {
 
-inline std::vector<std::string> Queued(const TJGdata& g) {
+inline std::vector<std::string> Queued(const TJGdata &g) {
     std::vector<std::string> out;
     std::string_view all = g.t_Mem.Bytes(g.t_MemN);
     for (std::size_t end; (end = all.find("\r\n")) != std::string_view::npos;) {

@@ -15,14 +15,14 @@
 #include <system_error>
 #include <vector>
 
-#include <k207/MyFunc.h>
 #include "platform/FileSystem.h"
+#include <k207/MyFunc.h>
 
 namespace k207::test {
 
 inline std::filesystem::path UniqueTempDir(std::string_view prefix) {
     static std::atomic<unsigned> counter{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() /
@@ -41,10 +41,10 @@ class TempDir {
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
 
-    const std::filesystem::path& Root() const { return root_; }
+    const std::filesystem::path &Root() const { return root_; }
     // Full path of `name` inside the folder.
     Text Path(TextView name) const { return Text((root_ / std::u16string(name)).u16string()); }
     // The folder with a trailing separator, as the tool keeps its own folder.
@@ -65,11 +65,11 @@ class TempDir {
     std::string Listing() const {
         std::string out;
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(root_)) {
+        for (const auto &e : std::filesystem::directory_iterator(root_)) {
             names.push_back(e.path().filename().string());
         }
         std::sort(names.begin(), names.end());
-        for (const std::string& n : names) {
+        for (const std::string &n : names) {
             out += n + "\n";
         }
         return out;
@@ -81,7 +81,7 @@ class TempDir {
     }
 
   private:
-    static void Store(const Text& path, std::string_view bytes) {
+    static void Store(const Text &path, std::string_view bytes) {
         ASSERT_TRUE(platform::WriteFileAtomic(path, {bytes}));
     }
 
