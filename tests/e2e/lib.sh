@@ -17,7 +17,7 @@ e2e_win=
 e2e_fail() {
     echo "FAIL: $*" >&2
     local log
-    for log in xvfb.log inspect.log; do
+    for log in xvfb.log inspect.log wine.log; do
         if [ -n "$e2e_tmp" ] && [ -s "$e2e_tmp/$log" ]; then
             echo "--- $log" >&2
             tail -5 "$e2e_tmp/$log" >&2
@@ -102,16 +102,31 @@ e2e_set_dpi() { # dpi
 }
 
 # Starts k207.exe without arguments from the host's working folder and waits for its window.
+# Wine's own start-up fails now and then under load, silently and before the tool runs; a
+# process that ends before any window showed, with the tool's folder as it was, is started
+# once more (logged), so that only a tool that cannot show its window fails the case.
 e2e_launch() {
-    (cd "$e2e_tmp/host" && exec env K207_WINEPREFIX="$e2e_tmp/pfx" \
-        "$e2e_root/scripts/wine-run" "$e2e_tool/k207.exe") &
-    e2e_wine_pid=$!
-    e2e_win=
-    while [ -z "$e2e_win" ]; do
-        e2e_time_left || e2e_fail "the k207 window did not appear"
-        kill -0 "$e2e_wine_pid" 2>/dev/null || e2e_fail "k207.exe ended before its window showed"
-        e2e_win=$(xdotool search --name "^$e2e_title\$" 2>/dev/null | head -1 || true)
-        [ -n "$e2e_win" ] || sleep 0.2
+    local attempt before
+    before=$(ls -l --time-style=+%s.%N "$e2e_tool" | md5sum)
+    for attempt in 1 2; do
+        (cd "$e2e_tmp/host" && exec env K207_WINEPREFIX="$e2e_tmp/pfx" \
+            "$e2e_root/scripts/wine-run" "$e2e_tool/k207.exe" 2>>"$e2e_tmp/wine.log") &
+        e2e_wine_pid=$!
+        e2e_win=
+        while [ -z "$e2e_win" ]; do
+            e2e_time_left || e2e_fail "the k207 window did not appear"
+            kill -0 "$e2e_wine_pid" 2>/dev/null || break
+            e2e_win=$(xdotool search --name "^$e2e_title\$" 2>/dev/null | head -1 || true)
+            [ -n "$e2e_win" ] || sleep 0.2
+        done
+        [ -n "$e2e_win" ] && break
+        local status=0
+        wait "$e2e_wine_pid" 2>/dev/null || status=$?
+        if [ "$attempt" = 2 ] ||
+            [ "$(ls -l --time-style=+%s.%N "$e2e_tool" | md5sum)" != "$before" ]; then
+            e2e_fail "k207.exe ended (status $status) before its window showed"
+        fi
+        e2e_log "k207.exe ended (status $status) before its window showed; starting it again"
     done
     # The inspector returns once the window is visible; the focus then settles.
     e2e_inspect place >/dev/null
