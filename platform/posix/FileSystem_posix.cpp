@@ -102,6 +102,23 @@ bool ReadOpenFile(int fd, std::size_t size, std::string &bytes) {
     return true;
 }
 
+// ReadOpenFile with its failures, allocation included, turned into an empty `bytes` and the
+// reason for LastFileError.
+bool ReadOpenFileOrFail(int fd, std::size_t size, std::string &bytes) {
+    int error = ENOMEM;
+    try {
+        if (ReadOpenFile(fd, size, bytes)) {
+            return true;
+        }
+        error = errno;
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
+    return Fail(error);
+}
+
 bool WriteAll(int fd, std::string_view part) {
     while (!part.empty()) {
         if (Faulted(FsStep::Write)) {
@@ -172,37 +189,17 @@ bool ReadFileBytes(std::u16string_view path, std::string &bytes) {
     if (!S_ISREG(st.st_mode)) {
         return Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
-    int error = ENOMEM;
-    try {
-        if (static_cast<unsigned long long>(st.st_size) <= bytes.max_size()) {
-            if (ReadOpenFile(fd.Get(), static_cast<std::size_t>(st.st_size), bytes)) {
-                return true;
-            }
-            error = errno;
-        }
-    } catch (const std::bad_alloc &) {
-    } catch (const std::length_error &) {
+    if (static_cast<unsigned long long>(st.st_size) > bytes.max_size()) {
+        bytes.shrink_to_fit();
+        return Fail(ENOMEM);
     }
-    bytes.clear();
-    bytes.shrink_to_fit();
-    return Fail(error);
+    return ReadOpenFileOrFail(fd.Get(), static_cast<std::size_t>(st.st_size), bytes);
 }
 
 bool ReadStandardInput(std::string &bytes) {
     bytes.clear();
-    int error = ENOMEM;
-    try {
-        // A size of 0: everything is read in pieces until the end, whatever STDIN is.
-        if (ReadOpenFile(STDIN_FILENO, 0, bytes)) {
-            return true;
-        }
-        error = errno;
-    } catch (const std::bad_alloc &) {
-    } catch (const std::length_error &) {
-    }
-    bytes.clear();
-    bytes.shrink_to_fit();
-    return Fail(error);
+    // A size of 0: everything is read in pieces until the end, whatever STDIN is.
+    return ReadOpenFileOrFail(STDIN_FILENO, 0, bytes);
 }
 
 bool FileExists(std::u16string_view path) {
