@@ -15,14 +15,15 @@ namespace {
 constexpr int32_t kEscEvery = 100;
 
 // Room for the command lines of `entities` entities: a typical drawing takes about 46 bytes
-// and 1.2 lines per entity. Reserved but untouched memory costs nothing, and the list then
-// needs no copying while it grows.
+// and 1.2 to 1.4 lines per entity (more where attributes change often), so two lines are
+// reserved. Reserved but untouched memory costs nothing, and the list then needs no copying
+// while it grows: a copy would hold the old and the new line index at once.
 void ReserveFor(CommandList &list, int32_t entities, int32_t polylineLines = 0) {
     if (entities > 0) {
         const auto n = static_cast<std::size_t>(entities);
         // Grouped polylines add a "pl" and a "#" line to every few lines.
         const auto grouped = static_cast<std::size_t>(std::max(polylineLines, 0));
-        list.Reserve(n * 48 + grouped * 2, n + n / 4 + grouped / 2);
+        list.Reserve(n * 48 + grouped * 2, 2 * n + grouped / 2);
     }
 }
 
