@@ -153,7 +153,7 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void TForm1::OnCreateControls() {
     for (std::size_t i = 0; i < kControls.size(); ++i) {
-        const ControlSpec &c = kControls[i];
+        const ControlEntry &c = kControls[i];
         const HWND parent = c.parent == 0 ? hwnd_ : Control(c.parent);
         controls_[i] = CreateWindowExW(c.exStyle, c.cls, c.text, c.style, c.x, c.y, c.w, c.h,
                                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
@@ -180,7 +180,7 @@ void TForm1::ApplyDpi(UINT dpi) {
                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_DONTCARE, kFontFace));
     for (std::size_t i = 0; i < kControls.size(); ++i) {
-        const ControlSpec &c = kControls[i];
+        const ControlEntry &c = kControls[i];
         if (c.parent == 0) { // a panel: its bevel is drawn at this scale
             SetWindowLongPtrW(controls_[i], GWLP_USERDATA, static_cast<LONG_PTR>(dpi));
         }

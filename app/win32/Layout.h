@@ -23,7 +23,7 @@ inline constexpr wchar_t kFontFace[] = L"Tahoma";
 inline constexpr int kFontHeight = -13; // character height of 13 pixels
 inline constexpr int kBevel = 1;        // width of a panel's raised edge
 
-struct ControlSpec {
+struct ControlEntry {
     int id;             // control id (resource.h)
     int parent;         // id of the panel that holds it; 0 for the main window
     const wchar_t *cls; // window class
@@ -39,7 +39,7 @@ inline constexpr DWORD kLabel = kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
 inline constexpr DWORD kPanelEx = WS_EX_CONTROLPARENT;
 
 // Creation order is the z-order and therefore the focus order: CheckBox1, Button1, Button2.
-inline constexpr std::array<ControlSpec, 15> kControls{{
+inline constexpr std::array<ControlEntry, 15> kControls{{
     {IDC_PANEL1, 0, kPanelClass, L"", 0, 0, 404, 226, kChild, kPanelEx},
     {IDC_CHECKBOX1, IDC_PANEL1, L"BUTTON", L"文字間隔の値がマイナス値のものだけをゼロ化する", 8, 8,
      385, 17, kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0},

@@ -8,7 +8,7 @@ beside JWC_TEMP.TXT; the script runs there without arguments. Its output must be
 what k207-batch --from-json --replace writes for the dump with every text moved, and reading
 it back must show the texts moved and nothing else changed.
 """
-import importlib.util
+import importlib
 import json
 import os
 import shutil
@@ -27,10 +27,8 @@ def run(*args, **kwargs):
 
 def main():
     batch, example, fixtures = sys.argv[1], sys.argv[2], sys.argv[3:]
-    spec = importlib.util.spec_from_file_location("move_texts",
-                                                  os.path.join(example, "move_texts.py"))
-    move_texts = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(move_texts)
+    sys.path.insert(0, example)
+    move_texts = importlib.import_module("move_texts")
 
     with open(os.path.join(example, "move_texts.bat"), "rb") as f:
         bat = f.read()
