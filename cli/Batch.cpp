@@ -285,8 +285,9 @@ int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err, 
 int BatchMain(const std::vector<Text> &args) {
     std::string out;
     std::string err;
-    // The model is never freed: a large drawing is millions of pieces of memory, which the
-    // process gives back at once when it ends (it stays reachable from here until then).
+    // The model is never freed: its record arrays and text memory go back at once when the
+    // process ends, so freeing them first would only add time (it stays reachable from here
+    // until then).
     static TJGdata *const model = new TJGdata;
     const int status = RunBatch(args, out, err, model);
     std::fwrite(out.data(), 1, out.size(), stdout);
