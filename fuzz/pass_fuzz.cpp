@@ -84,12 +84,33 @@ std::string EntityLines(std::string_view out) {
 // reduced or a mark's factor replaced by rounding at the tolerance, and, where the output
 // is in the code page, a text cut after the code page shortened it (`first` is the model
 // the output was written from).
+// The end (one past its "#") of the polyline block that opens at was[i] when every line in
+// it is refused by rounding at the tolerance: the next pass writes it as an empty block,
+// which EntityLines drops. Otherwise i.
+std::size_t MarginallyEmptiedBlock(const std::vector<std::string_view> &was, std::size_t i) {
+    if (was[i] != "pl\r\n") {
+        return i;
+    }
+    for (std::size_t k = i + 1; k < was.size(); ++k) {
+        if (was[k] == "#\r\n") {
+            return k + 1;
+        }
+        if (!fuzz::MarginallyRefused(was[k])) {
+            return i;
+        }
+    }
+    return i;
+}
+
 bool EntitiesComeBack(const std::string &lines1, const std::string &lines2, const TJGdata &first) {
     const std::vector<std::string_view> was = fuzz::EntityUnits(lines1);
     const std::vector<std::string_view> now = fuzz::EntityUnits(lines2);
     std::size_t i = 0, j = 0;
     while (i < was.size()) {
-        if (j < now.size() &&
+        if (const std::size_t end = MarginallyEmptiedBlock(was, i);
+            end != i && (j >= now.size() || now[j] != was[i])) {
+            i = end;
+        } else if (j < now.size() &&
             (was[i] == now[j] || fuzz::MarginallyReduced(was[i], now[j]) ||
              fuzz::MarginalFactor(was[i], now[j]) ||
              (!first.MojiCode && fuzz::CutAfterCodePage(was[i], now[j], first)))) {
