@@ -102,14 +102,16 @@ e2e_set_dpi() { # dpi
 }
 
 # Starts k207.exe without arguments from the host's working folder and waits for its window.
-# Wine's own start-up fails now and then under load, silently and before the tool runs; a
-# process that ends before any window showed, with the tool's folder as it was, is started
-# once more (logged), so that only a tool that cannot show its window fails the case.
+# Now and then under load, the first window of a fresh Wine prefix cannot be created (the
+# process ends with status 1 within seconds, before any window showed). A process that ends
+# so, with the tool's folder as it was, is started again after a pause, up to three times
+# (logged; Wine's error messages are kept in wine.log and shown on failure), so that only a
+# tool that cannot show its window fails the case.
 e2e_launch() {
     local attempt before
     before=$(ls -l --time-style=+%s.%N "$e2e_tool" | md5sum)
-    for attempt in 1 2; do
-        (cd "$e2e_tmp/host" && exec env K207_WINEPREFIX="$e2e_tmp/pfx" \
+    for attempt in 1 2 3; do
+        (cd "$e2e_tmp/host" && exec env K207_WINEPREFIX="$e2e_tmp/pfx" WINEDEBUG=fixme-all \
             "$e2e_root/scripts/wine-run" "$e2e_tool/k207.exe" 2>>"$e2e_tmp/wine.log") &
         e2e_wine_pid=$!
         e2e_win=
@@ -122,11 +124,12 @@ e2e_launch() {
         [ -n "$e2e_win" ] && break
         local status=0
         wait "$e2e_wine_pid" 2>/dev/null || status=$?
-        if [ "$attempt" = 2 ] ||
+        if [ "$attempt" = 3 ] ||
             [ "$(ls -l --time-style=+%s.%N "$e2e_tool" | md5sum)" != "$before" ]; then
             e2e_fail "k207.exe ended (status $status) before its window showed"
         fi
         e2e_log "k207.exe ended (status $status) before its window showed; starting it again"
+        sleep 2
     done
     # The inspector returns once the window is visible; the focus then settles.
     e2e_inspect place >/dev/null
