@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,15 +103,22 @@ std::size_t MarginallyEmptiedBlock(const std::vector<std::string_view> &was, std
     return i;
 }
 
-bool EntitiesComeBack(const std::string &lines1, const std::string &lines2, const TJGdata &first) {
-    const std::vector<std::string_view> was = fuzz::EntityUnits(lines1);
-    const std::vector<std::string_view> now = fuzz::EntityUnits(lines2);
-    std::size_t i = 0, j = 0;
+// Matches was[i...] against now[j...]. A polyline block that rounding may have emptied is
+// tried both ways, skipped and matched line by line; `failed` remembers the pairs of
+// positions already known not to match, so that the search stays linear.
+bool UnitsComeBack(const std::vector<std::string_view> &was,
+                   const std::vector<std::string_view> &now, std::size_t i, std::size_t j,
+                   const TJGdata &first, std::set<std::pair<std::size_t, std::size_t>> &failed) {
+    const std::pair<std::size_t, std::size_t> start{i, j};
+    if (failed.count(start) != 0) {
+        return false;
+    }
     while (i < was.size()) {
         if (const std::size_t end = MarginallyEmptiedBlock(was, i);
-            end != i && (j >= now.size() || now[j] != was[i])) {
-            i = end;
-        } else if (j < now.size() &&
+            end != i && UnitsComeBack(was, now, end, j, first, failed)) {
+            return true;
+        }
+        if (j < now.size() &&
             (was[i] == now[j] || fuzz::MarginallyReduced(was[i], now[j]) ||
              fuzz::MarginalFactor(was[i], now[j]) ||
              (!first.MojiCode && fuzz::CutAfterCodePage(was[i], now[j], first)))) {
@@ -119,16 +127,28 @@ bool EntitiesComeBack(const std::string &lines1, const std::string &lines2, cons
         } else if (fuzz::MarginallyRefused(was[i])) {
             ++i;
         } else {
-            std::fprintf(stderr, "entity %zu of the first output:\n%.*s", i,
-                         static_cast<int>(was[i].size()), was[i].data());
-            if (j < now.size()) {
-                std::fprintf(stderr, "came back as:\n%.*s", static_cast<int>(now[j].size()),
-                             now[j].data());
-            }
+            failed.insert(start);
             return false;
         }
     }
-    return j == now.size();
+    if (j != now.size()) {
+        failed.insert(start);
+        return false;
+    }
+    return true;
+}
+
+bool EntitiesComeBack(const std::string &lines1, const std::string &lines2, const TJGdata &first) {
+    const std::vector<std::string_view> was = fuzz::EntityUnits(lines1);
+    const std::vector<std::string_view> now = fuzz::EntityUnits(lines2);
+    std::set<std::pair<std::size_t, std::size_t>> failed;
+    if (UnitsComeBack(was, now, 0, 0, first, failed)) {
+        return true;
+    }
+    std::fprintf(stderr,
+                 "the first output's entities (%zu) do not come back as the second's (%zu)\n",
+                 was.size(), now.size());
+    return false;
 }
 
 // Reads `in`, runs the pass and writes the command file `out`; returns its bytes.
