@@ -2,20 +2,58 @@
 // exchange file, and on OK the pass, the write-back and the settings.
 #include "app/Session.h"
 
+#include <algorithm>
+
 #include "app/ToolPaths.h"
+#include "common/Utf8.h"
+#include "platform/FileSystem.h"
 
 namespace k207 {
+namespace {
+
+Text Decimal(uint32_t v) {
+    Text digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + v % 10));
+        v /= 10;
+    } while (v != 0);
+    return digits;
+}
+
+} // namespace
 
 Text BlockReferenceWarning(int32_t count) {
-    return u"選択にブロック図形が " + IntToText(count) + u" 個あります（処理対象外）";
+    return u"ＯＫ でブロック図形 " + IntToText(count) + u" 個が削除され、描き直されません";
+}
+
+Text BlockReferenceQuestion(int32_t count) {
+    const Text n = IntToText(count);
+    return u"選択にブロック図形が " + n + u" 個あります。\n\n" +
+           u"このまま続けると、CAD は選択した図形をすべて削除してから補正した図形を描き直しますが、"
+           u"k207 はブロック図形を描き直せません。ブロック図形 " +
+           n + u" 個は図面から削除され、元に戻りません。\n\n" +
+           u"続けますか？（「いいえ」でウィンドウに戻ります）";
 }
 
 Text CorrectionStatus(const PassCounts &counts) {
     if (counts.changed == 0) {
         return kStatusNothingToCorrect;
     }
-    return u"補正する文字: " + IntToText(counts.changed) + u" 個（任意サイズ文字 " +
-           IntToText(counts.freeSize) + u" 個中）";
+    return u"補正する文字: " + IntToText(counts.changed) + u" 個（文字 " + IntToText(counts.texts) +
+           u" 個中）";
+}
+
+Text WriteFailureMessage(TextView file, TextView reason) {
+    return u"JWC_TEMP.TXT に書き込めませんでした。\n\nファイル: " + Text(file) + u"\n理由: " +
+           Text(reason) +
+           u"\n\n図面は何も変更されていません（選択は削除されず、文字も補正されません）。"
+           u"設定も保存していません。";
+}
+
+Text WindowFailureMessage(TextView step, TextView reason, uint32_t code) {
+    return u"k207 のウィンドウを作成できませんでした。\n\n失敗した処理: " + Text(step) +
+           u"\n理由: " + Text(reason) + u"（エラー " + Decimal(code) +
+           u"）\n\nJWC_TEMP.TXT は CAD が書いたままです。図面は何も変更されません。";
 }
 
 ToolSession::ToolSession(TextView exePath)
@@ -36,6 +74,10 @@ Text ToolSession::Show() {
     return warning_;
 }
 
+int32_t ToolSession::BlockReferencesAtRisk() const {
+    return JG && loaded_ ? std::max(JG->EntBlkN, 0) : 0;
+}
+
 Text ToolSession::StatusLine(bool negativeOnly) const {
     if (!JG) {
         return {};
@@ -46,15 +88,23 @@ Text ToolSession::StatusLine(bool negativeOnly) const {
     return CorrectionStatus(CountTextCorrections(*JG, negativeOnly));
 }
 
-void ToolSession::Close(bool ok, const WindowSettings &current, const StatusSink &status) {
+CloseOutcome ToolSession::Close(bool ok, const WindowSettings &current, const StatusSink &status) {
+    CloseOutcome outcome;
     const bool negativeOnly = current.negativeOnly;
     // Without a model read from the host, "hd" would delete the user's selection and draw
     // nothing in its place; leave the exchange file as the host wrote it.
     if (ok && JG && loaded_) {
         QueueWriteBack(*JG, negativeOnly, false, status);
-        JG->SaveTempFile(TempFile);
+        outcome.written = JG->SaveTempFile(TempFile);
+        if (!outcome.written) {
+            // The reason of the write itself: deleting a stale file afterwards records none.
+            Text reason;
+            detail::AppendFromWtf8(platform::LastFileError(), reason);
+            outcome.failure = WriteFailureMessage(TempFile, reason);
+        }
     }
-    if (ok) {
+    // A run that failed keeps the settings of the last one that worked.
+    if (ok && outcome.failure.empty()) {
         SaveDatFile(DatFile, current);
         settings_ = current;
     }
@@ -62,6 +112,7 @@ void ToolSession::Close(bool ok, const WindowSettings &current, const StatusSink
     if (status) {
         status(u"");
     }
+    return outcome;
 }
 
 } // namespace k207

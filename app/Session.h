@@ -15,15 +15,39 @@
 namespace k207 {
 
 // Start-up warnings of Show(): the exchange file was missing or unreadable (OK then
-// writes nothing), or the selection holds block references, which are not written back.
+// writes nothing), or the selection holds `count` block references. The host deletes the
+// whole selection before it draws our copy, and block references cannot be drawn again, so
+// the warning says what OK would do to them.
 inline constexpr char16_t kStatusExchangeUnreadable[] = u"JWC_TEMP.TXT を読み込めません";
 Text BlockReferenceWarning(int32_t count);
 
-// What OK will do, for the status line: "補正する文字: N 個（任意サイズ文字 M 個中）" with N
-// the texts the pass would change (`changed`) and M the free-size texts (`freeSize`), or
-// kStatusNothingToCorrect when it would change none.
+// The question OK asks first when the selection holds `count` block references: it names
+// the count and says that they are deleted and not drawn again. "No" is the safe answer.
+Text BlockReferenceQuestion(int32_t count);
+
+// What OK will do, for the status line: "補正する文字: N 個（文字 M 個中）" with N the texts
+// the pass would change (`changed`) and M the texts it looks at (`texts`: any text may be
+// cut, so N never exceeds M), or kStatusNothingToCorrect when it would change none.
 inline constexpr char16_t kStatusNothingToCorrect[] = u"補正する文字はありません";
 Text CorrectionStatus(const PassCounts &counts);
+
+// The message for a command file that could not be written: the file, the system's
+// `reason`, and that nothing in the drawing changed.
+Text WriteFailureMessage(TextView file, TextView reason);
+
+// The message for a window that could not be created: the failed `step` (the system call),
+// the system's `reason` and its error `code`, and that the exchange file stays as the host
+// wrote it.
+Text WindowFailureMessage(TextView step, TextView reason, uint32_t code);
+
+// How the close sequence ended.
+struct CloseOutcome {
+    // The command file replaced the exchange file (false after Cancel, and on OK when there
+    // was nothing read to write back or the write failed).
+    bool written = false;
+    // Why OK could not write, as WriteFailureMessage words it; empty when nothing failed.
+    Text failure;
+};
 
 // The tool's session: what the window holds between its show and close handlers.
 class ToolSession {
@@ -45,14 +69,18 @@ class ToolSession {
     const WindowSettings &Settings() const { return settings_; }
     // True when Show() found and read the exchange file.
     bool ExchangeFileLoaded() const { return loaded_; }
+    // Block references in the selection that OK would delete for good: 0 when there are none
+    // or nothing was read (OK then writes nothing).
+    int32_t BlockReferencesAtRisk() const;
     // The model while the window is open (null before Show and after Close).
     TJGdata *Model() { return JG.get(); }
 
     // The close sequence. `ok`: the window was closed with OK. `current`: the window's
     // position and option at this moment. On OK with a loaded exchange file the pass runs
     // and the command file is written over the exchange file; on OK the settings are
-    // saved in every case. The model is freed in every case and `status` is emptied.
-    void Close(bool ok, const WindowSettings &current, const StatusSink &status);
+    // saved unless that write failed (the outcome then says why). The model is freed in
+    // every case and `status` is emptied.
+    CloseOutcome Close(bool ok, const WindowSettings &current, const StatusSink &status);
 
     Text ToolDir;  // folder of the executable, trailing separator included
     Text DatFile;  // the executable's path with ".dat" in place of its extension

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "platform/FileSystem.h"
 #include "support/Fixture.h"
 #include "support/TempDir.h"
 #include <k207/Keyboard.h>
@@ -120,8 +121,88 @@ TEST(Session, BlockReferencesAreNamedAtStartAndNotWrittenBack) {
     TempDir dir;
     dir.Write(u"JWC_TEMP.TXT", "BL 10 20 door\r\n0 0 1 0\r\nBL 0 0 window\r\n");
     const SessionRun run = ShowAndClose(dir, true, {50, 50, false});
-    EXPECT_EQ(run.startStatus, u"選択にブロック図形が 2 個あります（処理対象外）");
+    EXPECT_EQ(run.startStatus, u"ＯＫ でブロック図形 2 個が削除され、描き直されません");
     EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), "hd\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n0 0 1 0\r\n");
+}
+
+TEST(Session, BlockReferencesAtRiskOnlyWhenOkWouldWriteBack) {
+    struct Case {
+        const char *name;
+        const char *exchange; // nullptr: no exchange file
+        int32_t atRisk;
+    };
+    const Case cases[] = {
+        {"two block references", "BL 10 20 door\r\n0 0 1 0\r\nBL 0 0 window\r\n", 2},
+        {"none", "0 0 1 0\r\n", 0},
+        {"nothing read: OK writes nothing", nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.exchange != nullptr) {
+            dir.Write(u"JWC_TEMP.TXT", c.exchange);
+        }
+        ToolSession session(dir.Path(u"k207.exe"));
+        EXPECT_EQ(session.BlockReferencesAtRisk(), 0); // before Show: no model
+        session.Show();
+        EXPECT_EQ(session.BlockReferencesAtRisk(), c.atRisk);
+        session.Close(false, {50, 50, false}, {});
+        EXPECT_EQ(session.BlockReferencesAtRisk(), 0);
+    }
+    // The question names the count and what becomes of them.
+    const Text question = BlockReferenceQuestion(2);
+    EXPECT_NE(question.find(u"ブロック図形が 2 個"), Text::npos);
+    EXPECT_NE(question.find(u"削除され、元に戻りません"), Text::npos);
+}
+
+// The first rename (the exchange file's) fails, and so does every delete: the target stays as
+// it was, as a read-only file or one held open does on Windows.
+struct FirstRenameFails {
+    int renames = 0;
+    static bool Hook(platform::FsStep step, void *context) {
+        auto *self = static_cast<FirstRenameFails *>(context);
+        if (step == platform::FsStep::Rename) {
+            return ++self->renames == 1;
+        }
+        return step == platform::FsStep::Delete;
+    }
+};
+
+TEST(Session, AFailedWriteIsReportedAndTheSettingsAreNotSaved) {
+    TempDir dir;
+    const std::string exchange = FixtureBytes("app/JWC_TEMP_utf8.TXT");
+    const std::string settings = std::string(kBom) + "10\r\n20\r\n0\r\n";
+    dir.Write(u"JWC_TEMP.TXT", exchange);
+    dir.Write(u"k207.dat", settings);
+    ToolSession session(dir.Path(u"k207.exe"));
+    session.Show();
+    FirstRenameFails fault;
+    platform::SetFsFaultHook(&FirstRenameFails::Hook, &fault);
+    const CloseOutcome outcome = session.Close(true, {300, 200, true}, {});
+    platform::SetFsFaultHook(nullptr, nullptr);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_NE(outcome.failure.find(u"ファイル: " + dir.Path(u"JWC_TEMP.TXT") + u"\n理由: "),
+              Text::npos);
+    EXPECT_EQ(outcome.failure.find(u"理由: \n"), Text::npos) << "the system's reason is named";
+    EXPECT_NE(outcome.failure.find(u"図面は何も変更されていません"), Text::npos);
+    EXPECT_EQ(fault.renames, 1) << "no settings write was tried";
+    EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), exchange);
+    EXPECT_EQ(dir.Read(u"k207.dat"), settings);
+    EXPECT_EQ(session.Settings().left, 10) << "the failed run's settings are not kept";
+}
+
+TEST(Session, AWriteThatWorksReportsNoFailure) {
+    TempDir dir;
+    dir.Write(u"JWC_TEMP.TXT", FixtureBytes("app/JWC_TEMP_utf8.TXT"));
+    ToolSession session(dir.Path(u"k207.exe"));
+    session.Show();
+    const CloseOutcome ok = session.Close(true, {300, 200, true}, {});
+    EXPECT_TRUE(ok.written);
+    EXPECT_EQ(ok.failure, u"");
+    session.Show();
+    const CloseOutcome cancel = session.Close(false, {300, 200, true}, {});
+    EXPECT_FALSE(cancel.written);
+    EXPECT_EQ(cancel.failure, u"");
 }
 
 TEST(Session, StatusLineSaysWhatOkWillCorrectUnlessAWarningStands) {
@@ -131,24 +212,29 @@ TEST(Session, StatusLineSaysWhatOkWillCorrectUnlessAWarningStands) {
         const char16_t *optionOff;
         const char16_t *optionOn;
     };
+    const std::string kind3Cut = "cn3\r\nch 0 0 1 0 \"" + std::string(254, 'a') + "\x82\xA0\r\n";
     const Case cases[] = {
         {"spacings -0.5, 1.5 and 0, and a text of kind 3",
          "cn0 2 2 -0.5 1\r\nch 0 0 1 0 \"a\r\ncn0 2 2 1.5 1\r\nch 0 5 1 0 \"b\r\n"
          "cn0 2 2 0 1\r\nch 0 9 1 0 \"c\r\ncn3\r\nch 0 13 1 0 \"d\r\n",
-         u"補正する文字: 2 個（任意サイズ文字 3 個中）",
-         u"補正する文字: 1 個（任意サイズ文字 3 個中）"},
+         u"補正する文字: 2 個（文字 4 個中）", u"補正する文字: 1 個（文字 4 個中）"},
         {"only a positive spacing", "cn0 2 2 1.5 1\r\nch 0 0 1 0 \"a\r\n",
-         u"補正する文字: 1 個（任意サイズ文字 1 個中）", u"補正する文字はありません"},
+         u"補正する文字: 1 個（文字 1 個中）", u"補正する文字はありません"},
         {"nothing to correct", "cn0 2 2 0 1\r\nch 0 0 1 0 \"a\r\n0 0 1 0\r\n",
          u"補正する文字はありません", u"補正する文字はありません"},
         {"no texts at all", "0 0 1 0\r\n", u"補正する文字はありません",
          u"補正する文字はありません"},
         // The warnings matter more than the count, whatever the option.
         {"block reference", "cn0 2 2 -1 1\r\nch 0 0 1 0 \"a\r\nBL 0 0 door\r\n",
-         u"選択にブロック図形が 1 個あります（処理対象外）",
-         u"選択にブロック図形が 1 個あります（処理対象外）"},
+         u"ＯＫ でブロック図形 1 個が削除され、描き直されません",
+         u"ＯＫ でブロック図形 1 個が削除され、描き直されません"},
         {"no exchange file", nullptr, u"JWC_TEMP.TXT を読み込めません",
          u"JWC_TEMP.TXT を読み込めません"},
+        // A text of a standard kind of exactly 255 units, one of them full-width (Shift-JIS
+        // "あ"), is cut although it is no free-size text: it counts on both sides, so the
+        // texts corrected never outnumber the texts.
+        {"a 255-unit text of kind 3", kind3Cut.c_str(), u"補正する文字: 1 個（文字 1 個中）",
+         u"補正する文字: 1 個（文字 1 個中）"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
