@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <string>
 
 #include "Dpi.h"
@@ -80,21 +82,35 @@ TForm1::~TForm1() {
     UnregisterClassW(kPanelClass, instance_);
 }
 
+// Records the system call that failed, with its error, for the message the user gets.
+bool TForm1::Failed(const wchar_t *step) {
+    if (failedStep_ == nullptr) {
+        failedStep_ = step;
+        failedError_ = GetLastError();
+    }
+    return false;
+}
+
 bool TForm1::Create(int showCommand) {
+    title_ = LoadText(instance_, IDS_APP_TITLE);
     background_ = Brush(CreateSolidBrush(kBackColor));
-    if (!RegisterWindowClass(instance_, kPanelClass, PanelProc, background_.Get(), false) ||
-        !RegisterWindowClass(instance_, kMainClass, WndProc, background_.Get(), true)) {
-        return false;
+    if (!background_) {
+        return Failed(L"CreateSolidBrush");
+    }
+    if (!RegisterWindowClass(instance_, kPanelClass, PanelProc, background_.Get(), false)) {
+        return Failed(L"RegisterClassExW (k207Panel)");
+    }
+    if (!RegisterWindowClass(instance_, kMainClass, WndProc, background_.Get(), true)) {
+        return Failed(L"RegisterClassExW (k207Form1)");
     }
 
     // Created hidden: the show sequence places it, at the scale of the monitor it lands on.
     RECT outer{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&outer, kMainStyle, FALSE, kMainExStyle);
-    const std::wstring title = LoadText(instance_, IDS_APP_TITLE);
-    if (CreateWindowExW(kMainExStyle, kMainClass, title.c_str(), kMainStyle, CW_USEDEFAULT,
+    if (CreateWindowExW(kMainExStyle, kMainClass, title_.c_str(), kMainStyle, CW_USEDEFAULT,
                         CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, nullptr,
                         nullptr, instance_, this) == nullptr) {
-        return false;
+        return Failed(L"CreateWindowExW (k207Form1)"); // a control's own step comes first
     }
     FormShow();
     ShowWindow(hwnd_, showCommand);
@@ -124,8 +140,7 @@ LRESULT CALLBACK TForm1::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 LRESULT TForm1::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE:
-        OnCreateControls();
-        return 0;
+        return OnCreateControls() ? 0 : -1; // -1: CreateWindowExW fails
     case WM_DPICHANGED:
         OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return 0;
@@ -151,15 +166,20 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void TForm1::OnCreateControls() {
+bool TForm1::OnCreateControls() {
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const ControlEntry &c = kControls[i];
         const HWND parent = c.parent == 0 ? hwnd_ : Control(c.parent);
         controls_[i] = CreateWindowExW(c.exStyle, c.cls, c.text, c.style, c.x, c.y, c.w, c.h,
                                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
                                        instance_, nullptr);
+        if (controls_[i] == nullptr) {
+            return Failed(c.parent == 0 ? L"CreateWindowExW (k207Panel)"
+                                        : L"CreateWindowExW (a control)");
+        }
     }
     ApplyDpi(WindowDpi(hwnd_));
+    return true;
 }
 
 // The window was moved onto a monitor of another scale. Windows suggests the rectangle that
@@ -171,6 +191,54 @@ void TForm1::OnDpiChanged(UINT dpi, const RECT &suggested) {
     ApplyDpi(dpi);
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FitClientWidth(); // the texts need not scale as the table does
+}
+
+// Widens or narrows the window, where it stands, to the client width the layout needs.
+void TForm1::FitClientWidth() {
+    RECT client{};
+    RECT outer{};
+    if (!GetClientRect(hwnd_, &client) || client.right == clientWidth_ ||
+        !GetWindowRect(hwnd_, &outer)) {
+        return;
+    }
+    SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left + clientWidth_ - client.right,
+                 outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The width of every control at `dpi`: the table's, scaled, except where a text in `font`
+// needs more (then clientWidth_ grows with it, keeping the table's right margin, and the
+// panels and the status line grow with the client area).
+std::array<int, kControls.size()> TForm1::FitWidths(HFONT font, UINT dpi) {
+    std::array<int, kControls.size()> widths{};
+    const int tableClient = Scale(kClientWidth, dpi);
+    int client = tableClient;
+    const HDC dc = GetDC(hwnd_);
+    const HGDIOBJ old = dc != nullptr ? SelectObject(dc, font) : nullptr;
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        const ControlEntry &c = kControls[i];
+        widths[i] = Scale(c.w, dpi);
+        SIZE text{};
+        if (c.grow != Grow::ToText || dc == nullptr ||
+            !GetTextExtentPoint32W(dc, c.text, static_cast<int>(wcslen(c.text)), &text)) {
+            continue;
+        }
+        const bool checkBox = _wcsicmp(c.cls, L"BUTTON") == 0; // no push button grows
+        const int needed = static_cast<int>(text.cx) + (checkBox ? Scale(kCheckBoxGlyph, dpi) : 0);
+        widths[i] = std::max(widths[i], needed);
+        client = std::max(client, Scale(c.x, dpi) + widths[i] + Scale(kRightMargin, dpi));
+    }
+    if (dc != nullptr) {
+        SelectObject(dc, old);
+        ReleaseDC(hwnd_, dc);
+    }
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        if (kControls[i].grow == Grow::WithClient) {
+            widths[i] += client - tableClient;
+        }
+    }
+    clientWidth_ = client;
+    return widths;
 }
 
 // Lays every control out from the table at `dpi`, with a font of the same face scaled to it.
@@ -179,12 +247,13 @@ void TForm1::ApplyDpi(UINT dpi) {
     Font font(CreateFontW(Scale(kFontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_DONTCARE, kFontFace));
+    const std::array<int, kControls.size()> widths = FitWidths(font.Get(), dpi);
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const ControlEntry &c = kControls[i];
         if (c.parent == 0) { // a panel: its bevel is drawn at this scale
             SetWindowLongPtrW(controls_[i], GWLP_USERDATA, static_cast<LONG_PTR>(dpi));
         }
-        SetWindowPos(controls_[i], nullptr, Scale(c.x, dpi), Scale(c.y, dpi), Scale(c.w, dpi),
+        SetWindowPos(controls_[i], nullptr, Scale(c.x, dpi), Scale(c.y, dpi), widths[i],
                      Scale(c.h, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
     }
@@ -195,7 +264,7 @@ void TForm1::ApplyDpi(UINT dpi) {
 // The window's outer rectangle with its top-left corner at `left`, `top`, at the DPI it is
 // laid out for.
 RECT TForm1::OuterRect(int left, int top) const {
-    RECT outer{0, 0, Scale(kClientWidth, dpi_), Scale(kClientHeight, dpi_)};
+    RECT outer{0, 0, clientWidth_, Scale(kClientHeight, dpi_)};
     AdjustForDpi(outer, kMainStyle, kMainExStyle, dpi_);
     OffsetRect(&outer, left - outer.left, top - outer.top);
     return outer;
@@ -282,13 +351,17 @@ void TForm1::OnActivate(bool active) {
 }
 
 void TForm1::OnClose() {
-    FormClose();
+    const CloseOutcome outcome = FormClose();
+    if (!outcome.failure.empty()) {
+        // Without a word the user would take the closed window for corrected texts.
+        MessageBoxW(hwnd_, Wide(outcome.failure), title_.c_str(), MB_OK | MB_ICONERROR);
+    }
     // The host waits for this process to end before it carries out JWC_TEMP.TXT. By now
     // everything the tool writes is written, flushed and closed, and the model is freed;
     // destroying the window and its controls one by one, and the libraries' detach
     // notifications, would only keep the host waiting (tens of milliseconds under some
     // window systems). So the process ends here, and the system takes the window with it.
-    TerminateProcess(GetCurrentProcess(), 0);
+    TerminateProcess(GetCurrentProcess(), outcome.failure.empty() ? kExitOk : kExitWriteFailed);
 }
 
 void TForm1::OnDestroy() {
@@ -305,18 +378,25 @@ void TForm1::FormShow() {
     OKflag = false;
 }
 
-void TForm1::FormClose() {
+CloseOutcome TForm1::FormClose() {
     if (closed_) {
-        return;
+        return {};
     }
     closed_ = true;
     const bool negativeOnly = NegativeOnly();
     const POINT topLeft = RestoredTopLeft();
-    session_.Close(OKflag, {topLeft.x, topLeft.y, negativeOnly},
-                   [this](TextView text) { SetStatus(text); });
+    return session_.Close(OKflag, {topLeft.x, topLeft.y, negativeOnly},
+                          [this](TextView text) { SetStatus(text); });
 }
 
+// The host deletes the whole selection before it draws our copy, and block references cannot
+// be drawn again: one Enter must not lose them, so OK asks first, with "No" as the default.
 void TForm1::Button1Click() {
+    const int32_t blocks = session_.BlockReferencesAtRisk();
+    if (blocks > 0 && MessageBoxW(hwnd_, Wide(BlockReferenceQuestion(blocks)), title_.c_str(),
+                                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+        return; // back to the window as it was
+    }
     OKflag = true;
     SendMessageW(hwnd_, WM_CLOSE, 0, 0);
 }

@@ -6,12 +6,19 @@
 #include <windows.h>
 
 #include <array>
+#include <string>
 
 #include "GdiHandles.h"
 #include "Layout.h"
 #include "app/Session.h"
 
 namespace k207::win32 {
+
+// The exit status of k207.exe. The host runs whatever JWC_TEMP.TXT holds afterwards either
+// way; the status tells a caller or a test that something went wrong.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNoWindow = 1;    // the window could not be created
+inline constexpr int kExitWriteFailed = 2; // OK, but the command file could not be written
 
 class TForm1 {
   public:
@@ -22,8 +29,12 @@ class TForm1 {
     TForm1 &operator=(const TForm1 &) = delete;
 
     // Registers the window classes, creates the window and its controls, runs the show
-    // sequence and shows the window. False when the window could not be created.
+    // sequence and shows the window. False when the window could not be created: FailedStep
+    // then names the system call that failed and FailedError gives its error code.
     bool Create(int showCommand);
+    const wchar_t *FailedStep() const { return failedStep_; }
+    DWORD FailedError() const { return failedError_; }
+    const std::wstring &Title() const { return title_; }
     HWND Handle() const { return hwnd_; }
     // Called after the dialog manager has handled a message (Tab may have moved the focus).
     void UpdateDefaultButton();
@@ -36,7 +47,7 @@ class TForm1 {
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
-    void OnCreateControls();
+    bool OnCreateControls();
     void OnDpiChanged(UINT dpi, const RECT &suggested);
     void OnCommand(int id, int code);
     LRESULT OnCtlColor(HDC dc);
@@ -45,11 +56,14 @@ class TForm1 {
     void OnDestroy();
 
     void FormShow();
-    void FormClose();
+    CloseOutcome FormClose();
     void Button1Click();
     void Button2Click();
 
     void ApplyDpi(UINT dpi);
+    std::array<int, kControls.size()> FitWidths(HFONT font, UINT dpi);
+    void FitClientWidth();
+    bool Failed(const wchar_t *step);
     RECT OuterRect(int left, int top) const;
     void Place(const WindowSettings &settings);
     POINT RestoredTopLeft() const;
@@ -64,7 +78,11 @@ class TForm1 {
     std::array<HWND, kControls.size()> controls_{};
     HWND lastFocus_ = nullptr;
     bool closed_ = false;
-    UINT dpi_ = 0; // the DPI the controls and the font are laid out for
+    UINT dpi_ = 0;        // the DPI the controls and the font are laid out for
+    int clientWidth_ = 0; // the client area's width at dpi_, grown where a text needs it
+    std::wstring title_;
+    const wchar_t *failedStep_ = nullptr;
+    DWORD failedError_ = 0;
     Font font_;
     Brush background_;
     ToolSession session_;

@@ -23,6 +23,15 @@ inline constexpr wchar_t kFontFace[] = L"Tahoma";
 inline constexpr int kFontHeight = -13; // character height of 13 pixels
 inline constexpr int kBevel = 1;        // width of a panel's raised edge
 
+// How a control's width follows what the system draws. The table's widths fit the text in
+// the proportional fonts of Japanese Windows; a system that falls back to a wider font (a
+// monospaced one, under other window systems) would cut the text off.
+enum class Grow {
+    Fixed,      // the table's width at every DPI (the buttons)
+    ToText,     // at least as wide as its text in its font at the window's DPI
+    WithClient, // as much wider as the client area grows (the panels and the status line)
+};
+
 struct ControlEntry {
     int id;             // control id (resource.h)
     int parent;         // id of the panel that holds it; 0 for the main window
@@ -31,6 +40,7 @@ struct ControlEntry {
     int x, y, w, h; // position inside the parent's client area, and size
     DWORD style;
     DWORD exStyle;
+    Grow grow;
 };
 
 inline constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
@@ -40,33 +50,54 @@ inline constexpr DWORD kPanelEx = WS_EX_CONTROLPARENT;
 
 // Creation order is the z-order and therefore the focus order: CheckBox1, Button1, Button2.
 inline constexpr std::array<ControlEntry, 15> kControls{{
-    {IDC_PANEL1, 0, kPanelClass, L"", 0, 0, 404, 226, kChild, kPanelEx},
+    {IDC_PANEL1, 0, kPanelClass, L"", 0, 0, 404, 226, kChild, kPanelEx, Grow::WithClient},
     {IDC_CHECKBOX1, IDC_PANEL1, L"BUTTON", L"文字間隔の値がマイナス値のものだけをゼロ化する", 8, 8,
-     385, 17, kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
+     385, 17, kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, Grow::ToText},
     {IDC_LABEL1, IDC_PANEL1, L"STATIC",
-     L"◆この外部変形アプリケーションは、選択した任意サイズの文字の", 8, 40, 378, 16, kLabel, 0},
+     L"◆この外部変形アプリケーションは、選択した任意サイズの文字の", 8, 40, 378, 16, kLabel, 0,
+     Grow::ToText},
     {IDC_LABEL2, IDC_PANEL1, L"STATIC", L"文字間隔をゼロにするものです。", 24, 56, 188, 16, kLabel,
-     0},
+     0, Grow::ToText},
     {IDC_LABEL3, IDC_PANEL1, L"STATIC", L"◆文字種１～10については、設定→基本設定　[文字]タブでの",
-     8, 80, 370, 16, kLabel, 0},
+     8, 80, 370, 16, kLabel, 0, Grow::ToText},
     {IDC_LABEL4, IDC_PANEL1, L"STATIC", L"各間隔の値をゼロ等にする事で対応して下さい。", 24, 96,
-     284, 16, kLabel, 0},
+     284, 16, kLabel, 0, Grow::ToText},
     {IDC_LABEL5, IDC_PANEL1, L"STATIC", L"◆本ソフトは、SFC/P21保存時に文字間隔エラーが出る場合等に",
-     8, 120, 379, 16, kLabel, 0},
+     8, 120, 379, 16, kLabel, 0, Grow::ToText},
     {IDC_LABEL6, IDC_PANEL1, L"STATIC", L"利用して頂ければと思います。", 24, 136, 176, 16, kLabel,
-     0},
+     0, Grow::ToText},
     {IDC_LABEL7, IDC_PANEL1, L"STATIC", L"◆ブロック図形内のものは処理出来ませんので御注意下さい。",
-     8, 160, 361, 16, kLabel, 0},
+     8, 160, 361, 16, kLabel, 0, Grow::ToText},
     {IDC_LABEL8, IDC_PANEL1, L"STATIC",
-     L"ブロック編集内で行う場合には、本ソフトを CADインストールした", 24, 176, 369, 16, kLabel, 0},
+     L"ブロック編集内で行う場合には、本ソフトを CADインストールした", 24, 176, 369, 16, kLabel, 0,
+     Grow::ToText},
     {IDC_LABEL9, IDC_PANEL1, L"STATIC", L"フォルダに配置して実行を行って下さい。", 24, 192, 232, 16,
-     kLabel, 0},
-    {IDC_LABELM, IDC_PANEL1, L"STATIC", L"", 1, 209, 402, 16, kChild | SS_CENTER | SS_NOPREFIX, 0},
-    {IDC_PANEL2, 0, kPanelClass, L"", 0, 226, 404, 41, kChild, kPanelEx},
+     kLabel, 0, Grow::ToText},
+    {IDC_LABELM, IDC_PANEL1, L"STATIC", L"", 1, 209, 402, 16, kChild | SS_CENTER | SS_NOPREFIX, 0,
+     Grow::WithClient},
+    {IDC_PANEL2, 0, kPanelClass, L"", 0, 226, 404, 41, kChild, kPanelEx, Grow::WithClient},
     {IDC_BUTTON1, IDC_PANEL2, L"BUTTON", L"ＯＫ (&Y)", 4, 4, 85, 35,
-     kChild | WS_TABSTOP | BS_DEFPUSHBUTTON | BS_NOTIFY, 0},
+     kChild | WS_TABSTOP | BS_DEFPUSHBUTTON | BS_NOTIFY, 0, Grow::Fixed},
     {IDC_BUTTON2, IDC_PANEL2, L"BUTTON", L"キャンセル (&N)", 100, 4, 130, 35,
-     kChild | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0},
+     kChild | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, Grow::Fixed},
 }};
+
+// The room a check box draws before its text: the box and the gap after it, with the focus
+// rectangle's pixel, at 96 DPI.
+inline constexpr int kCheckBoxGlyph = 20;
+
+// The table's right margin: what it leaves between the widest text control's right edge and
+// the client area's. A control grown past it widens the client area.
+constexpr int TableRightMargin() {
+    int right = 0;
+    for (const ControlEntry &c : kControls) {
+        if (c.grow == Grow::ToText && c.x + c.w > right) {
+            right = c.x + c.w;
+        }
+    }
+    return kClientWidth - right;
+}
+inline constexpr int kRightMargin = TableRightMargin();
+static_assert(kRightMargin == 11, "CheckBox1 and Label8 end 11 pixels before the client's edge");
 
 } // namespace k207::win32
