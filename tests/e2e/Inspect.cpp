@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <map>
@@ -117,6 +118,12 @@ bool RunInK207(HWND main, const wchar_t *message, WPARAM wParam, LPARAM lParam) 
 
 // Fonts by control id, as the hook DLL reads them inside k207's process.
 std::map<int, std::string> gFonts;
+// The width of each control's text in its font, and the width a button asks for itself.
+struct Measured {
+    long text = 0;
+    long ideal = 0;
+};
+std::map<int, Measured> gMeasured;
 
 void CollectFonts(HWND main) {
     HANDLE memory = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
@@ -136,11 +143,16 @@ void CollectFonts(HWND main) {
                 const std::size_t t1 = line.find(L'\t');
                 const std::size_t t2 = line.find(L'\t', t1 + 1);
                 const std::size_t t3 = line.find(L'\t', t2 + 1);
+                const std::size_t t4 = line.find(L'\t', t3 + 1);
+                const std::size_t t5 = line.find(L'\t', t4 + 1);
                 std::string font;
                 Append(font, "[", Json(line.substr(t1 + 1, t2 - t1 - 1)), ", ",
-                       Utf8(line.substr(t2 + 1, t3 - t2 - 1)), ", ", Utf8(line.substr(t3 + 1)),
-                       "]");
-                gFonts[_wtoi(line.c_str())] = font;
+                       Utf8(line.substr(t2 + 1, t3 - t2 - 1)), ", ",
+                       Utf8(line.substr(t3 + 1, t4 - t3 - 1)), "]");
+                const int id = _wtoi(line.c_str());
+                gFonts[id] = font;
+                gMeasured[id] = {_wtol(line.substr(t4 + 1, t5 - t4 - 1).c_str()),
+                                 _wtol(line.substr(t5 + 1).c_str())};
             }
         }
         CloseHandle(memory);
@@ -225,10 +237,136 @@ HWND FindControl(HWND main, int id) {
     return find.found;
 }
 
+// Whether every text fits its control, and every control the client area, at the DPI the
+// window is laid out for (the system's, for this system-aware inspector): one line per text
+// control, "id needed width right", then "client WIDTH", then "fits" or the faults. A check
+// box needs its text and the box before it: 13 pixels and a gap of 3 at 96 DPI, as Windows
+// draws it, and no less than the width the control itself asks for.
+bool Fit(HWND main, std::string &out) {
+    CollectFonts(main);
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    RECT client;
+    GetClientRect(main, &client);
+    struct Walk {
+        HWND main;
+        int dpi;
+        LONG clientRight;
+        std::string lines;
+        std::string faults;
+    } walk{main, dpi, client.right, {}, {}};
+    EnumChildWindows(
+        main,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto &w = *reinterpret_cast<Walk *>(param);
+            RECT r;
+            GetWindowRect(child, &r);
+            MapWindowPoints(nullptr, w.main, reinterpret_cast<POINT *>(&r), 2);
+            const int id = GetDlgCtrlID(child);
+            if (r.right > w.clientRight) {
+                Append(w.faults, "control ", Num(id), " ends at ", Num(r.right),
+                       ", past the client area\n");
+            }
+            const std::wstring cls = ClassOf(child);
+            const std::string kind = KindOf(child, cls);
+            const auto m = gMeasured.find(id);
+            if ((kind != "left" && kind != "autocheckbox") || m == gMeasured.end()) {
+                return TRUE;
+            }
+            long needed = m->second.text;
+            if (kind == "autocheckbox") {
+                needed = std::max(needed + MulDiv(16, w.dpi, 96), m->second.ideal);
+            }
+            const long width = r.right - r.left;
+            Append(w.lines, Num(id), " ", Num(needed), " ", Num(width), " ", Num(r.right), "\n");
+            if (needed > width) {
+                Append(w.faults, "control ", Num(id), " needs ", Num(needed), " for its text, has ",
+                       Num(width), "\n");
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    Append(out, walk.lines, "client ", Num(client.right), "\n",
+           walk.faults.empty() ? "fits\n" : walk.faults);
+    return walk.faults.empty();
+}
+
+// The message box that k207 shows over its window, waited for: its caption, the id of the
+// button that Enter presses ("default"), the ids of its buttons, and its text.
+bool Dialog(HWND main, std::string &out) {
+    struct Find {
+        HWND main;
+        HWND found;
+    } find{main, nullptr};
+    for (int waited = 0; find.found == nullptr && waited < kWaitMs; waited += kPollMs) {
+        EnumWindows(
+            [](HWND hwnd, LPARAM param) -> BOOL {
+                auto &f = *reinterpret_cast<Find *>(param);
+                if (GetWindow(hwnd, GW_OWNER) == f.main && ClassOf(hwnd) == L"#32770" &&
+                    IsWindowVisible(hwnd)) {
+                    f.found = hwnd;
+                }
+                return f.found == nullptr;
+            },
+            reinterpret_cast<LPARAM>(&find));
+        if (find.found == nullptr) {
+            Sleep(kPollMs);
+        }
+    }
+    if (find.found == nullptr) {
+        return false;
+    }
+    // Enter presses the push button that has the focus, else the dialog's default one.
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof(gui);
+    GetGUIThreadInfo(GetWindowThreadProcessId(find.found, nullptr), &gui);
+    const LRESULT defId = SendMessageW(find.found, DM_GETDEFID, 0, 0);
+    int enter = HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : 0;
+    if (gui.hwndFocus != nullptr && GetParent(gui.hwndFocus) == find.found &&
+        _wcsicmp(ClassOf(gui.hwndFocus).c_str(), L"Button") == 0) {
+        const LONG type = GetWindowLongW(gui.hwndFocus, GWL_STYLE) & BS_TYPEMASK;
+        if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+            enter = GetDlgCtrlID(gui.hwndFocus);
+        }
+    }
+    std::string buttons;
+    std::string text;
+    for (HWND child = GetWindow(find.found, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0) {
+            Append(buttons, buttons.empty() ? "" : " ", Num(GetDlgCtrlID(child)));
+        } else if (_wcsicmp(ClassOf(child).c_str(), L"Static") == 0) {
+            text += Utf8(WindowText(child)); // the icon's static has no text
+        }
+    }
+    Append(out, "caption ", Utf8(WindowText(find.found)), "\ndefault ", Num(enter), "\nbuttons ",
+           buttons, "\n", text, "\n");
+    return true;
+}
+
+// Holds `path` open without sharing for `seconds`, as a program that keeps the file would;
+// prints "held" once it holds it.
+int Hold(const wchar_t *path, int seconds) {
+    const HANDLE h =
+        CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        std::fputs("k207_inspect: cannot open the file\n", stderr);
+        return 1;
+    }
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    CloseHandle(h);
+    return 0;
+}
+
 int Usage() {
-    std::fputs("usage: k207_inspect layout | place | minimise | text ID | check ID | center ID |\n"
-               "                    click ID | dpichange NEW_DPI OLD_DPI\n",
-               stderr);
+    std::fputs(
+        "usage: k207_inspect layout | fit | dialog | place | minimise | text ID | check ID |\n"
+        "                    center ID | click ID | dpichange NEW_DPI OLD_DPI |\n"
+        "                    hold PATH SECONDS\n",
+        stderr);
     return 2;
 }
 
@@ -242,6 +380,9 @@ int wmain(int argc, wchar_t **argv) {
         return Usage();
     }
     const std::wstring command = argv[1];
+    if (command == L"hold") {
+        return argc >= 4 ? Hold(argv[2], _wtoi(argv[3])) : Usage();
+    }
     HWND main = nullptr;
     for (int waited = 0; main == nullptr && waited < kWaitMs; waited += kPollMs) {
         main = FindWindowW(kMainClass, nullptr);
@@ -257,6 +398,15 @@ int wmain(int argc, wchar_t **argv) {
     std::string out;
     if (command == L"layout") {
         out = Layout(main);
+    } else if (command == L"fit") {
+        const bool fits = Fit(main, out);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        return fits ? 0 : 3;
+    } else if (command == L"dialog") {
+        if (!Dialog(main, out)) {
+            std::fputs("k207_inspect: no message box\n", stderr);
+            return 1;
+        }
     } else if (command == L"place" || command == L"minimise") {
         if (command == L"minimise") {
             ShowWindow(main, SW_MINIMIZE);

@@ -1,8 +1,12 @@
 // k207_inspect_hook.dll: loaded into k207.exe by a message hook of k207_inspect.exe. On the
-// inspector's font message it writes one line per control, "id<TAB>face<TAB>height<TAB>charset",
-// into shared memory; on its DPI message it sends the window WM_DPICHANGED. Then it signals
-// the inspector.
+// inspector's font message it writes one line per control,
+// "id<TAB>face<TAB>height<TAB>charset<TAB>text width<TAB>ideal width", into shared memory: the
+// text as the control draws it, measured in the control's own font, and for a button the width
+// the button itself asks for (BCM_GETIDEALSIZE; 0 when it does not say). On its DPI message it
+// sends the window WM_DPICHANGED. Then it signals the inspector.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <string>
 
@@ -10,13 +14,43 @@
 
 namespace {
 
+bool IsButton(HWND hwnd) {
+    wchar_t cls[32] = {};
+    GetClassNameW(hwnd, cls, 32);
+    return _wcsicmp(cls, L"Button") == 0;
+}
+
+// The width of the control's text in `font`, with "&" taken as the accelerator's mark where the
+// control draws it so.
+LONG TextWidth(HWND child, HFONT font) {
+    wchar_t text[512] = {};
+    const int n = GetWindowTextW(child, text, 512);
+    if (n <= 0) {
+        return 0;
+    }
+    const bool noPrefix = !IsButton(child) && (GetWindowLongW(child, GWL_STYLE) & SS_NOPREFIX) != 0;
+    const HDC dc = GetDC(child);
+    const HGDIOBJ old = SelectObject(dc, font);
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc, text, n, &r, DT_CALCRECT | DT_SINGLELINE | (noPrefix ? DT_NOPREFIX : 0));
+    SelectObject(dc, old);
+    ReleaseDC(child, dc);
+    return r.right - r.left;
+}
+
 BOOL CALLBACK AddFont(HWND child, LPARAM param) {
     auto &out = *reinterpret_cast<std::wstring *>(param);
     const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
     LOGFONTW lf{};
     if (font != nullptr && GetObjectW(font, sizeof(lf), &lf) != 0) {
+        SIZE ideal{};
+        if (!IsButton(child) ||
+            !SendMessageW(child, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal))) {
+            ideal.cx = 0;
+        }
         out += std::to_wstring(GetDlgCtrlID(child)) + L"\t" + lf.lfFaceName + L"\t" +
-               std::to_wstring(lf.lfHeight) + L"\t" + std::to_wstring(lf.lfCharSet) + L"\n";
+               std::to_wstring(lf.lfHeight) + L"\t" + std::to_wstring(lf.lfCharSet) + L"\t" +
+               std::to_wstring(TextWidth(child, font)) + L"\t" + std::to_wstring(ideal.cx) + L"\n";
     }
     return TRUE;
 }

@@ -10,6 +10,7 @@ e2e_title='k207－文字間隔ゼロ化'
 e2e_deadline=$((SECONDS + ${K207_E2E_TIMEOUT:-150}))
 e2e_xvfb_pid=
 e2e_wine_pid=
+e2e_status=
 e2e_tmp=
 e2e_tool=
 e2e_win=
@@ -75,8 +76,9 @@ source "$e2e_root/scripts/e2e/private-prefix.sh"
 
 # Sets up the temp folder: the tool folder ($e2e_tool: tool/, or K207_E2E_TOOL_FOLDER) holds
 # k207.exe, copied from K207_EXE or unpacked with the rest of the release zip K207_ZIP; host/
-# is the working folder the host starts it from.
-e2e_setup() {
+# is the working folder the host starts it from. FONT stands in for Japanese text's fallback
+# (k207_private_prefix).
+e2e_setup() { # CASE [FONT]
     e2e_case=$1
     [ -f "${K207_ZIP:-}" ] || [ -f "${K207_EXE:-}" ] || e2e_fail "K207_EXE not set to k207.exe"
     [ -f "${K207_INSPECT:-}" ] || e2e_fail "K207_INSPECT not set to k207_inspect.exe"
@@ -90,7 +92,7 @@ e2e_setup() {
     else
         cp "$K207_EXE" "$e2e_tool/k207.exe"
     fi
-    k207_private_prefix "$e2e_tmp/pfx" || e2e_fail "no Wine prefix"
+    k207_private_prefix "$e2e_tmp/pfx" "${2:-}" || e2e_fail "no Wine prefix"
     e2e_start_xvfb
 }
 
@@ -166,20 +168,22 @@ e2e_click() {
     timeout 10 xdotool mousemove --sync $xy click 1
 }
 
+# Waits for k207.exe to end; its exit status is then in e2e_status.
 e2e_wait_exit() {
     while kill -0 "$e2e_wine_pid" 2>/dev/null; do
         e2e_time_left || e2e_fail "k207.exe did not end"
         sleep 0.2
     done
-    wait "$e2e_wine_pid" 2>/dev/null || true
+    e2e_status=0
+    wait "$e2e_wine_pid" 2>/dev/null || e2e_status=$?
     e2e_wine_pid=
-    e2e_log "k207.exe ended"
+    e2e_log "k207.exe ended with status $e2e_status"
 }
 
-e2e_screenshot() {
+e2e_screenshot() { # name [geometry: the top-left 640x480 of the screen]
     [ -n "${K207_E2E_ARTEFACTS:-}" ] || return 0
     mkdir -p "$K207_E2E_ARTEFACTS"
-    import -window root -crop 640x480+0+0 "$K207_E2E_ARTEFACTS/$1.png"
+    import -window root -crop "${2:-640x480+0+0}" +repage "$K207_E2E_ARTEFACTS/$1.png"
 }
 
 # The k207 window alone, as NAME.png among the artefacts.

@@ -9,10 +9,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 readonly BUTTON1=1 BUTTON2=2 CHECKBOX1=1003 LABELM=1020
 
 # What the status line says on the test selection: the texts OK will correct.
-readonly STATUS_ALL='補正する文字: 5 個（任意サイズ文字 5 個中）'
-readonly STATUS_NEGATIVE_ONLY='補正する文字: 4 個（任意サイズ文字 5 個中）'
+readonly STATUS_ALL='補正する文字: 5 個（文字 6 個中）'
+readonly STATUS_NEGATIVE_ONLY='補正する文字: 4 個（文字 6 個中）'
+# The message box's answers (the dialog manager's ids).
+readonly IDYES=6 IDNO=7
 
-e2e_setup "$1"
+# The cases named *_mono see Japanese text in a monospaced fallback font (IPA Gothic), as
+# Wine picks by itself on many systems; the others in a proportional one, as on Japanese
+# Windows.
+case $1 in
+*_mono) e2e_setup "$1" IPAGothic ;;
+*) e2e_setup "$1" ;;
+esac
 tool=$e2e_tool
 exchange=$tool/JWC_TEMP.TXT
 dat=$tool/k207.dat
@@ -23,6 +31,49 @@ expect_scaled_layout() { # dpi
     e2e_inspect layout >"$e2e_tmp/layout.json"
     python3 "$e2e_root/tests/e2e/scaled-layout.py" "$e2e_golden/layout.json" \
         "$e2e_tmp/layout.json" "$1" || e2e_fail "layout at $1 DPI differs"
+}
+
+# Every text fits its control and every control the client area, at the window's DPI.
+expect_fit() {
+    local fit
+    fit=$(e2e_inspect fit)
+    e2e_log "fit: $(tr '\n' ';' <<<"$fit")"
+    [ "$(tail -1 <<<"$fit")" = fits ] || e2e_fail "text cut off: $fit"
+}
+
+# The message box over the window says `text` (a part of it), with `default` as the button
+# that Enter presses.
+expect_dialog() { # default, text
+    local dialog
+    dialog=$(e2e_inspect dialog)
+    [ -n "$dialog" ] || e2e_fail "no message box"
+    e2e_log "message box: $(tr '\n' ' ' <<<"$dialog")"
+    grep -qx "default $1" <<<"$dialog" || e2e_fail "Enter would not press $1: $dialog"
+    grep -qF -- "$2" <<<"$dialog" || e2e_fail "the message box does not say '$2': $dialog"
+}
+
+# OK's write fails (`how` makes it fail): a message box names the file and the reason, the
+# exit status says so, and neither file changes.
+write_fails_case() { # how
+    e2e_put_exchange utf8
+    printf "120\r\n80\r\n0\r\n" >"$dat"
+    cp "$exchange" "$e2e_tmp/exchange.before"
+    cp "$dat" "$e2e_tmp/dat.before"
+    e2e_launch
+    "$@"
+    e2e_key Return
+    expect_dialog 1 'JWC_TEMP.TXT に書き込めませんでした'
+    local dialog
+    dialog=$(e2e_inspect dialog)
+    grep -qF "ファイル: " <<<"$dialog" || e2e_fail "the file is not named"
+    grep -q "^理由: ..*" <<<"$dialog" || e2e_fail "no reason given"
+    grep -qF "図面は何も変更されていません" <<<"$dialog" || e2e_fail "no word on the drawing"
+    e2e_screenshot "$e2e_case" 1024x768+0+0
+    timeout 10 xdotool key Return # the message box has the keyboard
+    e2e_wait_exit
+    [ "$e2e_status" = 2 ] || e2e_fail "exit status $e2e_status after a failed write"
+    cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed"
+    cmp "$dat" "$e2e_tmp/dat.before" || e2e_fail "the failed run saved its settings"
 }
 
 expect_status() { # text
@@ -59,6 +110,7 @@ layout)
         cp "$e2e_tmp/layout.json" "$e2e_golden/layout.json"
     fi
     diff -u "$e2e_golden/layout.json" "$e2e_tmp/layout.json" || e2e_fail "layout differs"
+    expect_fit
     e2e_screenshot window
     # The panels' face, inside Panel1 and Panel2, in the window's own colour. The client area
     # starts where X puts the window.
@@ -177,6 +229,7 @@ dpi_120)
     cp "$exchange" "$e2e_tmp/exchange.before"
     e2e_launch
     expect_scaled_layout 120
+    expect_fit
     e2e_click $BUTTON2
     e2e_wait_exit
     cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed"
@@ -187,6 +240,7 @@ dpi_144)
     e2e_put_exchange utf8
     e2e_launch
     expect_scaled_layout 144
+    expect_fit
     expect_status "$STATUS_ALL"
     e2e_screenshot_window dpi_144
     e2e_key Return
@@ -199,6 +253,7 @@ dpi_192)
     e2e_put_exchange sjis
     e2e_launch
     expect_scaled_layout 192
+    expect_fit
     e2e_click $BUTTON1
     e2e_wait_exit
     e2e_expect_golden "$exchange" ok_sjis.txt
@@ -215,6 +270,71 @@ dpi_changed)
     e2e_key Return
     e2e_wait_exit
     e2e_expect_golden "$exchange" ok_utf8.txt
+    ;;
+layout_mono | dpi_144_mono)
+    # With a monospaced fallback the texts are wider than the table's widths: the controls
+    # and the client area widen to fit, and the rest of the window works as ever.
+    [ "$e2e_case" = layout_mono ] || e2e_set_dpi 144
+    e2e_put_exchange utf8
+    e2e_launch
+    expect_fit
+    expect_status "$STATUS_ALL"
+    e2e_screenshot_window "$e2e_case"
+    e2e_key Return
+    e2e_wait_exit
+    e2e_expect_golden "$exchange" ok_utf8.txt
+    ;;
+blocks_enter_enter)
+    # Block references cannot be drawn again: OK asks first, and one more Enter answers "No"
+    # and returns to the window, with both files as they were.
+    e2e_put_exchange utf8 "$e2e_data/selection_blocks.txt"
+    cp "$exchange" "$e2e_tmp/exchange.before"
+    e2e_launch
+    expect_status 'ＯＫ でブロック図形 2 個が削除され、描き直されません'
+    e2e_key Return
+    expect_dialog $IDNO 'ブロック図形 2 個は図面から削除され、元に戻りません'
+    e2e_screenshot blocks_question 1024x768+0+0
+    timeout 10 xdotool key Return # the message box has the keyboard
+    sleep 1
+    kill -0 "$e2e_wine_pid" 2>/dev/null || e2e_fail "the window closed on No"
+    [ "$(e2e_inspect place)" = "50 50" ] || e2e_fail "the window is gone"
+    cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed on No"
+    [ ! -e "$dat" ] || e2e_fail "No wrote the settings file"
+    # The window still answers: Esc cancels, and nothing is written.
+    e2e_key Escape
+    e2e_wait_exit
+    [ "$e2e_status" = 0 ] || e2e_fail "exit status $e2e_status"
+    cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed"
+    [ ! -e "$dat" ] || e2e_fail "Cancel wrote the settings file"
+    ;;
+blocks_yes)
+    # "Yes" goes on as OK always did: the selection without its block references.
+    e2e_put_exchange sjis "$e2e_data/selection_blocks.txt"
+    e2e_launch
+    e2e_key alt+y
+    expect_dialog $IDNO 'ブロック図形が 2 個あります'
+    timeout 10 xdotool key Left Return # from "No" to "Yes"
+    e2e_wait_exit
+    [ "$e2e_status" = 0 ] || e2e_fail "exit status $e2e_status"
+    e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
+    e2e_expect_golden "$exchange" ok_sjis.txt
+    ;;
+write_read_only)
+    write_fails_case chmod a-w "$exchange"
+    ;;
+write_held_open)
+    # Held without sharing for longer than the write waits for a passing look.
+    hold() {
+        (cd "$e2e_tmp/host" && exec env K207_WINEPREFIX="$e2e_tmp/pfx" "$e2e_root/scripts/wine-run" \
+            "$K207_INSPECT" hold "Z:${exchange//\//\\}" 20 >"$e2e_tmp/hold.out" 2>>"$e2e_tmp/inspect.log") &
+        local waited
+        for waited in $(seq 50); do
+            grep -q held "$e2e_tmp/hold.out" 2>/dev/null && return
+            sleep 0.2
+        done
+        e2e_fail "the file could not be held open"
+    }
+    write_fails_case hold
     ;;
 ok_minimised)
     # OK from a minimised window (Alt+Y reaches it: it keeps the keyboard) saves the place the
