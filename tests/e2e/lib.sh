@@ -104,33 +104,44 @@ e2e_set_dpi() { # dpi
 }
 
 # Starts k207.exe without arguments from the host's working folder and waits for its window.
-# Now and then under load, the first window of a fresh Wine prefix cannot be created (the
-# process ends with status 1 within seconds, before any window showed). A process that ends
-# so, with the tool's folder as it was, is started again after a pause, up to three times
-# (logged; Wine's error messages are kept in wine.log and shown on failure), so that only a
-# tool that cannot show its window fails the case.
+# Now and then under load, the first window of a fresh Wine prefix cannot be created. k207.exe
+# then names the failed call and its error on standard error (kept in wine.log, with Wine's own
+# messages) and shows a message box that says so. Such a start, with the tool's folder as it
+# was, is logged with that line and started again after a pause, up to three times, so that
+# only a tool that cannot show its window fails the case.
 e2e_launch() {
-    local attempt before
+    local attempt before lines failure
     before=$(ls -l --time-style=+%s.%N "$e2e_tool" | md5sum)
     for attempt in 1 2 3; do
+        lines=$(wc -l <"$e2e_tmp/wine.log" 2>/dev/null || echo 0)
         (cd "$e2e_tmp/host" && exec env K207_WINEPREFIX="$e2e_tmp/pfx" WINEDEBUG=fixme-all \
             "$e2e_root/scripts/wine-run" "$e2e_tool/k207.exe" 2>>"$e2e_tmp/wine.log") &
         e2e_wine_pid=$!
-        e2e_win=
+        e2e_win= failure=
         while [ -z "$e2e_win" ]; do
             e2e_time_left || e2e_fail "the k207 window did not appear"
             kill -0 "$e2e_wine_pid" 2>/dev/null || break
+            # k207's own word that its window could not be created (its message box waits).
+            failure=$(tail -n +"$((lines + 1))" "$e2e_tmp/wine.log" 2>/dev/null |
+                grep -a -m1 '^k207: .* failed' || true)
+            if [ -n "$failure" ]; then
+                kill "$e2e_wine_pid" 2>/dev/null
+                break
+            fi
             e2e_win=$(xdotool search --name "^$e2e_title\$" 2>/dev/null | head -1 || true)
             [ -n "$e2e_win" ] || sleep 0.2
         done
         [ -n "$e2e_win" ] && break
         local status=0
         wait "$e2e_wine_pid" 2>/dev/null || status=$?
+        [ -n "$failure" ] || failure=$(tail -n +"$((lines + 1))" "$e2e_tmp/wine.log" 2>/dev/null |
+            grep -a -m1 '^k207: .* failed' || echo "no word from k207.exe")
         if [ "$attempt" = 3 ] ||
             [ "$(ls -l --time-style=+%s.%N "$e2e_tool" | md5sum)" != "$before" ]; then
-            e2e_fail "k207.exe ended (status $status) before its window showed"
+            e2e_fail "k207.exe ended (status $status) before its window showed: $failure"
         fi
-        e2e_log "k207.exe ended (status $status) before its window showed; starting it again"
+        e2e_log "k207.exe ended (status $status) before its window showed ($failure); starting it again"
+        echo "STARTUP-RETRY $e2e_case: status $status: $failure" >&2
         sleep 2
     done
     # The inspector returns once the window is visible; the focus then settles.
