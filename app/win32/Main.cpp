@@ -17,8 +17,9 @@ std::wstring SystemMessage(DWORD error) {
         nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
     std::wstring message(text != nullptr ? text : L"", text != nullptr ? n : 0);
     LocalFree(text);
-    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
-                                message.back() == L' ' || message.back() == L'.')) {
+    while (!message.empty() &&
+           (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ' ||
+            message.back() == L'.' || message.back() == L'。')) {
         message.pop_back();
     }
     return message;

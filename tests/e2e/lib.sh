@@ -104,11 +104,12 @@ e2e_set_dpi() { # dpi
 }
 
 # Starts k207.exe without arguments from the host's working folder and waits for its window.
-# Now and then under load, the first window of a fresh Wine prefix cannot be created. k207.exe
-# then names the failed call and its error on standard error (kept in wine.log, with Wine's own
-# messages) and shows a message box that says so. Such a start, with the tool's folder as it
-# was, is logged with that line and started again after a pause, up to three times, so that
-# only a tool that cannot show its window fails the case.
+# Now and then Wine's own start-up in a fresh prefix fails before k207 runs, with a line of
+# Wine's on standard error and status 1. And should k207.exe fail to create its window, it
+# names the failed call and its error on standard error and shows a message box. Both lines
+# are kept in wine.log. Such a start, with the tool's folder as it was, is logged with its
+# line and started again after a pause, up to three times, so that only a tool that cannot
+# show its window fails the case.
 e2e_launch() {
     local attempt before lines failure
     before=$(ls -l --time-style=+%s.%N "$e2e_tool" | md5sum)
@@ -134,8 +135,12 @@ e2e_launch() {
         [ -n "$e2e_win" ] && break
         local status=0
         wait "$e2e_wine_pid" 2>/dev/null || status=$?
+        # Else Wine's own first word: its start-up fails before k207's code runs (Debian's
+        # Wine: "wine: fixed a temporary directory error, please try running the same command
+        # again", status 1, now and then in a fresh prefix).
         [ -n "$failure" ] || failure=$(tail -n +"$((lines + 1))" "$e2e_tmp/wine.log" 2>/dev/null |
-            grep -a -m1 '^k207: .* failed' || echo "no word from k207.exe")
+            grep -a -m1 -v '^[0-9a-f]*:fixme:' || true)
+        [ -n "$failure" ] || failure="no word from k207.exe or Wine"
         if [ "$attempt" = 3 ] ||
             [ "$(ls -l --time-style=+%s.%N "$e2e_tool" | md5sum)" != "$before" ]; then
             e2e_fail "k207.exe ended (status $status) before its window showed: $failure"

@@ -336,6 +336,23 @@ write_held_open)
     }
     write_fails_case hold
     ;;
+no_window)
+    # Without a display no window can be created: k207.exe names the call that failed and its
+    # error (its message box cannot show either), ends with status 1, and leaves the exchange
+    # file as the host wrote it.
+    e2e_put_exchange sjis
+    cp "$exchange" "$e2e_tmp/exchange.before"
+    status=0
+    (cd "$e2e_tmp/host" && DISPLAY=:65000 timeout 60 env K207_WINEPREFIX="$e2e_tmp/pfx" \
+        "$e2e_root/scripts/wine-run" "$e2e_tool/k207.exe" 2>>"$e2e_tmp/wine.log") || status=$?
+    [ "$status" = 1 ] || e2e_fail "exit status $status without a window"
+    line=$(grep -a -m1 '^k207: ' "$e2e_tmp/wine.log" || true)
+    e2e_log "$line"
+    [[ $line =~ ^k207:\ CreateWindowExW.*\ failed:\ error\ [0-9]+ ]] ||
+        e2e_fail "the failed call is not named: '$line'"
+    cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed"
+    [ ! -e "$dat" ] || e2e_fail "settings file written"
+    ;;
 ok_minimised)
     # OK from a minimised window (Alt+Y reaches it: it keeps the keyboard) saves the place the
     # window is restored to, not the place Windows parks minimised windows at.
