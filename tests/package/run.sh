@@ -44,4 +44,10 @@ cmake --install "$consumer" --prefix "$work/consumer-prefix" >/dev/null
 installed=$(cd "$work/consumer-prefix" && find . -type f | sort)
 [ "$installed" = "./bin/consumer" ] || fail "the consumer's install put in place: $installed"
 
+if [ "$mode" = package ]; then
+    # The batch command comes with the package, of the library's version.
+    version=$(sed -n 's/^k207 //p' "$work/consumer.out")
+    batch=$("$work/prefix/bin/k207-batch" --version)
+    [ "$batch" = "k207-batch $version" ] || fail "installed k207-batch says '$batch', want $version"
+fi
 echo "package test ($mode): passed"
