@@ -6,7 +6,8 @@
 #   - --version says the zip's version;
 #   - --dump-json and --from-json give byte for byte what the native build's k207-batch gives,
 #     on the demo selection (UTF-8 and Shift-JIS, as the host writes it) and on generated
-#     files of every entity kind;
+#     drawings of 3000 entities (lines, polylines, circles, arcs, texts, solids, dimensions
+#     and points; UTF-8 and Shift-JIS);
 #   - the shipped Python example, with k207-batch started under Wine, moves the texts.
 # usage: json-bridge.sh ZIP NATIVE_BUILD_DIR
 # NATIVE_BUILD_DIR is a native build with k207-batch and the generator bench/k207_gen
