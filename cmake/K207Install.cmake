@@ -1,7 +1,8 @@
-# `cmake --install` puts the exchange library, its public headers and a CMake package in
-# place, so that another project can write
+# `cmake --install` puts the exchange library, its public headers, a CMake package and the
+# batch command k207-batch in place, so that another project can write
 #     find_package(k207 REQUIRED)
 #     target_link_libraries(mytool PRIVATE k207::exchange)
+# and run $<TARGET_FILE:k207::batch> (the JSON bridge) in its own tests.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -10,6 +11,9 @@ set(K207_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/k207)
 install(TARGETS k207exchange EXPORT k207Targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(TARGET k207-batch)
+    install(TARGETS k207-batch EXPORT k207Targets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 # The public headers, included as <k207/...>. Keyboard.h is the one OS service a
 # transformation may want directly: simulating Esc in its tests.
 install(FILES include/k207/JwwGaibu.h include/k207/MyFunc.h include/k207/Text.h include/k207/CommandList.h

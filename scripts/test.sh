@@ -11,7 +11,9 @@
 #      table, under Wine with code page 932 (and Xvfb for windows);
 #   5. the release zip (scripts/package.sh), built twice, from two copies of the sources in
 #      two folders, compared byte for byte, then unpacked into a folder whose path has
-#      Japanese characters and blanks and run under Wine on the demo selection.
+#      Japanese characters and blanks and run under Wine on the demo selection; and its JSON
+#      bridge, k207-batch.exe, checked against the native build and with the Python example
+#      (tests/release/json-bridge.sh).
 # Warnings are errors. Exits non-zero when anything fails.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -86,7 +88,7 @@ run_ctest windows "$build/win"
 # The zip of `scripts/package.sh` must not depend on where the sources or the build lie: the
 # second build is of a copy of the sources, in folders with Japanese characters and blanks.
 release_check() {
-    local epoch copy zip_a zip_b version
+    local epoch copy zip_a zip_b version status=0
     epoch=$(git log -1 --format=%ct)
     copy="$build/release-copy/ソース 2"
     rm -rf "$build/release-copy"
@@ -102,10 +104,12 @@ release_check() {
     version=$(basename "$zip_a" | sed 's/^k207-\(.*\)-windows-x64\.zip$/\1/')
     K207_ZIP=$zip_a K207_INSPECT=$build/win/tests/e2e/k207_inspect.exe \
         K207_E2E_TOOL_FOLDER="展開 テスト/k207 $version" K207_E2E_ARTEFACTS=$build/release-smoke \
-        bash tests/e2e/run-case.sh release_smoke
+        bash tests/e2e/run-case.sh release_smoke || status=1
+    bash tests/release/json-bridge.sh "$zip_a" "$build/native" || status=1
+    return $status
 }
 
-step "release zip: built twice and compared; the unpacked exe under Wine"
+step "release zip: built twice and compared; the unpacked exes under Wine"
 release_check || failed+=(release)
 
 echo

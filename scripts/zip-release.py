@@ -2,9 +2,12 @@
 """Writes the release zip from its parts, byte for byte the same on every machine: the
 entries in a fixed order with fixed times and attributes, no extra fields, no comment.
 The texts are made for Notepad: CR LF line ends, and a UTF-8 byte-order mark on the
-Japanese ones. The user guide drops its picture (the zip has no images) and says its
-version on its second line.
-usage: zip-release.py ZIP VERSION EXE ROOT EPOCH"""
+Japanese ones and the JSON page. The user guide drops its picture (the zip has no images)
+and says its version on its second line.
+The tool and the user's texts lie at the top; what a tool author needs (k207-batch.exe,
+the Python example and the JSON reference) lies in json-bridge/, so that a CAD user who
+copies only k207.exe meets none of it.
+usage: zip-release.py ZIP VERSION EXE BATCH_EXE ROOT EPOCH"""
 import os
 import re
 import sys
@@ -32,26 +35,46 @@ def read_text(path):
         return f.read()
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def main():
-    zip_path, version, exe, root, epoch = sys.argv[1:6]
+    zip_path, version, exe, batch, root, epoch = sys.argv[1:7]
     stamp = time.gmtime(max(int(epoch), 315532800))  # the zip format starts in 1980
-    with open(exe, "rb") as f:
-        exe_bytes = f.read()
+    source = lambda *parts: os.path.join(root, *parts)
+    text = lambda bom, *parts: notepad_text(read_text(source(*parts)), bom)
+    bridge = "json-bridge/"
     entries = [
-        ("k207.exe", exe_bytes),
-        ("README-ja.txt", notepad_text(guide(os.path.join(root, "docs", "guide-ja.md"), version), True)),
-        ("LICENSE.txt", notepad_text(read_text(os.path.join(root, "LICENSE")), False)),
-        ("CHANGELOG.txt", notepad_text(read_text(os.path.join(root, "CHANGELOG.md")), True)),
+        ("k207.exe", read_bytes(exe)),
+        ("README-ja.txt", notepad_text(guide(source("docs", "guide-ja.md"), version), True)),
+        ("LICENSE.txt", text(False, "LICENSE")),
+        ("CHANGELOG.txt", text(True, "CHANGELOG.md")),
+        (bridge, None),
+        (bridge + "k207-batch.exe", read_bytes(batch)),
+        # The batch file must keep CR LF; Python and JSON read either. A byte-order mark
+        # would break the batch file and is not allowed in JSON.
+        (bridge + "move_texts.bat", text(False, "examples", "python", "move_texts.bat")),
+        (bridge + "move_texts.py", text(False, "examples", "python", "move_texts.py")),
+        (bridge + "json.md", text(True, "docs", "json.md")),
+        (bridge + "k207-model.schema.json", text(False, "docs", "k207-model.schema.json")),
     ]
     os.makedirs(os.path.dirname(os.path.abspath(zip_path)), exist_ok=True)
     temp = zip_path + ".part"
     with zipfile.ZipFile(temp, "w") as z:
         for name, data in entries:
             info = zipfile.ZipInfo(name, date_time=stamp[:6])
-            info.compress_type = zipfile.ZIP_DEFLATED
-            info.create_system = 3  # Unix mode bits: plain rw-r--r-- files wherever unpacked
-            info.external_attr = 0o100644 << 16
-            z.writestr(info, data, compresslevel=9)
+            # Unix mode bits, so that the entries unpack as plain rwxr-xr-x folders and
+            # rw-r--r-- files wherever they are unpacked; a folder has the DOS folder flag too.
+            info.create_system = 3
+            if data is None:
+                info.external_attr = 0o040755 << 16 | 0x10
+                z.writestr(info, b"")
+            else:
+                info.compress_type = zipfile.ZIP_DEFLATED
+                info.external_attr = 0o100644 << 16
+                z.writestr(info, data, compresslevel=9)
     os.replace(temp, zip_path)
 
 

@@ -1,4 +1,4 @@
-// k207.exe's version for the version resource, from the build's one version.
+// The version resource's version of k207.exe and k207-batch.exe, from the build's one version.
 #pragma once
 
 #include <k207/Version.h>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Reads the import table of k207.exe (objdump -p) and fails when the exe could not start on
-# every Windows it is meant for, or is not one self-contained file:
+# Reads the import table of a released exe, k207.exe or k207-batch.exe (objdump -p), and
+# fails when the exe could not start on every Windows it is meant for, or is not one
+# self-contained file:
 #   - a DLL outside the short list of system DLLs it needs;
 #   - a mingw runtime DLL (libstdc++, libgcc, libwinpthread) that would have to lie beside it;
 #   - a function that Windows 7 SP1 lacks (post-win7-functions.txt), which must be looked

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The release zip as a tool author gets it: the exact list of its entries (the tool and the
+# user's texts at the top, the JSON bridge in json-bridge/), the import table and version
+# resource of both exes, then json-bridge/k207-batch.exe unpacked into a folder whose path has
+# Japanese characters and blanks and run under Wine:
+#   - --version says the zip's version;
+#   - --dump-json and --from-json give byte for byte what the native build's k207-batch gives,
+#     on the demo selection (UTF-8 and Shift-JIS, as the host writes it) and on generated
+#     drawings of 3000 entities (lines, polylines, circles, arcs, texts, solids, dimensions
+#     and points; UTF-8 and Shift-JIS);
+#   - the shipped Python example, with k207-batch started under Wine, moves the texts.
+# usage: json-bridge.sh ZIP NATIVE_BUILD_DIR
+# NATIVE_BUILD_DIR is a native build with k207-batch and the generator bench/k207_gen
+# (K207_BENCH=ON). Few, short Wine runs: fifteen, on small files.
+set -euo pipefail
+zip=$(realpath "$1") native=$(realpath "$2")
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+here=$root/tests/release
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: json-bridge: $*" >&2; exit 1; }
+
+version=$(basename "$zip" | sed -n 's/^k207-\(.*\)-windows-x64\.zip$/\1/p')
+[ -n "$version" ] || fail "no version in the name of $zip"
+native_batch=$native/cli/k207-batch gen=$native/bench/k207_gen
+[ -x "$native_batch" ] && [ -x "$gen" ] || fail "no k207-batch or bench/k207_gen in $native"
+
+# A CAD user who copies k207.exe alone finds the same four files at the top as ever.
+entries=$(python3 -c 'import sys, zipfile
+print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")
+expected='k207.exe
+README-ja.txt
+LICENSE.txt
+CHANGELOG.txt
+json-bridge/
+json-bridge/k207-batch.exe
+json-bridge/move_texts.bat
+json-bridge/move_texts.py
+json-bridge/json.md
+json-bridge/k207-model.schema.json'
+[ "$entries" = "$expected" ] || fail "the zip holds:"$'\n'"$entries"
+
+unpacked="$work/展開 テスト/k207 $version"
+mkdir -p "$unpacked"
+python3 -m zipfile -e "$zip" "$unpacked"
+bridge=$unpacked/json-bridge
+for exe in "$unpacked/k207.exe" "$bridge/k207-batch.exe"; do
+    bash "$here/check-imports.sh" "$exe" || fail "$(basename "$exe"): import table"
+    python3 "$here/check-version.py" "$exe" "$version" || fail "$(basename "$exe"): version"
+done
+
+wine_batch() { "$root/scripts/wine-run" "$bridge/k207-batch.exe" "$@"; }
+said=$(wine_batch --version) || fail "k207-batch.exe --version failed"
+[ "$said" = "k207-batch $version" ] || fail "k207-batch.exe --version says '$said'"
+echo "k207-batch.exe --version: $said"
+
+# The selections, as the host writes them: CR LF, UTF-8 with a byte-order mark or Shift-JIS.
+files=$work/files
+mkdir -p "$files"
+cd "$files"
+{ printf '\xef\xbb\xbf'; sed 's/$/\r/' "$root/demo/JWC_TEMP.TXT"; } >demo_utf8.txt
+sed 's/$/\r/' "$root/demo/JWC_TEMP.TXT" | iconv -f UTF-8 -t CP932 >demo_sjis.txt
+"$gen" --entities 3000 --seed 7 -o gen_utf8.txt
+"$gen" --entities 3000 --seed 8 --sjis -o gen_sjis.txt
+
+for input in demo_utf8 demo_sjis gen_utf8 gen_sjis; do
+    "$native_batch" --dump-json "$input.txt" >"$input.native.json"
+    wine_batch --dump-json "$input.txt" >"$input.wine.json" 2>"$input.err" ||
+        fail "$input: --dump-json failed: $(cat "$input.err")"
+    cmp "$input.native.json" "$input.wine.json" || fail "$input: the dumps differ"
+    "$native_batch" --from-json "$input.native.json" -o "$input.native.out" --replace 2>/dev/null
+    wine_batch --from-json "$input.native.json" -o "$input.wine.out" --replace 2>"$input.err" ||
+        fail "$input: --from-json failed: $(cat "$input.err")"
+    cmp "$input.native.out" "$input.wine.out" || fail "$input: the commands differ"
+    echo "$input: the same dump ($(stat -c %s "$input.wine.json") bytes) and commands as native"
+done
+
+# The example as shipped, run as the host runs it, with the shipped exe under Wine behind
+# the name k207-batch, on the Shift-JIS selection of the native example test. (Not on the
+# demo: its polyline comes back as loose lines, which that test counts as a change.)
+wrapper=$work/k207-batch-under-wine
+printf '#!/usr/bin/env bash\nexec %q %q "$@"\n' "$root/scripts/wine-run" "$bridge/k207-batch.exe" \
+    >"$wrapper"
+chmod +x "$wrapper"
+python3 "$root/tests/examples/python_example_test.py" "$wrapper" "$bridge" \
+    "$root/tests/data/app/JWC_TEMP_sjis.TXT" || fail "the Python example"
+echo "json-bridge: passed"
