@@ -156,46 +156,20 @@ bool WriteCommands(const TJGdata &jg, TextView target) {
     return jg.WriteCommandFile(target);
 }
 
-// Takes the first queued line out of the list.
-void DropFirstLine(TJGdata &jg) {
-    const std::string_view bytes = jg.t_Mem.Bytes(jg.t_MemN);
-    CommandList rest;
-    rest.Reserve(bytes.size(), static_cast<std::size_t>(jg.t_MemN));
-    int32_t n = 0;
-    // Every stored line ends in CR LF and holds neither character itself.
-    for (std::size_t at = bytes.find("\r\n") + 2; at < bytes.size();) {
-        const std::size_t end = bytes.find("\r\n", at);
-        rest.StoreBytes(n++, bytes.substr(at, end - at), jg.t_Mem.HasLoneSurrogates());
-        at = end + 2;
-    }
-    jg.t_Mem = std::move(rest);
-    jg.t_MemN = n;
-}
-
 // Queues the model's entities as the tool writes its selection back: with `replace` "hd"
-// first, so that the host deletes the selection; every entity in drawing order (S_EntAll,
-// or S_EntAllp with `groupPolylines`); then the host's layer group and layer. False when a
-// held Esc key stopped the re-emission, which empties the list.
+// first, so that the host deletes the selection; then every entity in drawing order
+// (S_EntAll, or S_EntAllp with `groupPolylines`), which ends on the host's layer group and
+// layer. False when a held Esc key stopped the re-emission, which empties the list.
 bool QueueModel(TJGdata &jg, bool replace, bool groupPolylines) {
-    // "hd" goes first in every case: a list that still begins with it tells a finished
-    // re-emission from a stopped one. Without `replace` it is taken out again.
-    jg.SendMem(u"hd");
+    if (replace) {
+        jg.SendMem(u"hd");
+    }
     if (groupPolylines) {
         jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
     } else {
         jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     }
-    // A held Esc empties the whole list, and only the closing layer commands (never "hd")
-    // can stand where "hd" was.
-    if (jg.t_MemN < 1 || jg.t_Mem[0] != u"hd") {
-        return false;
-    }
-    jg.S_LGrp(jg.CurLGrp);
-    jg.S_Lay(jg.CurLay);
-    if (!replace) {
-        DropFirstLine(jg);
-    }
-    return true;
+    return !jg.StoppedByEsc();
 }
 
 // --from-json: the model from JSON, its commands to OUT.

@@ -392,7 +392,7 @@ class TJGdata {
     // a4 line type, a5 width, a6 text colour (texts then written as free size), a7 "cc" code,
     // each unless -1, which keeps the entity's own value. The tool passes -1 x 7 and 0.
     // Esc held at every 100th entity stops the walk and empties the whole command list
-    // (StopJwwGaibu); the closing layer commands still follow.
+    // (StopJwwGaibu); the closing layer commands still follow. StoppedByEsc tells afterwards.
     void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                   int32_t a7, int32_t a8);
     // As S_EntAll, but the lines of each polyline (CrvNo > 0) are held back and written after
@@ -400,8 +400,14 @@ class TJGdata {
     // also polled once per polyline number.
     void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                    int32_t a7, int32_t a8);
+    // True when the last S_EntAll or S_EntAllp was stopped by a held Esc key and so emptied
+    // the command list, with all the caller had queued before it ("hd" too): written now, the
+    // list makes the host change nothing. False before the first walk and after one that ran
+    // to the end; each walk sets it anew. The list cannot tell it: a stopped walk still
+    // queues the closing layer commands.
+    bool StoppedByEsc() const { return stoppedByEsc_; }
     // Empties the command list (everything queued so far, by anyone); the running state and
-    // the force flags keep their values.
+    // the force flags keep their values. StoppedByEsc is not changed.
     void StopJwwGaibu();
 
     // ==== Appending entities in memory ====
@@ -629,6 +635,8 @@ class TJGdata {
     int32_t aSCol = 0; // display colour of the solid colour last set by A_SCol, A_SColRGB
 
   private:
+    bool stoppedByEsc_ = false; // what StoppedByEsc tells
+
     // Reader
     struct LineRules; // the rule table and its handlers
     void ReadTempLine(TextView line);
