@@ -172,23 +172,40 @@ bool QueueModel(TJGdata &jg, bool replace, bool groupPolylines) {
     return !jg.StoppedByEsc();
 }
 
-// --from-json: the model from JSON, its commands to OUT.
-int RunFromJson(const Options &o, TJGdata &jg, std::string &err) {
-    const bool standardInput = *o.fromJson == u"-";
-    const Text source = standardInput ? Text(u"standard input") : *o.fromJson;
+// Where the model comes from, as the messages name it.
+Text SourceOf(const Options &o) {
+    if (!o.fromJson) {
+        return o.input;
+    }
+    return *o.fromJson == u"-" ? Text(u"standard input") : *o.fromJson;
+}
+
+// Reads the model: the exchange file, or with --from-json the JSON model (a file, or
+// standard input). False, with one line in `err`, when it cannot be read.
+bool ReadModel(const Options &o, TJGdata &jg, std::string &err) {
+    if (!o.fromJson) {
+        if (!jg.OpenTempFile(o.input)) {
+            Fail(err, "cannot read", o.input, platform::LastFileError());
+            return false;
+        }
+        return true;
+    }
     std::string json;
-    if (!(standardInput ? platform::ReadStandardInput(json)
-                        : platform::ReadFileBytes(*o.fromJson, json))) {
-        Fail(err, "cannot read", source, platform::LastFileError());
-        return kBatchFileError;
+    if (!(*o.fromJson == u"-" ? platform::ReadStandardInput(json)
+                              : platform::ReadFileBytes(*o.fromJson, json))) {
+        Fail(err, "cannot read", SourceOf(o), platform::LastFileError());
+        return false;
     }
     std::string why;
     if (!ReadJsonModel(json, jg, why)) {
-        Fail(err, "cannot read", source, why);
-        return kBatchFileError;
+        Fail(err, "cannot read", SourceOf(o), why);
+        return false;
     }
-    std::string().swap(json); // the model holds it all now
-    jg.S_Init();
+    return true; // the model holds it all now; the JSON text goes
+}
+
+// --from-json: the model's entities to OUT.
+int WriteFromJson(const Options &o, TJGdata &jg, std::string &err) {
     const Text &target = *o.output;
     if (!QueueModel(jg, o.replace, o.groupPolylines)) {
         Fail(err, "stopped by the Esc key; nothing written to", target, {});
@@ -199,24 +216,13 @@ int RunFromJson(const Options &o, TJGdata &jg, std::string &err) {
         return kBatchFileError;
     }
     err += "k207-batch: wrote " + Utf8(target) + ": " + std::to_string(jg.EntN) +
-           (jg.EntN == 1 ? " entity" : " entities") + " from " + Utf8(source) + "; " +
+           (jg.EntN == 1 ? " entity" : " entities") + " from " + Utf8(SourceOf(o)) + "; " +
            Count(jg.EntBlkN, "block reference") + " not written back\n";
     return kBatchOk;
 }
 
-int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
-    if (o.fromJson) {
-        return RunFromJson(o, jg, err);
-    }
-    if (!jg.OpenTempFile(o.input)) {
-        Fail(err, "cannot read", o.input, platform::LastFileError());
-        return kBatchFileError;
-    }
-    if (o.dumpJson) {
-        DumpJson(jg, out);
-        return kBatchOk;
-    }
-    jg.S_Init();
+// The tool's OK pass: the corrected selection over the exchange file, or to OUT.
+int WritePass(const Options &o, TJGdata &jg, std::string &err) {
     const WriteBackResult done = QueueWriteBack(jg, o.negativeOnly, o.groupPolylines, nullptr);
     if (!done.complete) {
         Fail(err, "stopped by the Esc key; nothing written to", o.input, {});
@@ -229,6 +235,22 @@ int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
     }
     Report(err, target, done.texts, jg.EntBlkN);
     return kBatchOk;
+}
+
+int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
+    if (!ReadModel(o, jg, err)) {
+        return kBatchFileError;
+    }
+    // Here, right after reading, whatever was read: the reader leaves its attribute state in
+    // the very fields where the writer remembers the last command of each kind, so without
+    // S_Init the first entities would lose the colour, line type ... commands that match the
+    // file's last ones. (A dump does not look at that state.)
+    jg.S_Init();
+    if (o.dumpJson) {
+        DumpJson(jg, out);
+        return kBatchOk;
+    }
+    return o.fromJson ? WriteFromJson(o, jg, err) : WritePass(o, jg, err);
 }
 
 } // namespace
