@@ -35,7 +35,8 @@ constexpr char kUsage[] =
     "                     to be added to the drawing\n"
     "  --replace          with --from-json: delete the selection first (\"hd\"), as the\n"
     "                     tool does, so that the entities replace it\n"
-    "After writing, one line on standard error says what was written.\n"
+    "After writing, one line on standard error says what was written; a second one\n"
+    "warns when the CAD program will delete block references of the selection.\n"
     "Exit status: 0 done, 1 a file could not be read (or holds a bad JSON model) or\n"
     "written (nothing changed), 2 bad arguments.\n";
 
@@ -142,12 +143,21 @@ std::string Count(int32_t n, std::string_view one) {
 }
 
 // What the pass did, for scripts and people: texts changed out of texts read, and the
-// block references that the write-back leaves out.
+// block references that the write-back leaves out. Those are lost from the drawing: the file
+// begins with "hd", so the host deletes them with the rest of the selection, and nothing
+// draws them again. A person must hear that in words, not only as a count.
 void Report(std::string &err, TextView target, const PassCounts &c, int32_t blocks) {
     err += "k207-batch: wrote " + Utf8(target) + ": corrected " + std::to_string(c.changed) +
            " of " + Count(c.texts, "text") + " (spacing " + std::to_string(c.spacing) + ", size " +
            std::to_string(c.size) + ", cut " + std::to_string(c.cut) + "); " +
            Count(blocks, "block reference") + " not written back\n";
+    if (blocks > 0) {
+        err += "k207-batch: the CAD program will delete " +
+               (blocks == 1 ? std::string("the block reference")
+                            : "the " + Count(blocks, "block reference")) +
+               " with the rest of the selection and not draw " + (blocks == 1 ? "it" : "them") +
+               " again\n";
+    }
 }
 
 // Writes the command list to `target`, all or nothing: unlike SaveTempFile, a failed
