@@ -642,6 +642,42 @@ TEST(JsonModel, RandomEditsOfTheEntityListReadBack) {
     EXPECT_GT(edited, 300); // the files were not all empty
 }
 
+// What a JavaScript program does to a dump it reads and writes back: JSON.stringify(-0) is
+// "0", so every negative zero comes back positive.
+std::string WithoutNegativeZeros(std::string json) {
+    const auto isAny = [](char c, std::string_view set) {
+        return set.find(c) != std::string_view::npos;
+    };
+    for (std::size_t i = 1; i + 2 < json.size(); ++i) {
+        if (json[i] == '-' && json[i + 1] == '0' && isAny(json[i - 1], ":[,") &&
+            isAny(json[i + 2], ",]}\n")) {
+            json.erase(i, 1);
+        }
+    }
+    return json;
+}
+
+// docs/json.md promises that this is harmless: the commands never tell -0 from 0.
+TEST(JsonModel, NegativeZerosWrittenAsZerosGiveTheSameCommands) {
+    TempDir dir;
+    ExchangeGen gen(20261218);
+    int withNegativeZeros = 0;
+    for (int i = 0; i < 120; ++i) {
+        SCOPED_TRACE(i);
+        dir.Write(u"JWC_TEMP.TXT", gen.File());
+        TJGdata read;
+        ASSERT_TRUE(read.OpenTempFile(dir.Path(u"JWC_TEMP.TXT")));
+        const std::string json = Dump(read);
+        const std::string fromJavaScript = WithoutNegativeZeros(json);
+        withNegativeZeros += fromJavaScript != json ? 1 : 0;
+        TJGdata back;
+        std::string error;
+        ASSERT_TRUE(ReadJsonModel(fromJavaScript, back, error)) << error;
+        EXPECT_EQ(CommandBytes(back), CommandBytes(read)) << json;
+    }
+    EXPECT_GT(withNegativeZeros, 30);
+}
+
 TEST(JsonModel, FixtureExchangeFilesWriteTheSameBytesThroughJson) {
     const char *const fixtures[] = {
         "app/JWC_TEMP_utf8.TXT",
