@@ -119,7 +119,6 @@ WriteBackResult QueueWriteBack(TJGdata &jg, bool negativeOnly, bool groupPolylin
     }
     WriteBackResult result;
     result.texts = ZeroTextSpacing(jg, negativeOnly);
-    const int32_t hd = jg.t_MemN;
     jg.SendMem(u"hd"); // the host deletes its selection before drawing our copy of it
     if (groupPolylines) {
         jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
@@ -129,9 +128,7 @@ WriteBackResult QueueWriteBack(TJGdata &jg, bool negativeOnly, bool groupPolylin
     if (status) {
         status(kStatusWriting);
     }
-    // A held Esc empties the whole list, and only the closing layer commands (never "hd")
-    // can stand where "hd" was.
-    result.complete = jg.t_MemN > hd && jg.t_Mem[hd] == u"hd";
+    result.complete = !jg.StoppedByEsc();
     jg.S_LGrp(jg.CurLGrp);
     jg.S_Lay(jg.CurLay);
     return result;

@@ -35,7 +35,8 @@ constexpr char kUsage[] =
     "                     to be added to the drawing\n"
     "  --replace          with --from-json: delete the selection first (\"hd\"), as the\n"
     "                     tool does, so that the entities replace it\n"
-    "After writing, one line on standard error says what was written.\n"
+    "After writing, one line on standard error says what was written; a second one\n"
+    "warns when the CAD program will delete block references of the selection.\n"
     "Exit status: 0 done, 1 a file could not be read (or holds a bad JSON model) or\n"
     "written (nothing changed), 2 bad arguments.\n";
 
@@ -142,12 +143,21 @@ std::string Count(int32_t n, std::string_view one) {
 }
 
 // What the pass did, for scripts and people: texts changed out of texts read, and the
-// block references that the write-back leaves out.
+// block references that the write-back leaves out. Those are lost from the drawing: the file
+// begins with "hd", so the host deletes them with the rest of the selection, and nothing
+// draws them again. A person must hear that in words, not only as a count.
 void Report(std::string &err, TextView target, const PassCounts &c, int32_t blocks) {
     err += "k207-batch: wrote " + Utf8(target) + ": corrected " + std::to_string(c.changed) +
            " of " + Count(c.texts, "text") + " (spacing " + std::to_string(c.spacing) + ", size " +
            std::to_string(c.size) + ", cut " + std::to_string(c.cut) + "); " +
            Count(blocks, "block reference") + " not written back\n";
+    if (blocks > 0) {
+        err += "k207-batch: the CAD program will delete " +
+               (blocks == 1 ? std::string("the block reference")
+                            : "the " + Count(blocks, "block reference")) +
+               " with the rest of the selection and not draw " + (blocks == 1 ? "it" : "them") +
+               " again\n";
+    }
 }
 
 // Writes the command list to `target`, all or nothing: unlike SaveTempFile, a failed
@@ -156,65 +166,56 @@ bool WriteCommands(const TJGdata &jg, TextView target) {
     return jg.WriteCommandFile(target);
 }
 
-// Takes the first queued line out of the list.
-void DropFirstLine(TJGdata &jg) {
-    const std::string_view bytes = jg.t_Mem.Bytes(jg.t_MemN);
-    CommandList rest;
-    rest.Reserve(bytes.size(), static_cast<std::size_t>(jg.t_MemN));
-    int32_t n = 0;
-    // Every stored line ends in CR LF and holds neither character itself.
-    for (std::size_t at = bytes.find("\r\n") + 2; at < bytes.size();) {
-        const std::size_t end = bytes.find("\r\n", at);
-        rest.StoreBytes(n++, bytes.substr(at, end - at), jg.t_Mem.HasLoneSurrogates());
-        at = end + 2;
-    }
-    jg.t_Mem = std::move(rest);
-    jg.t_MemN = n;
-}
-
 // Queues the model's entities as the tool writes its selection back: with `replace` "hd"
-// first, so that the host deletes the selection; every entity in drawing order (S_EntAll,
-// or S_EntAllp with `groupPolylines`); then the host's layer group and layer. False when a
-// held Esc key stopped the re-emission, which empties the list.
+// first, so that the host deletes the selection; then every entity in drawing order
+// (S_EntAll, or S_EntAllp with `groupPolylines`), which ends on the host's layer group and
+// layer. False when a held Esc key stopped the re-emission, which empties the list.
 bool QueueModel(TJGdata &jg, bool replace, bool groupPolylines) {
-    // "hd" goes first in every case: a list that still begins with it tells a finished
-    // re-emission from a stopped one. Without `replace` it is taken out again.
-    jg.SendMem(u"hd");
+    if (replace) {
+        jg.SendMem(u"hd");
+    }
     if (groupPolylines) {
         jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
     } else {
         jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     }
-    // A held Esc empties the whole list, and only the closing layer commands (never "hd")
-    // can stand where "hd" was.
-    if (jg.t_MemN < 1 || jg.t_Mem[0] != u"hd") {
-        return false;
-    }
-    jg.S_LGrp(jg.CurLGrp);
-    jg.S_Lay(jg.CurLay);
-    if (!replace) {
-        DropFirstLine(jg);
-    }
-    return true;
+    return !jg.StoppedByEsc();
 }
 
-// --from-json: the model from JSON, its commands to OUT.
-int RunFromJson(const Options &o, TJGdata &jg, std::string &err) {
-    const bool standardInput = *o.fromJson == u"-";
-    const Text source = standardInput ? Text(u"standard input") : *o.fromJson;
+// Where the model comes from, as the messages name it.
+Text SourceOf(const Options &o) {
+    if (!o.fromJson) {
+        return o.input;
+    }
+    return *o.fromJson == u"-" ? Text(u"standard input") : *o.fromJson;
+}
+
+// Reads the model: the exchange file, or with --from-json the JSON model (a file, or
+// standard input). False, with one line in `err`, when it cannot be read.
+bool ReadModel(const Options &o, TJGdata &jg, std::string &err) {
+    if (!o.fromJson) {
+        if (!jg.OpenTempFile(o.input)) {
+            Fail(err, "cannot read", o.input, platform::LastFileError());
+            return false;
+        }
+        return true;
+    }
     std::string json;
-    if (!(standardInput ? platform::ReadStandardInput(json)
-                        : platform::ReadFileBytes(*o.fromJson, json))) {
-        Fail(err, "cannot read", source, platform::LastFileError());
-        return kBatchFileError;
+    if (!(*o.fromJson == u"-" ? platform::ReadStandardInput(json)
+                              : platform::ReadFileBytes(*o.fromJson, json))) {
+        Fail(err, "cannot read", SourceOf(o), platform::LastFileError());
+        return false;
     }
     std::string why;
     if (!ReadJsonModel(json, jg, why)) {
-        Fail(err, "cannot read", source, why);
-        return kBatchFileError;
+        Fail(err, "cannot read", SourceOf(o), why);
+        return false;
     }
-    std::string().swap(json); // the model holds it all now
-    jg.S_Init();
+    return true; // the model holds it all now; the JSON text goes
+}
+
+// --from-json: the model's entities to OUT.
+int WriteFromJson(const Options &o, TJGdata &jg, std::string &err) {
     const Text &target = *o.output;
     if (!QueueModel(jg, o.replace, o.groupPolylines)) {
         Fail(err, "stopped by the Esc key; nothing written to", target, {});
@@ -225,24 +226,13 @@ int RunFromJson(const Options &o, TJGdata &jg, std::string &err) {
         return kBatchFileError;
     }
     err += "k207-batch: wrote " + Utf8(target) + ": " + std::to_string(jg.EntN) +
-           (jg.EntN == 1 ? " entity" : " entities") + " from " + Utf8(source) + "; " +
+           (jg.EntN == 1 ? " entity" : " entities") + " from " + Utf8(SourceOf(o)) + "; " +
            Count(jg.EntBlkN, "block reference") + " not written back\n";
     return kBatchOk;
 }
 
-int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
-    if (o.fromJson) {
-        return RunFromJson(o, jg, err);
-    }
-    if (!jg.OpenTempFile(o.input)) {
-        Fail(err, "cannot read", o.input, platform::LastFileError());
-        return kBatchFileError;
-    }
-    if (o.dumpJson) {
-        DumpJson(jg, out);
-        return kBatchOk;
-    }
-    jg.S_Init();
+// The tool's OK pass: the corrected selection over the exchange file, or to OUT.
+int WritePass(const Options &o, TJGdata &jg, std::string &err) {
     const WriteBackResult done = QueueWriteBack(jg, o.negativeOnly, o.groupPolylines, nullptr);
     if (!done.complete) {
         Fail(err, "stopped by the Esc key; nothing written to", o.input, {});
@@ -255,6 +245,22 @@ int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
     }
     Report(err, target, done.texts, jg.EntBlkN);
     return kBatchOk;
+}
+
+int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
+    if (!ReadModel(o, jg, err)) {
+        return kBatchFileError;
+    }
+    // Here, right after reading, whatever was read: the reader leaves its attribute state in
+    // the very fields where the writer remembers the last command of each kind, so without
+    // S_Init the first entities would lose the colour, line type ... commands that match the
+    // file's last ones. (A dump does not look at that state.)
+    jg.S_Init();
+    if (o.dumpJson) {
+        DumpJson(jg, out);
+        return kBatchOk;
+    }
+    return o.fromJson ? WriteFromJson(o, jg, err) : WritePass(o, jg, err);
 }
 
 } // namespace

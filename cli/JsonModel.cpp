@@ -18,14 +18,10 @@
 namespace k207 {
 namespace {
 
-// The kinds in the order of their numbers: EntN first, then yn 1 to 15.
-constexpr std::size_t kCounts = 16;
-
 struct Reader {
     explicit Reader(std::string_view json) : c(json) {}
     JsonCursor c;
-    std::string name;                                     // member names, reused
-    std::array<std::optional<int32_t>, kCounts> declared; // the counts the input states
+    std::string name; // member names, reused
 };
 
 template <class R> struct Field {
@@ -265,14 +261,13 @@ bool Read(Reader &r, TMojisyu &v) {
 // ---- Entities ----
 
 // Appends a record of the kind to its array and the drawing order, then reads it from the
-// JSON when `given` (else it keeps the record's defaults). `index` gets its index.
-template <auto Count, auto Array>
-bool AppendRecord(Reader &r, TJGdata &g, int32_t yn, bool given, int32_t &index) {
+// JSON when `given` (else it keeps the record's defaults). Its index within the kind and the
+// counts follow from the appending alone.
+template <auto Count, auto Array> bool AppendRecord(Reader &r, TJGdata &g, int32_t yn, bool given) {
     int32_t &n = g.*Count;
     if (n == std::numeric_limits<int32_t>::max() || g.EntN == std::numeric_limits<int32_t>::max()) {
         return r.c.Fail("more entities than a model can count");
     }
-    index = n;
     g.SetEntNo(yn, n);
     ++n;
     auto &records = g.*Array;
@@ -282,46 +277,37 @@ bool AppendRecord(Reader &r, TJGdata &g, int32_t yn, bool given, int32_t &index)
     return !given || Read(r, record);
 }
 
-struct Kind {
-    std::string_view countName; // the count's field in the JSON and the model
-    int32_t TJGdata::*count;
-    bool (*append)(Reader &, TJGdata &, int32_t yn, bool given, int32_t &index);
+// The appender of each kind, by kind number: kAppend[yn - 1].
+using Appender = bool (*)(Reader &, TJGdata &, int32_t yn, bool given);
+constexpr Appender kAppend[] = {
+    &AppendRecord<&TJGdata::EntLineN, &TJGdata::EntLine>,
+    &AppendRecord<&TJGdata::EntCircN, &TJGdata::EntCirc>,
+    &AppendRecord<&TJGdata::EntArcN, &TJGdata::EntArc>,
+    &AppendRecord<&TJGdata::EntTextN, &TJGdata::EntText>,
+    &AppendRecord<&TJGdata::EntPntN, &TJGdata::EntPnt>,
+    &AppendRecord<&TJGdata::EntMarkN, &TJGdata::EntMark>,
+    &AppendRecord<&TJGdata::EntDimN, &TJGdata::EntDim>,
+    &AppendRecord<&TJGdata::EntBlkN, &TJGdata::EntBlk>,
+    &AppendRecord<&TJGdata::EntSld2N, &TJGdata::EntSld2>,
+    &AppendRecord<&TJGdata::EntSld3N, &TJGdata::EntSld3>,
+    &AppendRecord<&TJGdata::EntSld4N, &TJGdata::EntSld4>,
+    &AppendRecord<&TJGdata::EntSldCN, &TJGdata::EntSldC>,
+    &AppendRecord<&TJGdata::EntSldEN, &TJGdata::EntSldE>,
+    &AppendRecord<&TJGdata::EntSldON, &TJGdata::EntSldO>,
+    &AppendRecord<&TJGdata::EntSldGN, &TJGdata::EntSldG>,
 };
-
-template <auto Count, auto Array> constexpr Kind K(std::string_view countName) {
-    return {countName, Count, &AppendRecord<Count, Array>};
-}
-
-// By kind number: kKinds[yn - 1].
-constexpr Kind kKinds[] = {
-    K<&TJGdata::EntLineN, &TJGdata::EntLine>("EntLineN"),
-    K<&TJGdata::EntCircN, &TJGdata::EntCirc>("EntCircN"),
-    K<&TJGdata::EntArcN, &TJGdata::EntArc>("EntArcN"),
-    K<&TJGdata::EntTextN, &TJGdata::EntText>("EntTextN"),
-    K<&TJGdata::EntPntN, &TJGdata::EntPnt>("EntPntN"),
-    K<&TJGdata::EntMarkN, &TJGdata::EntMark>("EntMarkN"),
-    K<&TJGdata::EntDimN, &TJGdata::EntDim>("EntDimN"),
-    K<&TJGdata::EntBlkN, &TJGdata::EntBlk>("EntBlkN"),
-    K<&TJGdata::EntSld2N, &TJGdata::EntSld2>("EntSld2N"),
-    K<&TJGdata::EntSld3N, &TJGdata::EntSld3>("EntSld3N"),
-    K<&TJGdata::EntSld4N, &TJGdata::EntSld4>("EntSld4N"),
-    K<&TJGdata::EntSldCN, &TJGdata::EntSldC>("EntSldCN"),
-    K<&TJGdata::EntSldEN, &TJGdata::EntSldE>("EntSldEN"),
-    K<&TJGdata::EntSldON, &TJGdata::EntSldO>("EntSldON"),
-    K<&TJGdata::EntSldGN, &TJGdata::EntSldG>("EntSldGN"),
-};
-static_assert(std::size(kKinds) + 1 == kCounts);
+static_assert(std::size(kAppend) == kYnSldG);
 
 // One entry {"yn", "no", "record"}. The record's type follows from "yn"; when "record" comes
-// first it is skipped (checked) and read once "yn" is known.
+// first it is skipped (checked) and read once "yn" is known. "no" follows from the entry's
+// place: the record's index within its kind is what it gets here, so a "no" that an edit of
+// the list has made stale is not used (it must still be an integer).
 bool ReadEntity(Reader &r, TJGdata &g) {
     constexpr std::string_view kNames[] = {"yn", "no", "record"};
     std::optional<int32_t> yn;
-    std::optional<int32_t> no;
     std::optional<JsonCursor::Mark> recordLater;
     bool appended = false;
     bool seen[3] = {};
-    int32_t index = 0;
     if (!r.c.BeginObject()) {
         return false;
     }
@@ -347,13 +333,12 @@ bool ReadEntity(Reader &r, TJGdata &g) {
             }
             yn = v;
         } else if (k == 1) {
-            if (!r.c.ReadInt32(v)) {
+            if (!r.c.ReadInt32(v)) { // the value itself is not used (above)
                 return false;
             }
-            no = v;
         } else if (yn) {
             appended = true;
-            if (!kKinds[*yn - 1].append(r, g, *yn, true, index)) {
+            if (!kAppend[*yn - 1](r, g, *yn, true)) {
                 return false;
             }
         } else {
@@ -374,14 +359,10 @@ bool ReadEntity(Reader &r, TJGdata &g) {
         if (recordLater) {
             r.c.Restore(*recordLater);
         }
-        if (!kKinds[*yn - 1].append(r, g, *yn, recordLater.has_value(), index)) {
+        if (!kAppend[*yn - 1](r, g, *yn, recordLater.has_value())) {
             return false;
         }
         r.c.Restore(after);
-    }
-    if (no && *no != index) {
-        return r.c.FailAt("no", "expected " + std::to_string(index) +
-                                    ", the index of the record within its kind");
     }
     return true;
 }
@@ -441,13 +422,11 @@ bool ReadIPoints(Reader &r, TJGdata &g) {
     return !r.c.Failed();
 }
 
-template <std::size_t K> bool ReadDeclaredCount(Reader &r, TJGdata &) {
+// A count (EntN, EntLineN ...): it follows from "entities", which the model is built from, so
+// one that an edit of the list has made stale is not used (it must still be an integer).
+bool ReadDerivedCount(Reader &r, TJGdata &) {
     int32_t v = 0;
-    if (!r.c.ReadInt32(v)) {
-        return false;
-    }
-    r.declared[K] = v;
-    return true;
+    return r.c.ReadInt32(v);
 }
 
 // The members of TJGdata by their own names, in the order the dump writes them.
@@ -490,45 +469,31 @@ constexpr Field<TJGdata> kModel[] = {
      [](Reader &r, TJGdata &g) { return ReadList(r, g.LayStat.data(), g.LayStat.size()); }},
     {"LayName",
      [](Reader &r, TJGdata &g) { return ReadList(r, g.LayName.data(), g.LayName.size()); }},
-    {"EntN", &ReadDeclaredCount<0>},
-    {"EntLineN", &ReadDeclaredCount<1>},
-    {"EntCircN", &ReadDeclaredCount<2>},
-    {"EntArcN", &ReadDeclaredCount<3>},
-    {"EntTextN", &ReadDeclaredCount<4>},
-    {"EntPntN", &ReadDeclaredCount<5>},
-    {"EntMarkN", &ReadDeclaredCount<6>},
-    {"EntDimN", &ReadDeclaredCount<7>},
-    {"EntBlkN", &ReadDeclaredCount<8>},
-    {"EntSld2N", &ReadDeclaredCount<9>},
-    {"EntSld3N", &ReadDeclaredCount<10>},
-    {"EntSld4N", &ReadDeclaredCount<11>},
-    {"EntSldCN", &ReadDeclaredCount<12>},
-    {"EntSldEN", &ReadDeclaredCount<13>},
-    {"EntSldON", &ReadDeclaredCount<14>},
-    {"EntSldGN", &ReadDeclaredCount<15>},
+    {"EntN", &ReadDerivedCount},
+    {"EntLineN", &ReadDerivedCount},
+    {"EntCircN", &ReadDerivedCount},
+    {"EntArcN", &ReadDerivedCount},
+    {"EntTextN", &ReadDerivedCount},
+    {"EntPntN", &ReadDerivedCount},
+    {"EntMarkN", &ReadDerivedCount},
+    {"EntDimN", &ReadDerivedCount},
+    {"EntBlkN", &ReadDerivedCount},
+    {"EntSld2N", &ReadDerivedCount},
+    {"EntSld3N", &ReadDerivedCount},
+    {"EntSld4N", &ReadDerivedCount},
+    {"EntSldCN", &ReadDerivedCount},
+    {"EntSldEN", &ReadDerivedCount},
+    {"EntSldON", &ReadDerivedCount},
+    {"EntSldGN", &ReadDerivedCount},
     F<&TJGdata::EntSunLine>("EntSunLine"),
     {"entities", &ReadEntities},
 };
-
-// A stated count must be the number of entities (EntN) or of records of its kind that the
-// "entities" list holds.
-bool CheckDeclaredCounts(Reader &r, const TJGdata &g) {
-    for (std::size_t k = 0; k < kCounts; ++k) {
-        const int32_t actual = k == 0 ? g.EntN : g.*kKinds[k - 1].count;
-        if (r.declared[k] && *r.declared[k] != actual) {
-            return r.c.FailAt(k == 0 ? "EntN" : kKinds[k - 1].countName,
-                              "expected " + std::to_string(actual) +
-                                  ", the number that \"entities\" holds");
-        }
-    }
-    return true;
-}
 
 } // namespace
 
 bool ReadJsonModel(std::string_view json, TJGdata &jg, std::string &error) {
     Reader r(json);
-    const bool ok = ReadObject(r, jg, kModel) && r.c.Finish() && CheckDeclaredCounts(r, jg);
+    const bool ok = ReadObject(r, jg, kModel) && r.c.Finish();
     error = ok ? std::string() : r.c.Error();
     return ok;
 }

@@ -27,6 +27,7 @@ void TJGdata::DataInit() {
     w_CrvNo = 0;
     w_CrvFl = false;
     w_DimFl = false;
+    stoppedByEsc_ = false;
 
     MojiCode = false;
     Jikukaku = 0.0;

@@ -189,6 +189,7 @@ void TJGdata::S_EntOne(int32_t yn, int32_t no, const EntOverrides &o) {
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
     const EntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
+    stoppedByEsc_ = false;
     if (Zusun) {
         SendAscii("bz");
     }
@@ -197,6 +198,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
     for (int32_t p = 0; p < n; ++p) {
         if (p % kEscEvery == 0 && EscapePressed()) {
             StopJwwGaibu();
+            stoppedByEsc_ = true;
             break;
         }
         const TJwwEntNo e = EntNo[static_cast<std::size_t>(p)];
@@ -258,6 +260,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     if (aborted) {
         StopJwwGaibu();
     }
+    stoppedByEsc_ = aborted;
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
 }

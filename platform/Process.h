@@ -1,4 +1,4 @@
-// The running executable's own path and the user's locale.
+// The running executable's own path, its arguments' encoding and the user's locale.
 #pragma once
 
 #include <string>
@@ -10,6 +10,10 @@ namespace k207::platform {
 
 // Full path of the running executable (empty when it cannot be found).
 Text ExecutablePath();
+
+// One command-line argument as main receives it, decoded from the system's encoding of
+// arguments: UTF-8 on POSIX systems, the ANSI code page on Windows. Bad bytes become U+FFFD.
+Text DecodeArgument(std::string_view bytes);
 
 // The separator that ends a folder path here ('\\' on Windows, '/' elsewhere).
 char16_t PathSeparator();

@@ -18,7 +18,8 @@ Targets:
   settings  the settings file reader; its result must survive a write and a read
   numbers   TextToFloat/TextToInt against std::from_chars, FloatToText round trip
   json      the model JSON of --from-json; an accepted model's dump must read back to the
-            same dump, a refused one must get an error with its JSON path
+            same dump, also with an entity removed and one added (indexes and counts then
+            follow the list), a refused one must get an error with its JSON path
 
 Environment: K207_BUILD_DIR (default build), K207_FUZZ_BUILD_DIR (default
 $K207_BUILD_DIR/fuzz), K207_FUZZ_RSS_MB (2048).

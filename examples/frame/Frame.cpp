@@ -111,14 +111,20 @@ bool AddFrame(TJGdata &jg, double marginRatio) {
 
 bool FrameExchangeFile(std::u16string_view path, double marginRatio) {
     TJGdata jg;
-    if (!jg.OpenTempFile(path) || !AddFrame(jg, marginRatio)) {
+    if (!jg.OpenTempFile(path)) {
         return false;
     }
+    // Always right after reading: the reader leaves its attribute state where the writer
+    // remembers the last command of each kind, and without this reset the write-back would
+    // leave out the colour, line type ... commands that match the file's last ones.
     jg.S_Init();
+    if (!AddFrame(jg, marginRatio)) {
+        return false;
+    }
     jg.SendMem(u"hd"); // the host deletes the selection, then draws what follows
+    // Every entity again, the frame included; the walk ends on the host's layer group and
+    // layer. A held Esc empties the list: written as it is, it changes nothing.
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-    jg.S_LGrp(jg.CurLGrp);
-    jg.S_Lay(jg.CurLay);
     return jg.SaveTempFile(path);
 }
 

@@ -2,7 +2,8 @@
 // JWC_TEMP.TXT. It reads the exchange file into per-kind entity arrays plus one
 // drawing-order list, queues host commands (attribute commands with change tracking,
 // entity commands, whole-model re-emission) and writes them back over the file; entities
-// may also be appended in memory. No operation throws or reports an error.
+// may also be appended in memory. No operation throws; only the file operations report
+// failure, as their result (OpenTempFile, SaveTempFile, WriteCommandFile).
 #pragma once
 
 #include <array>
@@ -219,10 +220,12 @@ class TJGdata {
     std::pmr::monotonic_buffer_resource textMemory_{kTextMemoryFirstBlock};
 
   public:
-    // The calling order: construct, OpenTempFile, S_Init, then any commands (each entity's
-    // attribute commands before its entity command, or one S_EntAll), then SaveTempFile.
-    // A model may also be built in memory with the A_ operations. No operation throws or
-    // reports an error: refused input is dropped, out-of-range values are clamped.
+    // The calling order: construct, OpenTempFile, S_Init at once, then any commands (each
+    // entity's attribute commands before its entity command, or one S_EntAll), then
+    // SaveTempFile. A model may also be built in memory with the A_ operations. No operation
+    // throws. OpenTempFile, SaveTempFile and WriteCommandFile tell in their result whether the
+    // file could be read or written; every other operation reports nothing: refused input is
+    // dropped, out-of-range values are clamped.
     TJGdata();          // Create: every field at its default (DataInit); RGB all 0.
     virtual ~TJGdata(); // Destroy: releases every array, record and text (DataFree).
     TJGdata(const TJGdata &) = delete;
@@ -253,11 +256,14 @@ class TJGdata {
     // ==== Reading the exchange file ====
 
     // Reads the exchange file `fn` into a fresh model, line by line in file order; call it
-    // once, then S_Init before the first command. The encoding comes from the byte-order mark
-    // (UTF-8, which sets MojiCode; UTF-16 either order), else the ANSI code page (932). Lines
-    // that match no rule are ignored, bad numbers read as 0. False, with the model at its
-    // defaults, when `fn` is empty, missing, a folder or unreadable. The read buffer's memory
-    // is kept for the command lines to come, as they are about as long.
+    // once. The encoding comes from the byte-order mark (UTF-8, which sets MojiCode; UTF-16
+    // either order), else the ANSI code page (932). Lines that match no rule are ignored, bad
+    // numbers read as 0. False, with the model at its defaults, when `fn` is empty, missing, a
+    // folder or unreadable. The read buffer's memory is kept for the command lines to come.
+    // Always call S_Init right after it, before any command: reading leaves the file's last
+    // layer, colour, line type ... in the fields where the writer remembers what it last
+    // sent, so without S_Init the commands for the entities that share them are silently
+    // left out, and the host draws those entities in whatever it has current.
     bool OpenTempFile(TextView fn);
 
     // ==== Running state ====
@@ -266,7 +272,9 @@ class TJGdata {
     // line type 1, width 0, character kind 1 with free size 2, 2, 0 and colour 1, "cc" 0,
     // font "<ＭＳ ゴシック>", point colour 1, solid colour 0) and all ten force flags set, so
     // the first command of every kind is queued whatever its value. The reader uses the same
-    // fields, so S_Init must come after OpenTempFile. The command list is kept.
+    // fields, so S_Init must come right after OpenTempFile (forgetting it loses attribute
+    // commands without a sign). The A_ setters and appenders may follow it. The command list
+    // is kept.
     void S_Init();
 
     // ==== Attribute commands ====
@@ -392,7 +400,7 @@ class TJGdata {
     // a4 line type, a5 width, a6 text colour (texts then written as free size), a7 "cc" code,
     // each unless -1, which keeps the entity's own value. The tool passes -1 x 7 and 0.
     // Esc held at every 100th entity stops the walk and empties the whole command list
-    // (StopJwwGaibu); the closing layer commands still follow.
+    // (StopJwwGaibu); the closing layer commands still follow. StoppedByEsc tells afterwards.
     void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                   int32_t a7, int32_t a8);
     // As S_EntAll, but the lines of each polyline (CrvNo > 0) are held back and written after
@@ -400,8 +408,14 @@ class TJGdata {
     // also polled once per polyline number.
     void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                    int32_t a7, int32_t a8);
+    // True when the last S_EntAll or S_EntAllp was stopped by a held Esc key and so emptied
+    // the command list, with all the caller had queued before it ("hd" too): written now, the
+    // list makes the host change nothing. False before the first walk and after one that ran
+    // to the end; each walk sets it anew. The list cannot tell it: a stopped walk still
+    // queues the closing layer commands.
+    bool StoppedByEsc() const { return stoppedByEsc_; }
     // Empties the command list (everything queued so far, by anyone); the running state and
-    // the force flags keep their values.
+    // the force flags keep their values. StoppedByEsc is not changed.
     void StopJwwGaibu();
 
     // ==== Appending entities in memory ====
@@ -629,6 +643,8 @@ class TJGdata {
     int32_t aSCol = 0; // display colour of the solid colour last set by A_SCol, A_SColRGB
 
   private:
+    bool stoppedByEsc_ = false; // what StoppedByEsc tells
+
     // Reader
     struct LineRules; // the rule table and its handlers
     void ReadTempLine(TextView line);

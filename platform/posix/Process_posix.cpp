@@ -1,4 +1,5 @@
-// The executable's path (/proc/self/exe) and upper-casing on POSIX systems.
+// The executable's path (/proc/self/exe), arguments in UTF-8 and upper-casing on POSIX
+// systems.
 #include <locale.h>
 #include <unistd.h>
 
@@ -61,6 +62,12 @@ Text ExecutablePath() {
         }
     }
     return {};
+}
+
+Text DecodeArgument(std::string_view bytes) {
+    Text out;
+    DecodeAppend(bytes, TextEncoding::Utf8, out);
+    return out;
 }
 
 char16_t PathSeparator() {

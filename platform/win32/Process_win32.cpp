@@ -1,9 +1,11 @@
-// The executable's path and locale-aware upper-casing on Windows.
+// The executable's path, arguments in the ANSI code page and locale-aware upper-casing on
+// Windows.
 #include <windows.h>
 
 #include <string>
 
 #include "platform/Process.h"
+#include "platform/TextFile.h"
 
 namespace k207::platform {
 
@@ -22,6 +24,12 @@ Text ExecutablePath() {
         }
         buf.resize(buf.size() * 2);
     }
+}
+
+Text DecodeArgument(std::string_view bytes) {
+    Text out;
+    DecodeAppend(bytes, TextEncoding::Ansi, out);
+    return out;
 }
 
 char16_t PathSeparator() {

@@ -237,7 +237,44 @@ TEST(Batch, ReportsWhatThePassChanged) {
     platform::EncodeUtf8Append(dir.Path(u"JWC_TEMP.TXT"), path);
     EXPECT_EQ(r.err, "k207-batch: wrote " + path +
                          ": corrected 2 of 4 texts (spacing 1, size 1, cut 0); 2 block references "
-                         "not written back\n");
+                         "not written back\n"
+                         "k207-batch: the CAD program will delete the 2 block references with "
+                         "the rest of the selection and not draw them again\n");
+}
+
+// The written file begins with "hd": the host deletes the block references of the selection
+// with the rest, and nothing draws them again. A person is told so in words.
+TEST(Batch, SaysThatTheBlockReferencesWillBeDeleted) {
+    struct Case {
+        const char *blocks; // block reference lines of the selection
+        const char *said;   // the line after the report, "" for none
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"BL 0 0 \"x\r\n",
+         "k207-batch: the CAD program will delete the block reference with the rest of the "
+         "selection and not draw it again\n"},
+        {"BL 0 0 \"x\r\nBL 1 1 \"y\r\nBL 2 2 \"z\r\n",
+         "k207-batch: the CAD program will delete the 3 block references with the rest of the "
+         "selection and not draw them again\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.blocks);
+        for (const bool toOut : {false, true}) {
+            TempDir dir;
+            dir.Write(u"JWC_TEMP.TXT", std::string("0 0 1 0\r\n") + c.blocks);
+            std::vector<Text> args = {dir.Path(u"JWC_TEMP.TXT")};
+            if (toOut) {
+                args.insert(args.begin(), {u"-o", dir.Path(u"out.txt")});
+            }
+            const Result r = Batch(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::size_t second = r.err.find('\n') + 1;
+            EXPECT_EQ(r.err.rfind("k207-batch: wrote ", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.substr(second), c.said);
+            EXPECT_EQ(dir.Read(toOut ? u"out.txt" : u"JWC_TEMP.TXT").rfind("hd\r\n", 0), 0u);
+        }
+    }
 }
 
 TEST(Batch, VersionComesFromTheBuild) {

@@ -199,10 +199,10 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
         {R"({"entities": [{"no": 0}]})", "$.entities[0]: the entity has no \"yn\""},
         {R"({"entities": [{"yn": 16}]})", "$.entities[0].yn: expected a kind number from 1 to 15"},
         {R"({"entities": [{"yn": 0}]})", "$.entities[0].yn: expected a kind number from 1 to 15"},
-        {R"({"entities": [{"yn": 1, "no": 1}]})",
-         "$.entities[0].no: expected 0, the index of the record within its kind"},
-        {R"({"entities": [{"yn": 1}, {"yn": 2}, {"no": 0, "yn": 1}]})",
-         "$.entities[2].no: expected 1, the index of the record within its kind"},
+        // An entity's "no" and the counts follow from "entities"; only their kind is checked.
+        {R"({"entities": [{"yn": 1, "no": 0.5}]})",
+         "$.entities[0].no: expected an integer from -2147483648 to 2147483647"},
+        {R"({"entities": [{"no": null, "yn": 1}]})", "$.entities[0].no: expected an integer"},
         {R"({"entities": [{"yn": 1, "kind": 1}]})",
          "$.entities[0].kind: unknown field; the fields here are yn, no, record"},
         {R"({"entities": [{"yn": 1, "yn": 1}]})", "$.entities[0].yn: field given twice"},
@@ -223,11 +223,9 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
          "2147483647"},
         {R"({"entities": [{"yn": 4, "record": {"st": 5}}]})",
          "$.entities[0].record.st: expected a string"},
-        {R"({"EntLineN": 2, "entities": [{"yn": 1}]})",
-         "$.EntLineN: expected 1, the number that \"entities\" holds"},
-        {R"({"EntN": 0, "entities": [{"yn": 1}]})",
-         "$.EntN: expected 1, the number that \"entities\" holds"},
-        {R"({"EntSldGN": 1})", "$.EntSldGN: expected 0, the number that \"entities\" holds"},
+        {R"({"EntLineN": 2147483648, "entities": [{"yn": 1}]})",
+         "$.EntLineN: expected an integer from -2147483648 to 2147483647"},
+        {R"({"EntN": "1"})", "$.EntN: expected an integer"},
         {R"({"EntSunLine": {"CrvNo": true}})", "$.EntSunLine.CrvNo: expected an integer"},
     };
     for (const Case &c : cases) {
@@ -245,6 +243,87 @@ TEST(JsonModel, ErrorsTellTheLineAndColumn) {
     EXPECT_FALSE(ReadJsonModel("{\n  \"entities\": [\n    {\"yn\": 2, \"record\": {\"cr\": []}}]}",
                                jg, error));
     EXPECT_EQ(error, "$.entities[0].record.cr: expected a number (line 3, column 32)");
+}
+
+// Adding, removing or moving an entity in a dump leaves its "no" and the counts stale: they
+// follow from the list, whatever values they still hold.
+TEST(JsonModel, IndexesAndCountsFollowFromTheEntities) {
+    struct Case {
+        const char *name;
+        const char *json;
+        std::vector<std::pair<int32_t, int32_t>> order; // (yn, no) of each EntNo entry
+        std::vector<double> lineX1;                     // x1 of each stored line
+        int32_t circles;
+        int32_t ringsG;
+    };
+    const Case cases[] = {
+        {"a stale no", R"({"entities": [{"yn": 1, "no": 1}]})", {{1, 0}}, {0}, 0, 0},
+        {"the entity before removed",
+         R"({"EntN": 3, "EntLineN": 3, "entities": [{"yn": 1, "no": 0, "record": {"x1": 1}},
+             {"yn": 1, "no": 2, "record": {"x1": 3}}]})",
+         {{1, 0}, {1, 1}},
+         {1, 3},
+         0,
+         0},
+        {"a copy added with its old no",
+         R"({"EntN": 2, "EntCircN": 1, "entities": [{"yn": 2, "no": 0}, {"yn": 1, "no": 0},
+             {"no": 0, "yn": 2}]})",
+         {{2, 0}, {1, 0}, {2, 1}},
+         {0},
+         2,
+         0},
+        {"moved",
+         R"({"entities": [{"yn": 1, "no": 1, "record": {"x1": 2}},
+             {"yn": 1, "no": 0, "record": {"x1": 1}}]})",
+         {{1, 0}, {1, 1}},
+         {2, 1},
+         0,
+         0},
+        {"a negative no", R"({"entities": [{"yn": 15, "no": -5}]})", {{15, 0}}, {}, 0, 1},
+        {"counts too high",
+         R"({"EntN": 5, "EntLineN": 2, "EntCircN": 0, "EntSldGN": 9,
+             "entities": [{"yn": 1}, {"yn": 2}]})",
+         {{1, 0}, {2, 0}},
+         {0},
+         1,
+         0},
+        {"counts negative",
+         R"({"EntN": -1, "EntSldGN": -7, "entities": [{"yn": 15}]})",
+         {{15, 0}},
+         {},
+         0,
+         1},
+        {"counts without entities", R"({"EntN": 3, "EntTextN": 3})", {}, {}, 0, 0},
+        // The smallest model a transformation writes: one circle, nothing else.
+        {"no counts, no no",
+         R"({"entities":[{"yn":2,"record":{"att":{"Col":5,"Ltp":1},"cx":1,"cy":2,"cr":5}}]})",
+         {{2, 0}},
+         {},
+         1,
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata jg;
+        std::string error;
+        ASSERT_TRUE(ReadJsonModel(c.json, jg, error)) << error;
+        ASSERT_EQ(jg.EntN, static_cast<int32_t>(c.order.size()));
+        for (std::size_t i = 0; i < c.order.size(); ++i) {
+            EXPECT_EQ(jg.EntNo[i].yn, c.order[i].first) << i;
+            EXPECT_EQ(jg.EntNo[i].no, c.order[i].second) << i;
+        }
+        ASSERT_EQ(jg.EntLineN, static_cast<int32_t>(c.lineX1.size()));
+        for (std::size_t i = 0; i < c.lineX1.size(); ++i) {
+            EXPECT_EQ(jg.EntLine[i].x1, c.lineX1[i]) << i;
+        }
+        EXPECT_EQ(jg.EntCircN, c.circles);
+        EXPECT_EQ(jg.EntSldGN, c.ringsG);
+        EXPECT_EQ(jg.EntTextN, 0);
+        // The dump writes what was derived, and reads back as it is.
+        TJGdata back;
+        ASSERT_TRUE(ReadJsonModel(Dump(jg), back, error)) << error;
+        EXPECT_EQ(Dump(back), Dump(jg));
+    }
 }
 
 TEST(JsonModel, CountsThatMatchAreAccepted) {
@@ -454,6 +533,149 @@ TEST(JsonModel, RandomExchangeFilesWriteTheSameCommandsThroughJson) {
             return;
         }
     }
+}
+
+// ---- Entities added, removed and moved in a dump ----
+
+// A dump cut around its entity list, which holds one entity a line: the text up to the first
+// entity, the entities (without the commas between them), and the text after the list.
+struct DumpParts {
+    std::string head; // ends with "\"entities\":[\n"
+    std::vector<std::string> entities;
+    std::string tail; // after the list's closing ']'
+
+    static DumpParts Of(const std::string &dump) {
+        DumpParts p;
+        const std::string open = "\"entities\":[\n";
+        const std::size_t begin = dump.find(open) + open.size();
+        const std::size_t close = dump.rfind(']'); // only "}" follows the list
+        p.head = dump.substr(0, begin);
+        p.tail = dump.substr(close + 1);
+        const std::string list = dump.substr(begin, close - begin); // "" or "e,\ne\n"
+        for (std::size_t at = 0; at < list.size();) {
+            const std::size_t end = std::min(list.find(",\n", at), list.size() - 1);
+            p.entities.push_back(list.substr(at, end - at));
+            at = end + 2;
+        }
+        return p;
+    }
+    // The text back in the dump's layout.
+    std::string Join() const {
+        std::string out = head;
+        for (std::size_t i = 0; i < entities.size(); ++i) {
+            out += entities[i] + (i + 1 < entities.size() ? ",\n" : "\n");
+        }
+        return out + "]" + tail;
+    }
+};
+
+// The number after `key` in `text` (at `from` or later) replaced by `value`.
+void ReplaceNumberAfter(std::string &text, const std::string &key, int64_t value,
+                        std::size_t from = 0) {
+    const std::size_t at = text.find(key, from) + key.size();
+    const std::size_t end = text.find_first_not_of("-0123456789", at);
+    text.replace(at, end - at, std::to_string(value));
+}
+
+// What the dump of the edited list must be: each entity's "no" its index within its kind
+// and the counts ("EntN", then one per kind in kind order) what the list holds.
+std::string WithDerivedIndexes(DumpParts p) {
+    std::vector<int64_t> counts(16, 0);
+    for (std::string &e : p.entities) {
+        const int yn = std::stoi(e.substr(std::string("{\"yn\":").size()));
+        ReplaceNumberAfter(e, "\"no\":", counts[static_cast<std::size_t>(yn)]++);
+    }
+    counts[0] = static_cast<int64_t>(p.entities.size());
+    std::size_t at = p.head.find("\n\"EntN\":");
+    for (const int64_t count : counts) { // EntN, EntLineN ... EntSldGN, one a line
+        ReplaceNumberAfter(p.head, "\":", count, at);
+        at = p.head.find('\n', at + 1);
+    }
+    return p.Join();
+}
+
+// The property of the JSON bridge that an author relies on: entities removed from a dump,
+// added (as copies, with their old "no") or moved, and the counts left as they were, read
+// back into the model the list describes.
+TEST(JsonModel, RandomEditsOfTheEntityListReadBack) {
+    TempDir dir;
+    ExchangeGen gen(20261217);
+    std::mt19937_64 pick(7);
+    const auto index = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(pick);
+    };
+    int edited = 0;
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        dir.Write(u"JWC_TEMP.TXT", gen.File());
+        TJGdata read;
+        ASSERT_TRUE(read.OpenTempFile(dir.Path(u"JWC_TEMP.TXT")));
+        DumpParts parts = DumpParts::Of(Dump(read));
+        ASSERT_EQ(parts.Join(), Dump(read));
+        std::vector<std::string> &list = parts.entities;
+        for (int op = gen.Int(1, 4); op > 0 && !list.empty(); --op) {
+            const std::size_t from = index(list.size());
+            switch (gen.Int(0, 2)) {
+            case 0: // removed
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
+                break;
+            case 1: // a copy added anywhere, the end included
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(index(list.size() + 1)),
+                            std::string(list[from]));
+                break;
+            default: { // moved
+                std::string e = list[from];
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(index(list.size() + 1)),
+                            std::move(e));
+            }
+            }
+            ++edited;
+        }
+        const std::string json = parts.Join(); // stale "no" values and counts
+        TJGdata back;
+        std::string error;
+        ASSERT_TRUE(ReadJsonModel(json, back, error)) << error << "\n" << json;
+        EXPECT_EQ(Dump(back), WithDerivedIndexes(parts)) << json;
+        CommandBytes(back); // and it can be written
+    }
+    EXPECT_GT(edited, 300); // the files were not all empty
+}
+
+// What a JavaScript program does to a dump it reads and writes back: JSON.stringify(-0) is
+// "0", so every negative zero comes back positive.
+std::string WithoutNegativeZeros(std::string json) {
+    const auto isAny = [](char c, std::string_view set) {
+        return set.find(c) != std::string_view::npos;
+    };
+    for (std::size_t i = 1; i + 2 < json.size(); ++i) {
+        if (json[i] == '-' && json[i + 1] == '0' && isAny(json[i - 1], ":[,") &&
+            isAny(json[i + 2], ",]}\n")) {
+            json.erase(i, 1);
+        }
+    }
+    return json;
+}
+
+// docs/json.md promises that this is harmless: the commands never tell -0 from 0.
+TEST(JsonModel, NegativeZerosWrittenAsZerosGiveTheSameCommands) {
+    TempDir dir;
+    ExchangeGen gen(20261218);
+    int withNegativeZeros = 0;
+    for (int i = 0; i < 120; ++i) {
+        SCOPED_TRACE(i);
+        dir.Write(u"JWC_TEMP.TXT", gen.File());
+        TJGdata read;
+        ASSERT_TRUE(read.OpenTempFile(dir.Path(u"JWC_TEMP.TXT")));
+        const std::string json = Dump(read);
+        const std::string fromJavaScript = WithoutNegativeZeros(json);
+        withNegativeZeros += fromJavaScript != json ? 1 : 0;
+        TJGdata back;
+        std::string error;
+        ASSERT_TRUE(ReadJsonModel(fromJavaScript, back, error)) << error;
+        EXPECT_EQ(CommandBytes(back), CommandBytes(read)) << json;
+    }
+    EXPECT_GT(withNegativeZeros, 30);
 }
 
 TEST(JsonModel, FixtureExchangeFilesWriteTheSameBytesThroughJson) {

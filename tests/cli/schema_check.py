@@ -1,5 +1,13 @@
 #!/usr/bin/env python3
-"""The JSON dump of k207-batch against docs/k207-model.schema.json.
+"""docs/k207-model.schema.json against both directions of k207-batch's JSON bridge.
+
+The schema describes what --from-json accepts, and the dump always writes every property it
+lists, in the order listed. Checked here:
+- every dump (of each exchange file given, and of one that holds every kind of entity) is
+  valid, in the strict sense that no listed property is missing or out of order;
+- models an author writes (fields left out, entities added, removed or moved with their old
+  "no" values and counts) are valid, and --from-json accepts them;
+- instances the schema refuses are refused by --from-json as well.
 
 A small validator for the part of JSON Schema (draft 2020-12) that the schema uses: type,
 properties, additionalProperties (false), required, items, minItems, maxItems, minimum,
@@ -7,9 +15,6 @@ maximum, const, oneOf and local $ref; any other keyword is refused, so that the 
 cannot lean on a rule nobody checks. Standard library only.
 
     schema_check.py BATCH SCHEMA EXCHANGE_FILE...
-
-Checks the validator on instances it must refuse, then validates the dump of every exchange
-file given and of one that holds every kind of entity.
 """
 import copy
 import json
@@ -55,14 +60,15 @@ class Validator:
             node = node[part]
         return node
 
-    def errors(self, value, schema, path="$"):
-        """Every place where `value` breaks `schema`, as "path: why"."""
+    def errors(self, value, schema, path="$", complete=False):
+        """Every place where `value` breaks `schema`, as "path: why". `complete`: as a dump
+        must be, with every property an object's schema lists, in the order listed."""
         unknown = set(schema) - KEYWORDS
         if unknown:
             raise ValueError(f"{path}: unsupported keywords {sorted(unknown)}")
         found = []
         if "$ref" in schema:
-            found += self.errors(value, self.resolve(schema["$ref"]), path)
+            found += self.errors(value, self.resolve(schema["$ref"]), path, complete)
         if "type" in schema:
             names = schema["type"] if isinstance(schema["type"], list) else [schema["type"]]
             if not any(type_matches(value, n) for n in names):
@@ -81,9 +87,15 @@ class Validator:
                     found.append(f"{path}: missing {name}")
             for name, item in value.items():
                 if name in properties:
-                    found += self.errors(item, properties[name], f"{path}.{name}")
+                    found += self.errors(item, properties[name], f"{path}.{name}", complete)
                 elif schema.get("additionalProperties", True) is False:
                     found.append(f"{path}.{name}: not allowed")
+            if complete and properties:
+                missing = [name for name in properties if name not in value]
+                for name in missing:
+                    found.append(f"{path}: missing {name}, which the dump always writes")
+                if not missing and list(value)[:len(properties)] != list(properties):
+                    found.append(f"{path}: members not in the order the schema lists them")
         if isinstance(value, list):
             if "minItems" in schema and len(value) < schema["minItems"]:
                 found.append(f"{path}: fewer than {schema['minItems']} items")
@@ -91,9 +103,9 @@ class Validator:
                 found.append(f"{path}: more than {schema['maxItems']} items")
             if "items" in schema:
                 for k, item in enumerate(value):
-                    found += self.errors(item, schema["items"], f"{path}[{k}]")
+                    found += self.errors(item, schema["items"], f"{path}[{k}]", complete)
         if "oneOf" in schema:
-            matching = [s for s in schema["oneOf"] if not self.errors(value, s, path)]
+            matching = [s for s in schema["oneOf"] if not self.errors(value, s, path, complete)]
             if len(matching) != 1:
                 found.append(f"{path}: matches {len(matching)} of the oneOf branches, not 1")
         return found
@@ -117,32 +129,100 @@ def dump(batch, exchange_bytes, folder):
     return json.loads(out.stdout)
 
 
-def self_test(validator, schema, valid):
-    """The validator must refuse what breaks the schema."""
+def from_json(batch, model, folder):
+    """True when k207-batch --from-json accepts `model` (an instance, or JSON text)."""
+    path = os.path.join(folder, "model.json")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(model if isinstance(model, str) else json.dumps(model, ensure_ascii=False))
+    out = os.path.join(folder, "out.txt")
+    done = subprocess.run([batch, "--from-json", path, "-o", out], capture_output=True)
+    if done.returncode not in (0, 1):
+        sys.exit(f"schema_check: --from-json ended with status {done.returncode}")
+    return done.returncode == 0
+
+
+def entity_edits(dump):
+    """The dump edited as an author edits it: an entity removed, a copy of another added, one
+    moved, and every field left as it was (the old "no" values and counts)."""
+    removed = copy.deepcopy(dump)
+    del removed["entities"][2]
+    added = copy.deepcopy(dump)
+    added["entities"].insert(1, copy.deepcopy(added["entities"][5]))
+    added["entities"].append(copy.deepcopy(added["entities"][0]))
+    moved = copy.deepcopy(dump)
+    moved["entities"].append(moved["entities"].pop(0))
+    return [removed, added, moved]
+
+
+def written_by_authors(dump):
+    """Models a transformation writes: what the schema must allow and --from-json accept."""
+    stripped = copy.deepcopy(dump)  # no counts, no "no"
+    for name in [k for k in stripped if k == "EntN" or (k.startswith("Ent") and k.endswith("N"))]:
+        del stripped[name]
+    for entity in stripped["entities"]:
+        entity.pop("no")
+    bare = copy.deepcopy(dump)  # every record without its attributes, the header without Mojisyu
+    del bare["Mojisyu"]
+    for entity in bare["entities"]:
+        entity["record"].pop("att")
+    return [
+        {},
+        {"entities": [{"yn": 2, "record": {"att": {"Col": 5, "Ltp": 1}, "cx": 1, "cy": 2,
+                                          "cr": 5}}]},
+        {"entities": [{"record": {"cr": 1}, "yn": 2}, {"yn": 1, "no": 7}, {"yn": 8}]},
+        {"CurLGrp": 2.0, "IPoints": [{"index": 99}], "Mojisyu": [{}] * 10, "EntN": -1},
+        stripped,
+        bare,
+    ] + entity_edits(dump)
+
+
+def refused(valid):
+    """Instances the schema refuses in both directions; --from-json must refuse them too."""
     bad = []
     def case(change):
         instance = copy.deepcopy(valid)
         change(instance)
         bad.append(instance)
-    case(lambda m: m.pop("MojiCode"))
     case(lambda m: m.update(Extra=1))
     case(lambda m: m.update(MojiCode=1))
     case(lambda m: m.update(Jikukaku=None))  # what the dump writes for a value that is not finite
     case(lambda m: m.update(CurLGrp=1.5))
     case(lambda m: m.update(CurLay=2 ** 31))
+    case(lambda m: m.update(EntN=0.5))
     case(lambda m: m["LGrpScale"].pop())
     case(lambda m: m["RGB"].append(0))
     case(lambda m: m["entities"][0].update(yn=99))
-    case(lambda m: m["entities"][0].update(no=-1))
+    case(lambda m: m["entities"][0].pop("yn"))
+    case(lambda m: m["entities"][0].update(no="0"))
+    case(lambda m: m["entities"][0].update(record=None))
     case(lambda m: m["entities"][0]["record"].update(bogus=0))
-    case(lambda m: m["entities"][0]["record"]["att"].pop("Col"))
     case(lambda m: m["entities"][0].update(yn=2 if m["entities"][0]["yn"] != 2 else 3))
     case(lambda m: m["IPoints"].append({"index": 100, "x": 0, "y": 0, "sta": 0}))
+    case(lambda m: m["IPoints"].append({"x": 0}))
     case(lambda m: m["Mojisyu"][0].update(mc="2"))
     case(lambda m: m.update(WidF=0))
-    for k, instance in enumerate(bad):
+    return bad
+
+
+def self_test(validator, schema, valid):
+    """The validator refuses what breaks the schema, and a dump only when complete."""
+    for k, instance in enumerate(refused(valid)):
         if not validator.errors(instance, schema):
             sys.exit(f"schema_check: the validator accepted bad instance {k}")
+    incomplete = []
+    def case(change):
+        instance = copy.deepcopy(valid)
+        change(instance)
+        incomplete.append(instance)
+    case(lambda m: m.pop("MojiCode"))
+    case(lambda m: m["entities"][0]["record"]["att"].pop("Col"))
+    case(lambda m: m["entities"][0].pop("no"))
+    case(lambda m: m.update(MojiCode=m.pop("MojiCode")))  # moved to the end
+    for k, instance in enumerate(incomplete):
+        if validator.errors(instance, schema):
+            sys.exit(f"schema_check: the validator refused incomplete instance {k}")
+        if not validator.errors(instance, schema, complete=True):
+            sys.exit(f"schema_check: the validator took incomplete instance {k} for a dump")
     # And it accepts what the schema allows: an integral number written as 2.0.
     fine = copy.deepcopy(valid)
     fine["CurLGrp"] = 2.0
@@ -169,13 +249,29 @@ def main():
             with open(path, "rb") as f:
                 samples.append((path, dump(batch, f.read(), folder)))
         for name, model in samples:
-            errors = validator.errors(model, schema)
+            errors = validator.errors(model, schema, complete=True)
             for e in errors[:20]:
                 print(f"{name}: {e}")
             failures += bool(errors)
+        authored = written_by_authors(every_kind)
+        for k, model in enumerate(authored):
+            errors = validator.errors(model, schema)
+            for e in errors[:20]:
+                print(f"written model {k}: {e}")
+            if not from_json(batch, model, folder):
+                print(f"written model {k}: refused by --from-json")
+                errors.append("refused")
+            failures += bool(errors)
+        bad = refused(every_kind)
+        for k, model in enumerate(bad):
+            if from_json(batch, model, folder):
+                print(f"bad instance {k}: the schema refuses it, --from-json accepts it")
+                failures += 1
     if failures:
-        sys.exit(f"schema_check: {failures} dumps do not match the schema")
-    print(f"schema_check: {len(samples)} dumps match {os.path.basename(schema_path)}")
+        sys.exit(f"schema_check: {failures} checks failed")
+    print(f"schema_check: {len(samples)} dumps match {os.path.basename(schema_path)} with every "
+          f"field; {len(authored)} models written by hand match it and are accepted; "
+          f"{len(bad)} that it refuses are refused")
 
 
 if __name__ == "__main__":

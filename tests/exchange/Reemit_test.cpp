@@ -290,7 +290,62 @@ TEST(ReemitEsc, AtStartDropsEverythingQueued) {
         }
         // Nothing went out before the abort, so the closing commands are still forced.
         EXPECT_EQ(Queued(g), (std::vector<std::string>{"lg0", "ly0"}));
+        EXPECT_TRUE(g.StoppedByEsc());
     }
+}
+
+// StoppedByEsc tells the last walk, whatever the list holds afterwards; the next walk, or
+// DataInit, sets it anew, and emptying the list by hand is no Esc.
+TEST(ReemitEsc, StoppedByEscTellsTheLastWalk) {
+    struct Case {
+        const char *name;
+        bool polylines;
+        int escFrom; // the keyboard poll (1-based) that first sees Esc; 0 never
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"flat walk to the end", false, 0, false},
+        {"flat walk, Esc at the start", false, 1, true},
+        {"flat walk, Esc before entity 100", false, 2, true},
+        {"polyline walk to the end", true, 0, false},
+        {"polyline walk, Esc before entity 100", true, 2, true},
+        {"polyline walk, Esc at the first polyline", true, 3, true},
+        {"polyline walk, Esc at the last polyline", true, 4, true},
+        {"polyline walk, Esc after the last poll", true, 5, false}, // boundary: never seen
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata g;
+        AddPoints(g, 150, kAtt);
+        Add(g, kYnLine, g.EntLine, g.EntLineN, Line(0, 0, 1, 0, 1));
+        Add(g, kYnLine, g.EntLine, g.EntLineN, Line(0, 0, 1, 0, 2));
+        EXPECT_FALSE(g.StoppedByEsc()); // no walk yet
+        g.S_Init();
+        g.SendMem(u"hd");
+        {
+            EscGuard esc(c.escFrom);
+            if (c.polylines) {
+                g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+            } else {
+                g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+            }
+        }
+        EXPECT_EQ(g.StoppedByEsc(), c.stopped);
+        EXPECT_EQ(g.t_MemN > 0 && g.t_Mem[0] == u"hd", !c.stopped);
+        g.StopJwwGaibu(); // by hand: no Esc, nothing changes
+        EXPECT_EQ(g.StoppedByEsc(), c.stopped);
+        g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0); // the next walk runs to the end
+        EXPECT_FALSE(g.StoppedByEsc());
+    }
+    TJGdata g;
+    AddPoints(g, 1, kAtt);
+    {
+        EscGuard esc(1);
+        g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    }
+    ASSERT_TRUE(g.StoppedByEsc());
+    g.DataInit();
+    EXPECT_FALSE(g.StoppedByEsc());
 }
 
 TEST(ReemitEsc, PolledEveryHundredEntities) {

@@ -6,6 +6,7 @@
 #include <k207/ForEachEntity.h>
 #include <k207/JwwGaibu.h>
 #include <k207/MyFunc.h>
+#include <k207/ToolFolder.h>
 #include <k207/Version.h>
 
 int main() {
@@ -23,5 +24,7 @@ int main() {
         std::printf("%s\n", std::string(line.begin(), line.end()).c_str());
     }
     std::printf("k207 %s\n", K207_VERSION_STRING);
-    return K207_VERSION_MAJOR >= 1 && jg.EntN == 2 && circles == 1 && jg.t_MemN > 2 ? 0 : 1;
+    const bool found = !k207::ToolDir().empty(); // the folder the exchange file would be in
+    return K207_VERSION_MAJOR >= 1 && jg.EntN == 2 && circles == 1 && jg.t_MemN > 2 && found ? 0
+                                                                                             : 1;
 }
