@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/Utf8.h"
+#include <k207/EntityKinds.h>
 #include <k207/ForEachEntity.h>
 
 namespace k207 {
@@ -394,21 +395,7 @@ void WriteTables(JsonOut &j, const TJGdata &g) {
 
 void WriteCounts(JsonOut &j, const TJGdata &g) {
     j.Key("EntN").Int(g.EntN);
-    j.Key("EntLineN").Int(g.EntLineN);
-    j.Key("EntCircN").Int(g.EntCircN);
-    j.Key("EntArcN").Int(g.EntArcN);
-    j.Key("EntTextN").Int(g.EntTextN);
-    j.Key("EntPntN").Int(g.EntPntN);
-    j.Key("EntMarkN").Int(g.EntMarkN);
-    j.Key("EntDimN").Int(g.EntDimN);
-    j.Key("EntBlkN").Int(g.EntBlkN);
-    j.Key("EntSld2N").Int(g.EntSld2N);
-    j.Key("EntSld3N").Int(g.EntSld3N);
-    j.Key("EntSld4N").Int(g.EntSld4N);
-    j.Key("EntSldCN").Int(g.EntSldCN);
-    j.Key("EntSldEN").Int(g.EntSldEN);
-    j.Key("EntSldON").Int(g.EntSldON);
-    j.Key("EntSldGN").Int(g.EntSldGN);
+    ForEachEntityKind([&](auto kind) { j.Key(kind.countName).Int(g.*kind.count); });
     j.Key("EntSunLine");
     Write(j, g.EntSunLine);
 }

@@ -14,6 +14,7 @@
 #include "cli/JsonCursor.h"
 #include "exchange/AppendEntity.h"
 #include "exchange/Growth.h"
+#include <k207/EntityKinds.h>
 
 namespace k207 {
 namespace {
@@ -260,43 +261,28 @@ bool Read(Reader &r, TMojisyu &v) {
 
 // ---- Entities ----
 
-// Appends a record of the kind to its array and the drawing order, then reads it from the
-// JSON when `given` (else it keeps the record's defaults). Its index within the kind and the
-// counts follow from the appending alone.
-template <auto Count, auto Array> bool AppendRecord(Reader &r, TJGdata &g, int32_t yn, bool given) {
-    int32_t &n = g.*Count;
-    if (n == std::numeric_limits<int32_t>::max() || g.EntN == std::numeric_limits<int32_t>::max()) {
-        return r.c.Fail("more entities than a model can count");
-    }
-    g.SetEntNo(yn, n);
-    ++n;
-    auto &records = g.*Array;
-    GrowForCount(records, n);
-    auto &record = records[static_cast<std::size_t>(n - 1)];
-    detail::BindTexts(record, g.TextMemory());
-    return !given || Read(r, record);
+// Appends a record of kind `yn` (1..15) to its array and the drawing order, then reads it
+// from the JSON when `given` (else it keeps the record's defaults). Its index within the kind
+// and the counts follow from the appending alone.
+bool AppendRecord(Reader &r, TJGdata &g, int32_t yn, bool given) {
+    bool ok = false;
+    WithEntityKind(yn, [&](auto kind) {
+        int32_t &n = g.*kind.count;
+        if (n == std::numeric_limits<int32_t>::max() ||
+            g.EntN == std::numeric_limits<int32_t>::max()) {
+            ok = r.c.Fail("more entities than a model can count");
+            return;
+        }
+        g.SetEntNo(kind.yn, n);
+        ++n;
+        auto &records = g.*kind.records;
+        GrowForCount(records, n);
+        auto &record = records[static_cast<std::size_t>(n - 1)];
+        detail::BindTexts(record, g.TextMemory());
+        ok = !given || Read(r, record);
+    });
+    return ok;
 }
-
-// The appender of each kind, by kind number: kAppend[yn - 1].
-using Appender = bool (*)(Reader &, TJGdata &, int32_t yn, bool given);
-constexpr Appender kAppend[] = {
-    &AppendRecord<&TJGdata::EntLineN, &TJGdata::EntLine>,
-    &AppendRecord<&TJGdata::EntCircN, &TJGdata::EntCirc>,
-    &AppendRecord<&TJGdata::EntArcN, &TJGdata::EntArc>,
-    &AppendRecord<&TJGdata::EntTextN, &TJGdata::EntText>,
-    &AppendRecord<&TJGdata::EntPntN, &TJGdata::EntPnt>,
-    &AppendRecord<&TJGdata::EntMarkN, &TJGdata::EntMark>,
-    &AppendRecord<&TJGdata::EntDimN, &TJGdata::EntDim>,
-    &AppendRecord<&TJGdata::EntBlkN, &TJGdata::EntBlk>,
-    &AppendRecord<&TJGdata::EntSld2N, &TJGdata::EntSld2>,
-    &AppendRecord<&TJGdata::EntSld3N, &TJGdata::EntSld3>,
-    &AppendRecord<&TJGdata::EntSld4N, &TJGdata::EntSld4>,
-    &AppendRecord<&TJGdata::EntSldCN, &TJGdata::EntSldC>,
-    &AppendRecord<&TJGdata::EntSldEN, &TJGdata::EntSldE>,
-    &AppendRecord<&TJGdata::EntSldON, &TJGdata::EntSldO>,
-    &AppendRecord<&TJGdata::EntSldGN, &TJGdata::EntSldG>,
-};
-static_assert(std::size(kAppend) == kYnSldG);
 
 // One entry {"yn", "no", "record"}. The record's type follows from "yn"; when "record" comes
 // first it is skipped (checked) and read once "yn" is known. "no" follows from the entry's
@@ -338,7 +324,7 @@ bool ReadEntity(Reader &r, TJGdata &g) {
             }
         } else if (yn) {
             appended = true;
-            if (!kAppend[*yn - 1](r, g, *yn, true)) {
+            if (!AppendRecord(r, g, *yn, true)) {
                 return false;
             }
         } else {
@@ -359,7 +345,7 @@ bool ReadEntity(Reader &r, TJGdata &g) {
         if (recordLater) {
             r.c.Restore(*recordLater);
         }
-        if (!kAppend[*yn - 1](r, g, *yn, recordLater.has_value())) {
+        if (!AppendRecord(r, g, *yn, recordLater.has_value())) {
             return false;
         }
         r.c.Restore(after);

@@ -4,6 +4,7 @@
 // the rules of exchange/Drawable.h), so every stored record can be re-emitted.
 #include "exchange/AppendEntity.h"
 #include "exchange/Drawable.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -19,41 +20,10 @@ TJwwEntAttr *LastEntAttr(TJGdata &g) {
         return nullptr;
     }
     const TJwwEntNo e = g.EntNo[static_cast<std::size_t>(g.EntN - 1)];
-    const auto at = [&](auto &array) { return &array[static_cast<std::size_t>(e.no)].att; };
-    switch (e.yn) {
-    case kYnLine:
-        return at(g.EntLine);
-    case kYnCirc:
-        return at(g.EntCirc);
-    case kYnArc:
-        return at(g.EntArc);
-    case kYnText:
-        return at(g.EntText);
-    case kYnPnt:
-        return at(g.EntPnt);
-    case kYnMark:
-        return at(g.EntMark);
-    case kYnDim:
-        return at(g.EntDim);
-    case kYnBlk:
-        return at(g.EntBlk);
-    case kYnSld2:
-        return at(g.EntSld2);
-    case kYnSld3:
-        return at(g.EntSld3);
-    case kYnSld4:
-        return at(g.EntSld4);
-    case kYnSldC:
-        return at(g.EntSldC);
-    case kYnSldE:
-        return at(g.EntSldE);
-    case kYnSldO:
-        return at(g.EntSldO);
-    case kYnSldG:
-        return at(g.EntSldG);
-    default:
-        return nullptr;
-    }
+    TJwwEntAttr *at = nullptr;
+    WithEntityKind(e.yn,
+                   [&](auto kind) { at = &(g.*kind.records)[static_cast<std::size_t>(e.no)].att; });
+    return at;
 }
 
 // Runs `append` and, when it stored a record, gives that record the attributes `at`.
@@ -149,7 +119,7 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
     if (Coincide(ax1, ay1, ax2, ay2)) {
         return;
     }
-    TJwwEntLine &r = detail::AppendEntity(*this, kYnLine, EntLineN, EntLine);
+    TJwwEntLine &r = detail::AppendEntity<kYnLine>(*this);
     r.x1 = ax1;
     r.y1 = ay1;
     r.x2 = ax2;
@@ -157,14 +127,14 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-    TJwwEntPnt &r = detail::AppendEntity(*this, kYnPnt, EntPntN, EntPnt);
+    TJwwEntPnt &r = detail::AppendEntity<kYnPnt>(*this);
     r.att.Col = w_PtCol;
     r.px = ax;
     r.py = ay;
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-    TJwwEntMark &r = detail::AppendEntity(*this, kYnMark, EntMarkN, EntMark);
+    TJwwEntMark &r = detail::AppendEntity<kYnMark>(*this);
     r.att.Col = w_PtCol;
     r.px = ax;
     r.py = ay;
@@ -177,7 +147,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
     if (!detail::IsPositiveLength(ar)) {
         return;
     }
-    TJwwEntCircle &r = detail::AppendEntity(*this, kYnCirc, EntCircN, EntCirc);
+    TJwwEntCircle &r = detail::AppendEntity<kYnCirc>(*this);
     r.cx = ax;
     r.cy = ay;
     r.cr = ar;
@@ -188,7 +158,7 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
     if (!detail::IsPositiveLength(ar)) {
         return;
     }
-    TJwwEntArc &r = detail::AppendEntity(*this, kYnArc, EntArcN, EntArc);
+    TJwwEntArc &r = detail::AppendEntity<kYnArc>(*this);
     r.cx = ax;
     r.cy = ay;
     r.cr = ar;
@@ -203,7 +173,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
     if (IsNullVector(ax2, ay2) || IsBlankText(am)) {
         return;
     }
-    TJwwEntText &r = detail::AppendEntity(*this, kYnText, EntTextN, EntText);
+    TJwwEntText &r = detail::AppendEntity<kYnText>(*this);
     r.no = detail::TextLineKind(ano);
     r.cc = w_Mbs;
     r.cn = w_Mjs;
@@ -223,7 +193,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     }
     Text text =
         IsBlankText(m) ? FloatToText(detail::DimensionLengthExtended(lx1, ly1, lx2, ly2)) : Text(m);
-    TJwwEntDim &r = detail::AppendEntity(*this, kYnDim, EntDimN, EntDim);
+    TJwwEntDim &r = detail::AppendEntity<kYnDim>(*this);
     SetEntAttr(r.lin.att);
     r.lin.CrvNo = 0;
     r.lin.x1 = lx1;
@@ -247,7 +217,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
     if (Coincide(ax1, ay1, ax2, ay2)) {
         return;
     }
-    TJwwEntSld2 &r = detail::AppendEntity(*this, kYnSld2, EntSld2N, EntSld2);
+    TJwwEntSld2 &r = detail::AppendEntity<kYnSld2>(*this);
     r.Color = w_SlCol;
     r.x1 = ax1;
     r.y1 = ay1;
@@ -259,7 +229,7 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
     if (detail::TriangleRefused(ax1, ay1, ax2, ay2, ax3, ay3)) {
         return;
     }
-    TJwwEntSld3 &r = detail::AppendEntity(*this, kYnSld3, EntSld3N, EntSld3);
+    TJwwEntSld3 &r = detail::AppendEntity<kYnSld3>(*this);
     r.Color = w_SlCol;
     r.x1 = ax1;
     r.y1 = ay1;
@@ -280,7 +250,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
     if (s.corners != 4) {
         return;
     }
-    TJwwEntSld4 &r = detail::AppendEntity(*this, kYnSld4, EntSld4N, EntSld4);
+    TJwwEntSld4 &r = detail::AppendEntity<kYnSld4>(*this);
     r.Color = w_SlCol;
     r.x1 = ax1;
     r.y1 = ay1;
@@ -313,7 +283,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
     if (detail::SolidCRefused(ar, ah, acod)) {
         return;
     }
-    TJwwEntSldC &r = detail::AppendEntity(*this, kYnSldC, EntSldCN, EntSldC);
+    TJwwEntSldC &r = detail::AppendEntity<kYnSldC>(*this);
     r.Color = w_SlCol;
     FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
     r.fl = acod;
@@ -324,7 +294,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
     if (detail::SolidERefused(ar, ah, acod)) {
         return;
     }
-    TJwwEntSldC &r = detail::AppendEntity(*this, kYnSldE, EntSldEN, EntSldE);
+    TJwwEntSldC &r = detail::AppendEntity<kYnSldE>(*this);
     r.Color = w_SlCol;
     FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
     r.fl = acod;
@@ -335,7 +305,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
     if (detail::RingRefused(ar, ari, ah)) {
         return;
     }
-    TJwwEntSldD &r = detail::AppendEntity(*this, kYnSldO, EntSldON, EntSldO);
+    TJwwEntSldD &r = detail::AppendEntity<kYnSldO>(*this);
     r.Color = w_SlCol;
     FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
     r.ri = ari;
@@ -346,7 +316,7 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
     if (detail::RingRefused(ar, ari, ah)) {
         return;
     }
-    TJwwEntSldD &r = detail::AppendEntity(*this, kYnSldG, EntSldGN, EntSldG);
+    TJwwEntSldD &r = detail::AppendEntity<kYnSldG>(*this);
     r.Color = w_SlCol;
     FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
     r.ri = ari;

@@ -1,5 +1,6 @@
 // TJGdata's model bookkeeping: defaults, storage release and the drawing-order list.
 #include "exchange/Growth.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -63,40 +64,14 @@ void TJGdata::DataInit() {
 
     EntN = 0;
     EntNo.clear();
-    EntLineN = 0;
-    EntLine.clear();
     EntSunLine = TJwwEntLine{};
     EntSunLine.att.Col = 1;
     EntSunLine.att.Ltp = 1;
     EntSunLine.x2 = 1.0;
-    EntCircN = 0;
-    EntCirc.clear();
-    EntArcN = 0;
-    EntArc.clear();
-    EntTextN = 0;
-    EntText.clear();
-    EntPntN = 0;
-    EntPnt.clear();
-    EntMarkN = 0;
-    EntMark.clear();
-    EntDimN = 0;
-    EntDim.clear();
-    EntBlkN = 0;
-    EntBlk.clear();
-    EntSld2N = 0;
-    EntSld2.clear();
-    EntSld3N = 0;
-    EntSld3.clear();
-    EntSld4N = 0;
-    EntSld4.clear();
-    EntSldCN = 0;
-    EntSldC.clear();
-    EntSldEN = 0;
-    EntSldE.clear();
-    EntSldON = 0;
-    EntSldO.clear();
-    EntSldGN = 0;
-    EntSldG.clear();
+    ForEachEntityKind([this](auto kind) {
+        this->*kind.count = 0;
+        (this->*kind.records).clear();
+    });
     // The records' texts went with the records above; their memory goes as a whole.
     textMemory_.release();
 
@@ -115,21 +90,7 @@ void TJGdata::DataFree() {
     Release(LayStat);
     Release(LayName);
     Release(EntNo);
-    Release(EntLine);
-    Release(EntCirc);
-    Release(EntArc);
-    Release(EntText);
-    Release(EntPnt);
-    Release(EntMark);
-    Release(EntDim);
-    Release(EntBlk);
-    Release(EntSld2);
-    Release(EntSld3);
-    Release(EntSld4);
-    Release(EntSldC);
-    Release(EntSldE);
-    Release(EntSldO);
-    Release(EntSldG);
+    ForEachEntityKind([this](auto kind) { Release(this->*kind.records); });
     textMemory_.release(); // after the records whose texts lived there
     t_Mem.Release();
     Release(t_PLine);

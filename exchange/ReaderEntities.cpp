@@ -33,7 +33,7 @@ bool Same(Pt a, Pt b) {
 }
 
 void AddSolid2(TJGdata &g, int32_t color, Pt a, Pt b) {
-    TJwwEntSld2 &r = AppendEntity(g, kYnSld2, g.EntSld2N, g.EntSld2);
+    TJwwEntSld2 &r = AppendEntity<kYnSld2>(g);
     r.Color = color;
     r.x1 = a.x;
     r.y1 = a.y;
@@ -42,7 +42,7 @@ void AddSolid2(TJGdata &g, int32_t color, Pt a, Pt b) {
 }
 
 void AddSolid3(TJGdata &g, int32_t color, Pt a, Pt b, Pt c) {
-    TJwwEntSld3 &r = AppendEntity(g, kYnSld3, g.EntSld3N, g.EntSld3);
+    TJwwEntSld3 &r = AppendEntity<kYnSld3>(g);
     r.Color = color;
     r.x1 = a.x;
     r.y1 = a.y;
@@ -53,7 +53,7 @@ void AddSolid3(TJGdata &g, int32_t color, Pt a, Pt b, Pt c) {
 }
 
 void AddSolid4(TJGdata &g, int32_t color, Pt a, Pt b, Pt c, Pt d) {
-    TJwwEntSld4 &r = AppendEntity(g, kYnSld4, g.EntSld4N, g.EntSld4);
+    TJwwEntSld4 &r = AppendEntity<kYnSld4>(g);
     r.Color = color;
     r.x1 = a.x;
     r.y1 = a.y;
@@ -88,7 +88,7 @@ void TJGdata::LineRules::EndEntity(TJGdata &g, bool closeBlocks) {
 }
 
 void TJGdata::LineRules::Circle(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntCircle &r = AppendEntity(g, kYnCirc, g.EntCircN, g.EntCirc);
+    TJwwEntCircle &r = AppendEntity<kYnCirc>(g);
     r.cx = Num(t, 1);
     r.cy = Num(t, 2);
     r.cr = Num(t, 3);
@@ -96,7 +96,7 @@ void TJGdata::LineRules::Circle(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::Arc(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntArc &r = AppendEntity(g, kYnArc, g.EntArcN, g.EntArc);
+    TJwwEntArc &r = AppendEntity<kYnArc>(g);
     r.cx = Num(t, 1);
     r.cy = Num(t, 2);
     r.cr = Num(t, 3);
@@ -124,7 +124,7 @@ void TJGdata::LineRules::TextFields(const TJGdata &g, TJwwEntText &r, int32_t no
 
 // The pending line of the open block and this "cs" text make one dimension.
 void TJGdata::LineRules::Dimension(TJGdata &g, const Tokens &t) {
-    TJwwEntDim &r = AppendEntity(g, kYnDim, g.EntDimN, g.EntDim);
+    TJwwEntDim &r = AppendEntity<kYnDim>(g);
     r.lin = g.EntSunLine;
     r.lin.CrvNo = 0;
     g.SetEntAttr(r.txt.att);
@@ -136,14 +136,14 @@ void TJGdata::LineRules::TextLine(TJGdata &g, const Tokens &t, int32_t no) {
     if (g.w_DimFl && no == 2) {
         Dimension(g, t);
     } else {
-        TJwwEntText &r = AppendEntity(g, kYnText, g.EntTextN, g.EntText);
+        TJwwEntText &r = AppendEntity<kYnText>(g);
         TextFields(g, r, no, t);
     }
     EndEntity(g, true);
 }
 
 void TJGdata::LineRules::Point(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntPnt &r = AppendEntity(g, kYnPnt, g.EntPntN, g.EntPnt);
+    TJwwEntPnt &r = AppendEntity<kYnPnt>(g);
     r.att.Col = g.w_PtCol;
     r.px = Num(t, 1);
     r.py = Num(t, 2);
@@ -151,7 +151,7 @@ void TJGdata::LineRules::Point(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::Mark(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntMark &r = AppendEntity(g, kYnMark, g.EntMarkN, g.EntMark);
+    TJwwEntMark &r = AppendEntity<kYnMark>(g);
     r.att.Col = g.w_PtCol;
     r.px = Num(t, 1);
     r.py = Num(t, 2);
@@ -162,7 +162,7 @@ void TJGdata::LineRules::Mark(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::Block(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntBlk &r = AppendEntity(g, kYnBlk, g.EntBlkN, g.EntBlk);
+    TJwwEntBlk &r = AppendEntity<kYnBlk>(g);
     r.px = Num(t, 1);
     r.py = Num(t, 2);
     t.AppendText(3, 0, r.nam);
@@ -212,8 +212,7 @@ void TJGdata::LineRules::Solid4(TJGdata &g, const Tokens &t, int32_t) {
 // yn: kSldC ("sc") or kSldE ("se"); the last value is an integer code.
 void TJGdata::LineRules::SolidC(TJGdata &g, const Tokens &t, int32_t yn) {
     const bool c = yn == kYnSldC;
-    TJwwEntSldC &r = c ? AppendEntity(g, kYnSldC, g.EntSldCN, g.EntSldC)
-                       : AppendEntity(g, kYnSldE, g.EntSldEN, g.EntSldE);
+    TJwwEntSldC &r = c ? AppendEntity<kYnSldC>(g) : AppendEntity<kYnSldE>(g);
     CircularFields(r, g.w_SlCol, t);
     r.fl = Int(t, 8);
     EndEntity(g, true);
@@ -222,8 +221,7 @@ void TJGdata::LineRules::SolidC(TJGdata &g, const Tokens &t, int32_t yn) {
 // yn: kSldO ("so") or kSldG ("sg"); the last value is the inner radius.
 void TJGdata::LineRules::SolidD(TJGdata &g, const Tokens &t, int32_t yn) {
     const bool o = yn == kYnSldO;
-    TJwwEntSldD &r = o ? AppendEntity(g, kYnSldO, g.EntSldON, g.EntSldO)
-                       : AppendEntity(g, kYnSldG, g.EntSldGN, g.EntSldG);
+    TJwwEntSldD &r = o ? AppendEntity<kYnSldO>(g) : AppendEntity<kYnSldG>(g);
     CircularFields(r, g.w_SlCol, t);
     r.ri = Num(t, 8);
     EndEntity(g, true);
@@ -241,7 +239,7 @@ void TJGdata::LineRules::Line(TJGdata &g, const Tokens &t, int32_t) {
         s.x2 = Num(t, 2);
         s.y2 = Num(t, 3);
     } else {
-        TJwwEntLine &r = AppendEntity(g, kYnLine, g.EntLineN, g.EntLine);
+        TJwwEntLine &r = AppendEntity<kYnLine>(g);
         r.CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
         r.x1 = Num(t, 0);
         r.y1 = Num(t, 1);

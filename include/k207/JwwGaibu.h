@@ -656,38 +656,6 @@ class TJGdata {
     void PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32_t &col,
                     int32_t mode) const;
     void SendAscii(std::string_view line);
-    // Re-emission: the emitter of one order-list entry (nothing for blocks and unknown
-    // kinds), then one emitter per kind
-    // The eight overrides of S_EntAll / S_EntAllp, by name; each emitter reads the ones its
-    // kind honours.
-    struct EntOverrides {
-        int32_t lgrp;     // a1: layer group when 0..15
-        int32_t lay;      // a2: layer when 0..15
-        int32_t col;      // a3: colour (point colour; solid colour selector), -1 none
-        int32_t ltp;      // a4: line type, -1 none
-        int32_t wid;      // a5: width, -1 none
-        int32_t textCol;  // a6: text colour (written as free size), -1 none
-        int32_t cc;       // a7: "cc" code, -1 none
-        int32_t solidCol; // a8: solid colour value, used when col is 10
-    };
-    void S_EntOne(int32_t yn, int32_t no, const EntOverrides &o);
-    void S_EntLine(int32_t no, const EntOverrides &o);
-    // One line of a polyline; `next` is the order-list position of the next line of the
-    // same polyline (or -1), `crv` the polyline number of the open block (0 for none).
-    void S_EntLinep(int32_t no, int32_t next, int32_t &crv, const EntOverrides &o);
-    void S_EntCirc(int32_t no, const EntOverrides &o);
-    void S_EntArc(int32_t no, const EntOverrides &o);
-    void S_EntText(int32_t no, const EntOverrides &o);
-    void S_EntPnt(int32_t no, const EntOverrides &o);
-    void S_EntMark(int32_t no, const EntOverrides &o);
-    void S_EntDim(int32_t no, const EntOverrides &o);
-    void S_EntSld2(int32_t no, const EntOverrides &o);
-    void S_EntSld3(int32_t no, const EntOverrides &o);
-    void S_EntSld4(int32_t no, const EntOverrides &o);
-    void S_EntSldC(int32_t no, const EntOverrides &o);
-    void S_EntSldE(int32_t no, const EntOverrides &o);
-    void S_EntSldO(int32_t no, const EntOverrides &o);
-    void S_EntSldG(int32_t no, const EntOverrides &o);
 };
 
 } // namespace k207
