@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/Peek.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -16,16 +17,11 @@ using P = TJGdataPeek;
 void ExpectEmptyEntities(const TJGdata &g) {
     EXPECT_EQ(g.EntN, 0);
     EXPECT_TRUE(g.EntNo.empty());
-    const int32_t counts[] = {g.EntLineN, g.EntCircN, g.EntArcN,  g.EntTextN, g.EntPntN,
-                              g.EntMarkN, g.EntDimN,  g.EntBlkN,  g.EntSld2N, g.EntSld3N,
-                              g.EntSld4N, g.EntSldCN, g.EntSldEN, g.EntSldON, g.EntSldGN};
-    for (int32_t n : counts) {
-        EXPECT_EQ(n, 0);
-    }
-    EXPECT_TRUE(g.EntLine.empty() && g.EntCirc.empty() && g.EntArc.empty() && g.EntText.empty() &&
-                g.EntPnt.empty() && g.EntMark.empty() && g.EntDim.empty() && g.EntBlk.empty() &&
-                g.EntSld2.empty() && g.EntSld3.empty() && g.EntSld4.empty() && g.EntSldC.empty() &&
-                g.EntSldE.empty() && g.EntSldO.empty() && g.EntSldG.empty());
+    ForEachEntityKind([&g](auto kind) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_EQ(g.*kind.count, 0);
+        EXPECT_TRUE((g.*kind.records).empty());
+    });
     EXPECT_EQ(g.t_MemN, 0);
     EXPECT_EQ(g.t_PLineN, 0);
 }
