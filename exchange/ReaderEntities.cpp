@@ -79,11 +79,11 @@ template <class T> void CircularFields(T &r, int32_t color, const Tokens &t) {
 } // namespace
 
 void TJGdata::LineRules::EndEntity(TJGdata &g, bool closeBlocks) {
-    g.w_Attr = 0;
-    g.w_IPNo = 0;
+    g.reader_.w_Attr = 0;
+    g.reader_.w_IPNo = 0;
     if (closeBlocks) {
-        g.w_CrvFl = false;
-        g.w_DimFl = false;
+        g.reader_.w_CrvFl = false;
+        g.reader_.w_DimFl = false;
     }
 }
 
@@ -111,14 +111,15 @@ void TJGdata::LineRules::Arc(TJGdata &g, const Tokens &t, int32_t) {
 // free sizes for kind 0 and any value outside 1..10.
 void TJGdata::LineRules::TextFields(const TJGdata &g, TJwwEntText &r, int32_t no, const Tokens &t) {
     r.no = no;
-    r.cc = g.w_Mbs;
-    r.cn = g.w_Mjs;
-    detail::ApplyCharacterKind(r, g.Mojisyu, g.w_MjsW, g.w_MjsH, g.w_MjsD, g.w_MjsC);
+    r.cc = g.writer_.w_Mbs;
+    r.cn = g.writer_.w_Mjs;
+    detail::ApplyCharacterKind(r, g.Mojisyu, g.writer_.w_MjsW, g.writer_.w_MjsH, g.writer_.w_MjsD,
+                               g.writer_.w_MjsC);
     r.x1 = Num(t, 1);
     r.y1 = Num(t, 2);
     r.x2 = Num(t, 3);
     r.y2 = Num(t, 4);
-    r.fo = g.w_Font;
+    r.fo = g.writer_.w_Font;
     t.AppendText(5, 0, r.st); // r.st is empty in a fresh record
 }
 
@@ -133,7 +134,7 @@ void TJGdata::LineRules::Dimension(TJGdata &g, const Tokens &t) {
 
 // no: the text line kind of the key, 0 ("ch") to 9 ("c2"); 2 is "cs".
 void TJGdata::LineRules::TextLine(TJGdata &g, const Tokens &t, int32_t no) {
-    if (g.w_DimFl && no == 2) {
+    if (g.reader_.w_DimFl && no == 2) {
         Dimension(g, t);
     } else {
         TJwwEntText &r = AppendEntity<kYnText>(g);
@@ -144,7 +145,7 @@ void TJGdata::LineRules::TextLine(TJGdata &g, const Tokens &t, int32_t no) {
 
 void TJGdata::LineRules::Point(TJGdata &g, const Tokens &t, int32_t) {
     TJwwEntPnt &r = AppendEntity<kYnPnt>(g);
-    r.att.Col = g.w_PtCol;
+    r.att.Col = g.writer_.w_PtCol;
     r.px = Num(t, 1);
     r.py = Num(t, 2);
     EndEntity(g, true);
@@ -152,7 +153,7 @@ void TJGdata::LineRules::Point(TJGdata &g, const Tokens &t, int32_t) {
 
 void TJGdata::LineRules::Mark(TJGdata &g, const Tokens &t, int32_t) {
     TJwwEntMark &r = AppendEntity<kYnMark>(g);
-    r.att.Col = g.w_PtCol;
+    r.att.Col = g.writer_.w_PtCol;
     r.px = Num(t, 1);
     r.py = Num(t, 2);
     r.bai = Num(t, 3);
@@ -170,7 +171,7 @@ void TJGdata::LineRules::Block(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::Solid2(TJGdata &g, const Tokens &t, int32_t) {
-    AddSolid2(g, g.w_SlCol, PointAt(t, 1), PointAt(t, 2));
+    AddSolid2(g, g.writer_.w_SlCol, PointAt(t, 1), PointAt(t, 2));
     EndEntity(g, true);
 }
 
@@ -178,11 +179,11 @@ void TJGdata::LineRules::Solid2(TJGdata &g, const Tokens &t, int32_t) {
 void TJGdata::LineRules::Solid3(TJGdata &g, const Tokens &t, int32_t) {
     const Pt p1 = PointAt(t, 1), p2 = PointAt(t, 2), p3 = PointAt(t, 3);
     if (Same(p1, p2)) {
-        AddSolid2(g, g.w_SlCol, p1, p3);
+        AddSolid2(g, g.writer_.w_SlCol, p1, p3);
     } else if (Same(p2, p3)) {
-        AddSolid2(g, g.w_SlCol, p1, p2);
+        AddSolid2(g, g.writer_.w_SlCol, p1, p2);
     } else {
-        AddSolid3(g, g.w_SlCol, p1, p2, p3);
+        AddSolid3(g, g.writer_.w_SlCol, p1, p2, p3);
     }
     EndEntity(g, true);
 }
@@ -190,7 +191,7 @@ void TJGdata::LineRules::Solid3(TJGdata &g, const Tokens &t, int32_t) {
 // Four points: the first test that holds decides how many distinct points remain.
 void TJGdata::LineRules::Solid4(TJGdata &g, const Tokens &t, int32_t) {
     const Pt p1 = PointAt(t, 1), p2 = PointAt(t, 2), p3 = PointAt(t, 3), p4 = PointAt(t, 4);
-    const int32_t col = g.w_SlCol;
+    const int32_t col = g.writer_.w_SlCol;
     if (Same(p1, p2) && Same(p1, p3)) {
         AddSolid2(g, col, p1, p4);
     } else if (Same(p2, p3) && Same(p2, p4)) {
@@ -213,7 +214,7 @@ void TJGdata::LineRules::Solid4(TJGdata &g, const Tokens &t, int32_t) {
 void TJGdata::LineRules::SolidC(TJGdata &g, const Tokens &t, int32_t yn) {
     const bool c = yn == kYnSldC;
     TJwwEntSldC &r = c ? AppendEntity<kYnSldC>(g) : AppendEntity<kYnSldE>(g);
-    CircularFields(r, g.w_SlCol, t);
+    CircularFields(r, g.writer_.w_SlCol, t);
     r.fl = Int(t, 8);
     EndEntity(g, true);
 }
@@ -222,7 +223,7 @@ void TJGdata::LineRules::SolidC(TJGdata &g, const Tokens &t, int32_t yn) {
 void TJGdata::LineRules::SolidD(TJGdata &g, const Tokens &t, int32_t yn) {
     const bool o = yn == kYnSldO;
     TJwwEntSldD &r = o ? AppendEntity<kYnSldO>(g) : AppendEntity<kYnSldG>(g);
-    CircularFields(r, g.w_SlCol, t);
+    CircularFields(r, g.writer_.w_SlCol, t);
     r.ri = Num(t, 8);
     EndEntity(g, true);
 }
@@ -230,7 +231,7 @@ void TJGdata::LineRules::SolidD(TJGdata &g, const Tokens &t, int32_t yn) {
 // Any other line of four tokens: the key itself is the first number. Inside an open
 // dimension block it becomes the block's pending line instead of a record.
 void TJGdata::LineRules::Line(TJGdata &g, const Tokens &t, int32_t) {
-    if (g.w_DimFl) {
+    if (g.reader_.w_DimFl) {
         TJwwEntLine &s = g.EntSunLine;
         g.SetEntAttr(s.att);
         s.CrvNo = 0;
@@ -240,7 +241,7 @@ void TJGdata::LineRules::Line(TJGdata &g, const Tokens &t, int32_t) {
         s.y2 = Num(t, 3);
     } else {
         TJwwEntLine &r = AppendEntity<kYnLine>(g);
-        r.CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
+        r.CrvNo = g.reader_.w_CrvFl ? g.reader_.w_CrvNo : 0;
         r.x1 = Num(t, 0);
         r.y1 = Num(t, 1);
         r.x2 = Num(t, 2);

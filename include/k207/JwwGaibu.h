@@ -210,15 +210,105 @@ enum : int32_t {
     kYnSldG = 15,
 };
 
+namespace detail {
+// An array of N copies of `v`, for a member's default.
+template <std::size_t N, class T> constexpr std::array<T, N> Filled(const T &v) {
+    std::array<T, N> a{};
+    a.fill(v);
+    return a;
+}
+} // namespace detail
+
+// TJGdata's data, its public members: the drawing header, the host's current settings, the
+// tables, the entities and the output buffers. Each default is the one written here: a new
+// model holds these values, and DataInit puts them back (all but RGB).
+struct TJGdataModel {
+    // ---- Drawing header ----
+    bool MojiCode = false; // the input was UTF-8 with BOM; write UTF-8 back
+    double Jikukaku = 0.0; // axis angle ("hk")
+    Text ZumenFile;        // drawing file name ("file=")
+    std::array<double, 16> LGrpScale = detail::Filled<16>(1.0); // scale per layer group ("hs")
+    double ZumenXsize = 1189.0;                                 // drawing size ("hzs")
+    double ZumenYsize = 841.0;
+    // Character kinds 1..10 (entry 0 is unused, and holds the same).
+    std::array<TMojisyu, 11> Mojisyu = detail::Filled<11>(TMojisyu{3.0, 3.0, 0.0, 2});
+    std::array<int32_t, 357> RGB{}; // "hrgb" values 1..356; entry 0 is unused
+    bool Zusun = false;             // the input held "bz"
+    double AreaX1 = 0.0;            // area rectangle ("hn")
+    double AreaY1 = 0.0;
+    double AreaX2 = 0.0;
+    double AreaY2 = 0.0;
+
+    // ---- Host's current settings: the first value the input gave ----
+    int32_t CurLGrp = 0;
+    int32_t CurLay = 0;
+    int32_t CurCol = 1;
+    int32_t CurLtp = 1;
+    int32_t CurWid = 0;
+    int32_t CurMjs = 1;
+    double CurMjsW = 2.0;
+    double CurMjsH = 2.0;
+    double CurMjsD = 0.0;
+    int32_t CurMjsC = 1;
+    Text CurFont;
+
+    // ---- Indexed points and layer tables ----
+    std::vector<TJwwIndPoint> IPoints = std::vector<TJwwIndPoint>(100); // 1..99 are ever set
+    int32_t IPointN = 0;                                                // indexed-point lines taken
+    bool WidF = false;                                        // the input held an "lw" line
+    std::vector<int32_t> LGrpStat = std::vector<int32_t>(16); // layer-group states
+    std::vector<Text> LGrpName = std::vector<Text>(16);       // layer-group names
+    std::vector<int32_t> LayStat = std::vector<int32_t>(256); // layer states, group * 16 + layer
+    std::vector<Text> LayName = std::vector<Text>(256);       // layer names
+
+    // ---- Entities: count, then array (only the first count records are valid) ----
+    int32_t EntN = 0;
+    std::vector<TJwwEntNo> EntNo; // drawing order over all kinds
+    int32_t EntLineN = 0;
+    std::vector<TJwwEntLine> EntLine;
+    // The pending dimension line of an open "msg" block: colour 1, line type 1, (0, 0)-(1, 0).
+    TJwwEntLine EntSunLine{{0, 0, 0, 1, 1, 0, 0}, 0, 0.0, 0.0, 1.0, 0.0};
+    int32_t EntCircN = 0;
+    std::vector<TJwwEntCircle> EntCirc;
+    int32_t EntArcN = 0;
+    std::vector<TJwwEntArc> EntArc;
+    int32_t EntTextN = 0;
+    std::vector<TJwwEntText> EntText;
+    int32_t EntPntN = 0;
+    std::vector<TJwwEntPnt> EntPnt;
+    int32_t EntMarkN = 0;
+    std::vector<TJwwEntMark> EntMark;
+    int32_t EntDimN = 0;
+    std::vector<TJwwEntDim> EntDim;
+    int32_t EntBlkN = 0;
+    std::vector<TJwwEntBlk> EntBlk;
+    int32_t EntSld2N = 0;
+    std::vector<TJwwEntSld2> EntSld2;
+    int32_t EntSld3N = 0;
+    std::vector<TJwwEntSld3> EntSld3;
+    int32_t EntSld4N = 0;
+    std::vector<TJwwEntSld4> EntSld4;
+    int32_t EntSldCN = 0;
+    std::vector<TJwwEntSldC> EntSldC;
+    int32_t EntSldEN = 0;
+    std::vector<TJwwEntSldC> EntSldE;
+    int32_t EntSldON = 0;
+    std::vector<TJwwEntSldD> EntSldO;
+    int32_t EntSldGN = 0;
+    std::vector<TJwwEntSldD> EntSldG;
+
+    // ---- Output buffers and appending state ----
+    int32_t t_MemN = 0;
+    CommandList t_Mem;
+    int32_t t_PLineN = 0;
+    std::vector<TJwwPLine> t_PLine;
+    int32_t aCol = 0;  // display colour of the colour last set by A_Col, A_PCol, A_Mjs
+    int32_t aSCol = 0; // display colour of the solid colour last set by A_SCol, A_SColRGB
+};
+
 struct TJGdataPeek; // test access to the running state
 
-class TJGdata {
-    // The memory of the texts of the stored records (font names, strings, block names):
-    // released as a whole, so a model of millions of texts is freed in a handful of steps.
-    // Declared first, so that it outlives every record.
-    static constexpr std::size_t kTextMemoryFirstBlock = 64 * 1024;
-    std::pmr::monotonic_buffer_resource textMemory_{kTextMemoryFirstBlock};
-
+class TJGdata : public TJGdataModel {
   public:
     // The calling order: construct, OpenTempFile, S_Init at once, then any commands (each
     // entity's attribute commands before its entity command, or one S_EntAll), then
@@ -530,119 +620,52 @@ class TJGdata {
   private:
     friend struct TJGdataPeek;
 
-    // ---- Running state: the reader's attribute state, then the writer's memory ----
-    bool w_FlgLGrp = true;
-    bool w_FlgLay = true;
-    bool w_FlgCol = true;
-    bool w_FlgLtp = true;
-    bool w_FlgWid = true;
-    bool w_FlgMjs = true;
-    bool w_FlgMbs = true;
-    bool w_FlgFont = true;
-    bool w_FlgPCol = true;
-    bool w_FlgSCol = true;
-    int32_t w_IPNo = 0;  // indexed point for the next entity
-    int32_t w_LGrp = 0;  // layer group
-    int32_t w_Lay = 0;   // layer
-    int32_t w_Col = 1;   // colour number
-    int32_t w_Ltp = 1;   // line type
-    int32_t w_Wid = 0;   // line width
-    int32_t w_Mjs = 1;   // character kind
-    double w_MjsW = 2.0; // free-size width, height, spacing
-    double w_MjsH = 2.0;
-    double w_MjsD = 0.0;
-    int32_t w_MjsC = 1;   // free-size colour
-    int32_t w_Mbs = 0;    // the "cc" code 0..8
-    Text w_Font;          // font name
-    int32_t w_Attr = 0;   // attribute bits for the next entity
-    int32_t w_CrvNo = 0;  // number of "pl" lines read so far
-    bool w_CrvFl = false; // a "pl" block is open
-    bool w_DimFl = false; // a "msg" block is open
-    int32_t w_PtCol = 1;  // point colour
-    int32_t w_SlCol = 0;  // solid colour value
+    // ---- Running state ----
+    // The writer's memory of what it last queued, which the reader also fills as it reads;
+    // S_Init puts back a fresh one, these defaults.
+    struct WriterMemory {
+        bool w_FlgLGrp = true; // force flags: the next command of the kind is queued
+        bool w_FlgLay = true;  // whatever its value
+        bool w_FlgCol = true;
+        bool w_FlgLtp = true;
+        bool w_FlgWid = true;
+        bool w_FlgMjs = true;
+        bool w_FlgMbs = true;
+        bool w_FlgFont = true;
+        bool w_FlgPCol = true;
+        bool w_FlgSCol = true;
+        int32_t w_LGrp = 0;                                      // layer group
+        int32_t w_Lay = 0;                                       // layer
+        int32_t w_Col = 1;                                       // colour number
+        int32_t w_Ltp = 1;                                       // line type
+        int32_t w_Wid = 0;                                       // line width
+        int32_t w_Mjs = 1;                                       // character kind
+        double w_MjsW = 2.0;                                     // free-size width
+        double w_MjsH = 2.0;                                     // free-size height
+        double w_MjsD = 0.0;                                     // free-size spacing
+        int32_t w_MjsC = 1;                                      // free-size colour
+        int32_t w_Mbs = 0;                                       // the "cc" code 0..8
+        Text w_Font{u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>"}; // font name
+        int32_t w_PtCol = 1;                                     // point colour
+        int32_t w_SlCol = 0;                                     // solid colour value
+    };
+    // What the reader (and the appenders) keep for the next entity and the open blocks;
+    // DataInit puts back a fresh one.
+    struct ReaderState {
+        int32_t w_IPNo = 0;   // indexed point for the next entity
+        int32_t w_Attr = 0;   // attribute bits for the next entity
+        int32_t w_CrvNo = 0;  // number of "pl" lines read so far
+        bool w_CrvFl = false; // a "pl" block is open
+        bool w_DimFl = false; // a "msg" block is open
+    };
+    WriterMemory writer_;
+    ReaderState reader_;
 
-  public:
-    // ---- Drawing header ----
-    bool MojiCode = false;              // the input was UTF-8 with BOM; write UTF-8 back
-    double Jikukaku = 0.0;              // axis angle ("hk")
-    Text ZumenFile;                     // drawing file name ("file=")
-    std::array<double, 16> LGrpScale{}; // scale per layer group ("hs")
-    double ZumenXsize = 1189.0;         // drawing size ("hzs")
-    double ZumenYsize = 841.0;
-    std::array<TMojisyu, 11> Mojisyu{}; // character kinds 1..10; entry 0 is unused
-    std::array<int32_t, 357> RGB{};     // "hrgb" values 1..356; entry 0 is unused
-    bool Zusun = false;                 // the input held "bz"
-    double AreaX1 = 0.0;                // area rectangle ("hn")
-    double AreaY1 = 0.0;
-    double AreaX2 = 0.0;
-    double AreaY2 = 0.0;
-
-    // ---- Host's current settings: the first value the input gave ----
-    int32_t CurLGrp = 0;
-    int32_t CurLay = 0;
-    int32_t CurCol = 1;
-    int32_t CurLtp = 1;
-    int32_t CurWid = 0;
-    int32_t CurMjs = 1;
-    double CurMjsW = 2.0;
-    double CurMjsH = 2.0;
-    double CurMjsD = 0.0;
-    int32_t CurMjsC = 1;
-    Text CurFont;
-
-    // ---- Indexed points and layer tables ----
-    std::vector<TJwwIndPoint> IPoints; // 100 entries; 1..99 are ever set
-    int32_t IPointN = 0;               // indexed-point lines taken
-    bool WidF = false;                 // the input held an "lw" line
-    std::vector<int32_t> LGrpStat;     // 16 layer-group states
-    std::vector<Text> LGrpName;        // 16 layer-group names
-    std::vector<int32_t> LayStat;      // 256 layer states, group * 16 + layer
-    std::vector<Text> LayName;         // 256 layer names
-
-    // ---- Entities: count, then array (only the first count records are valid) ----
-    int32_t EntN = 0;
-    std::vector<TJwwEntNo> EntNo; // drawing order over all kinds
-    int32_t EntLineN = 0;
-    std::vector<TJwwEntLine> EntLine;
-    TJwwEntLine EntSunLine; // pending dimension line of an open "msg" block
-    int32_t EntCircN = 0;
-    std::vector<TJwwEntCircle> EntCirc;
-    int32_t EntArcN = 0;
-    std::vector<TJwwEntArc> EntArc;
-    int32_t EntTextN = 0;
-    std::vector<TJwwEntText> EntText;
-    int32_t EntPntN = 0;
-    std::vector<TJwwEntPnt> EntPnt;
-    int32_t EntMarkN = 0;
-    std::vector<TJwwEntMark> EntMark;
-    int32_t EntDimN = 0;
-    std::vector<TJwwEntDim> EntDim;
-    int32_t EntBlkN = 0;
-    std::vector<TJwwEntBlk> EntBlk;
-    int32_t EntSld2N = 0;
-    std::vector<TJwwEntSld2> EntSld2;
-    int32_t EntSld3N = 0;
-    std::vector<TJwwEntSld3> EntSld3;
-    int32_t EntSld4N = 0;
-    std::vector<TJwwEntSld4> EntSld4;
-    int32_t EntSldCN = 0;
-    std::vector<TJwwEntSldC> EntSldC;
-    int32_t EntSldEN = 0;
-    std::vector<TJwwEntSldC> EntSldE;
-    int32_t EntSldON = 0;
-    std::vector<TJwwEntSldD> EntSldO;
-    int32_t EntSldGN = 0;
-    std::vector<TJwwEntSldD> EntSldG;
-
-    // ---- Output buffers and appending state ----
-    int32_t t_MemN = 0;
-    CommandList t_Mem;
-    int32_t t_PLineN = 0;
-    std::vector<TJwwPLine> t_PLine;
-    int32_t aCol = 0;  // display colour of the colour last set by A_Col, A_PCol, A_Mjs
-    int32_t aSCol = 0; // display colour of the solid colour last set by A_SCol, A_SColRGB
-
-  private:
+    // The memory of the texts of the stored records (font names, strings, block names):
+    // released as a whole, so a model of millions of texts is freed in a handful of steps. The
+    // destructor and DataInit empty the record arrays before they release it.
+    static constexpr std::size_t kTextMemoryFirstBlock = 64 * 1024;
+    std::pmr::monotonic_buffer_resource textMemory_{kTextMemoryFirstBlock};
     bool stoppedByEsc_ = false; // what StoppedByEsc tells
 
     // Reader
