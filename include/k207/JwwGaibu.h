@@ -3,7 +3,9 @@
 // drawing-order list, queues host commands (attribute commands with change tracking,
 // entity commands, whole-model re-emission) and writes them back over the file; entities
 // may also be appended in memory. No operation throws; only the file operations report
-// failure, as their result (OpenTempFile, SaveTempFile, WriteCommandFile).
+// failure, as their result (OpenTempFile, SaveTempFile, WriteCommandFile). The records come
+// first, then the model's data, then TJGdata's operations; its private state ends the file.
+// The table of kinds is in <k207/EntityKinds.h>, the typed walk in <k207/ForEachEntity.h>.
 #pragma once
 
 #include <array>
@@ -43,8 +45,9 @@ struct TJwwEntAttr {
     int32_t Attr = 0; // attribute bits: 1 z1, 2 z2, 4 z3, 8 z4, 16 z5
 };
 
+// A line (kind 1); also the line of a dimension.
 struct TJwwEntLine {
-    TJwwEntAttr att;
+    TJwwEntAttr att;   // layer, colour, line type, width, bits
     int32_t CrvNo = 0; // polyline number, 0 for a free line
     double x1 = 0.0;   // start point
     double y1 = 0.0;
@@ -52,6 +55,7 @@ struct TJwwEntLine {
     double y2 = 0.0;
 };
 
+// A circle (kind 2).
 struct TJwwEntCircle {
     TJwwEntAttr att;
     double cx = 0.0; // centre
@@ -59,6 +63,7 @@ struct TJwwEntCircle {
     double cr = 0.0; // radius
 };
 
+// An arc (kind 3).
 struct TJwwEntArc {
     TJwwEntAttr att;
     double cx = 0.0; // centre
@@ -70,8 +75,9 @@ struct TJwwEntArc {
     double ka = 0.0; // shape value, kept and written back unchanged
 };
 
+// A text (kind 4); also the text of a dimension.
 struct TJwwEntText {
-    TJwwEntAttr att;
+    TJwwEntAttr att; // Col: the colour of the character kind
     int32_t no = 0;  // text line kind 0..9 ("ch" .. "c2")
     int32_t cc = 0;  // the "cc" code 0..8 in force
     int32_t cn = 0;  // character kind: 0 free size, 1..10 an entry of Mojisyu
@@ -86,27 +92,31 @@ struct TJwwEntText {
     Text st; // the string
 };
 
+// A point (kind 5).
 struct TJwwEntPnt {
-    TJwwEntAttr att;
-    double px = 0.0;
+    TJwwEntAttr att; // Col: the point colour
+    double px = 0.0; // position
     double py = 0.0;
 };
 
+// A mark (kind 6): a point with a mark code.
 struct TJwwEntMark {
-    TJwwEntAttr att;
-    double px = 0.0;
+    TJwwEntAttr att; // Col: the point colour
+    double px = 0.0; // position
     double py = 0.0;
     double bai = 0.0; // magnification
     double ang = 0.0; // angle
     int32_t cod = 0;  // mark code
 };
 
+// A dimension (kind 7): its line and its text.
 struct TJwwEntDim {
-    TJwwEntAttr att;
+    TJwwEntAttr att; // the dimension's layers and bits
     TJwwEntLine lin; // the dimension line
     TJwwEntText txt; // the dimension text (no = 2)
 };
 
+// A block reference (kind 8); read, never written back.
 struct TJwwEntBlk {
     TJwwEntAttr att;
     double px = 0.0; // insertion point
@@ -114,19 +124,21 @@ struct TJwwEntBlk {
     Text nam; // block name
 };
 
+// A solid of two points (kind 9).
 struct TJwwEntSld2 {
-    TJwwEntAttr att;
-    int32_t Color = 0; // solid colour value
-    double x1 = 0.0;
+    TJwwEntAttr att;   // Col 10: the solid has its own colour, Color
+    int32_t Color = 0; // solid colour value red + 256 green + 65536 blue
+    double x1 = 0.0;   // first point
     double y1 = 0.0;
-    double x2 = 0.0;
+    double x2 = 0.0; // second point
     double y2 = 0.0;
 };
 
+// A solid of three points (kind 10): a triangle.
 struct TJwwEntSld3 {
-    TJwwEntAttr att;
-    int32_t Color = 0;
-    double x1 = 0.0;
+    TJwwEntAttr att;   // Col 10: the solid has its own colour, Color
+    int32_t Color = 0; // solid colour value
+    double x1 = 0.0;   // the corners in order
     double y1 = 0.0;
     double x2 = 0.0;
     double y2 = 0.0;
@@ -134,10 +146,11 @@ struct TJwwEntSld3 {
     double y3 = 0.0;
 };
 
+// A solid of four points (kind 11): a quadrilateral.
 struct TJwwEntSld4 {
-    TJwwEntAttr att;
-    int32_t Color = 0;
-    double x1 = 0.0;
+    TJwwEntAttr att;   // Col 10: the solid has its own colour, Color
+    int32_t Color = 0; // solid colour value
+    double x1 = 0.0;   // the corners in order
     double y1 = 0.0;
     double x2 = 0.0;
     double y2 = 0.0;
@@ -147,11 +160,11 @@ struct TJwwEntSld4 {
     double y4 = 0.0;
 };
 
-// Circular solid ("sc", "se").
+// Circular solid ("sc", kind 12; "se", kind 13).
 struct TJwwEntSldC {
     TJwwEntAttr att;
-    int32_t Color = 0;
-    double cx = 0.0; // centre
+    int32_t Color = 0; // solid colour value
+    double cx = 0.0;   // centre
     double cy = 0.0;
     double cr = 0.0; // radius
     double he = 0.0; // shape values as for arcs
@@ -161,11 +174,12 @@ struct TJwwEntSldC {
     int32_t fl = 0;  // code
 };
 
-// Ring solid ("so", "sg"); despite the letter D, not the circular solid written as "se".
+// Ring solid ("so", kind 14; "sg", kind 15); despite the letter D, not the circular solid
+// written as "se".
 struct TJwwEntSldD {
     TJwwEntAttr att;
-    int32_t Color = 0;
-    double cx = 0.0; // centre
+    int32_t Color = 0; // solid colour value
+    double cx = 0.0;   // centre
     double cy = 0.0;
     double cr = 0.0; // radius
     double he = 0.0; // shape values as for arcs
@@ -177,9 +191,9 @@ struct TJwwEntSldD {
 
 // One segment queued for a polyline command.
 struct TJwwPLine {
-    double x1 = 0.0;
+    double x1 = 0.0; // start point
     double y1 = 0.0;
-    double x2 = 0.0;
+    double x2 = 0.0; // end point
     double y2 = 0.0;
 };
 
@@ -316,16 +330,26 @@ class TJGdata : public TJGdataModel {
     // throws. OpenTempFile, SaveTempFile and WriteCommandFile tell in their result whether the
     // file could be read or written; every other operation reports nothing: refused input is
     // dropped, out-of-range values are clamped.
-    TJGdata();          // Create: every field at its default (DataInit); RGB all 0.
-    virtual ~TJGdata(); // Destroy: releases every array, record and text (DataFree).
+    //
+    // Where each group lives: model bookkeeping in exchange/Model.cpp; reading in
+    // exchange/Reader.cpp (the rule table), ReaderHeader.cpp and ReaderEntities.cpp (the
+    // handlers); the running state, attribute commands and output in exchange/Writer.cpp;
+    // entity commands in exchange/EntityCommands.cpp; re-emission in exchange/Reemit.cpp;
+    // appending in exchange/Append.cpp.
+
+    // Create: every member at the default written where it is declared; RGB all 0.
+    TJGdata();
+    // Destroy: releases every array, record and text (DataFree). Virtual, so that a tool's
+    // own class derived from TJGdata is destroyed whole through a TJGdata pointer.
+    virtual ~TJGdata();
     TJGdata(const TJGdata &) = delete;
     TJGdata &operator=(const TJGdata &) = delete;
 
     // ==== Model bookkeeping ====
 
-    // Every field to its default: the entity arrays, EntNo, t_Mem and t_PLine emptied with
-    // their counts 0, the tables resized and cleared, running state and force flags as after
-    // S_Init. RGB is left as it is.
+    // Every member back to its declared default: the entity arrays, EntNo, t_Mem and t_PLine
+    // emptied with their counts 0, the tables at their sizes and cleared, the running state
+    // and force flags as after S_Init. RGB is left as it is.
     void DataInit();
     // Releases the storage of the tables, IPoints, EntNo, the entity arrays, t_Mem and
     // t_PLine; the counts are not touched, so a model is unusable until DataInit.
@@ -358,13 +382,12 @@ class TJGdata : public TJGdataModel {
 
     // ==== Running state ====
 
-    // Resets the writer: the w_ fields to their defaults (layer group 0, layer 0, colour 1,
-    // line type 1, width 0, character kind 1 with free size 2, 2, 0 and colour 1, "cc" 0,
-    // font "<ＭＳ ゴシック>", point colour 1, solid colour 0) and all ten force flags set, so
-    // the first command of every kind is queued whatever its value. The reader uses the same
-    // fields, so S_Init must come right after OpenTempFile (forgetting it loses attribute
-    // commands without a sign). The A_ setters and appenders may follow it. The command list
-    // is kept.
+    // Resets the writer: its memory of what it last queued back to the defaults (layer group
+    // 0, layer 0, colour 1, line type 1, width 0, character kind 1, font "<ＭＳ ゴシック>" ...:
+    // WriterMemory, at the end of the class), with all ten force flags set, so the first
+    // command of every kind is queued whatever its value. The reader uses the same fields, so
+    // S_Init must come right after OpenTempFile (forgetting it loses attribute commands
+    // without a sign). The A_ setters and appenders may follow it. The command list is kept.
     void S_Init();
 
     // ==== Attribute commands ====
@@ -393,7 +416,8 @@ class TJGdata : public TJGdataModel {
     void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
     // "cc" + `mbs`; outside 0..8 becomes 0.
     void S_Mbs(int32_t mbs);
-    // cn"$ + font name; an empty name or "<>" takes the host's current font (CurFont).
+    // The line cn"$ followed by the font name; an empty name or "<>" takes the host's current
+    // font (CurFont).
     void S_Font(TextView fnt);
     // "pn" + point colour code (points and marks).
     void S_PCol(int32_t col, int32_t mode);
