@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/TextFile.h"
+#include "common/Utf8.h"
 
 namespace k207 {
 namespace {
@@ -268,7 +268,7 @@ bool JsonCursor::NextMember(std::string &name) {
     ++pos_;
     Frame &f = frames_.back();
     f.name.clear();
-    platform::EncodeUtf8Append(scratch_, f.name);
+    detail::AppendUtf8<detail::LoneSurrogate::Replace>(scratch_, f.name);
     f.inValue = true;
     ++f.count;
     name = f.name;
