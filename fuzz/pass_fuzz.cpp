@@ -151,6 +151,20 @@ bool EntitiesComeBack(const std::string &lines1, const std::string &lines2, cons
     return false;
 }
 
+// The command lines of `body` without its font lines ("cn$" and cn"$).
+std::string WithoutFontLines(std::string_view body) {
+    std::string kept;
+    while (!body.empty()) {
+        const std::size_t eol = body.find("\r\n");
+        const std::string_view line = body.substr(0, eol == body.npos ? body.size() : eol + 2);
+        if (line.substr(0, 3) != "cn$" && line.substr(0, 4) != "cn\"$") {
+            kept.append(line);
+        }
+        body.remove_prefix(line.size());
+    }
+    return kept;
+}
+
 // Reads `in`, runs the pass and writes the command file `out`; returns its bytes.
 std::string Pass(std::string_view in, std::string_view out, bool negativeOnly, bool grouped,
                  TJGdata &jg) {
@@ -199,13 +213,14 @@ void SettlesFrom(int n, const TJGdata &readN, const std::string &outN1, bool neg
     if (Body(outN1) == Body(outN2)) {
         return;
     }
-    // A text of a character kind outside 0..10 is written with the host's current kind,
-    // and a font "<>" or none as the host's current font: the first kind or font the file
-    // names. When output n + 1 names another first one than output n did (an attribute line
-    // left before a refused entity is gone), such a text changes once more, and then no more.
+    // A text whose font is "<>" or none is written with the host's current font, the first
+    // font the file names. When output n + 1 names another first font than output n did (a
+    // font line left before a refused entity is gone), such a text's font changes once more,
+    // and then no more; nothing but font lines may change so.
     TJGdata after;
     const std::string outN3 = Pass(OutName(n + 2), OutName(n + 3), negativeOnly, grouped, after);
-    if (Body(outN2) != Body(outN3)) {
+    if (WithoutFontLines(Body(outN1)) != WithoutFontLines(Body(outN2)) ||
+        Body(outN2) != Body(outN3)) {
         fuzz::Fail("the command file does not read back as it was written");
     }
 }
