@@ -155,9 +155,17 @@ inline void ApplyCharacterKind(TJwwEntText &t, const std::array<TMojisyu, 11> &m
 // it round differently, and each must stay as it is, for they give different texts for some
 // lengths: S_Dim computes trunc(d / 1e-10 + 0.5) x 1e-10 in double arithmetic
 // (DimensionLengthInDouble), A_Dim the same steps in the extended format that
-// common/Extended.cpp emulates (DimensionLengthExtended).
+// common/Extended.cpp emulates (DimensionLengthExtended). Where the count of steps
+// overflows a double (lengths above about 1.8e298) the double form gives the length itself,
+// which is what the extended form gives there too: the grid is far below the length's own
+// precision, and the steps would otherwise read "INF".
 inline double DimensionLengthInDouble(double lx1, double ly1, double lx2, double ly2) {
-    return std::trunc(PointDistance(lx1, ly1, lx2, ly2) / kDrawTolerance + 0.5) * kDrawTolerance;
+    const double d = PointDistance(lx1, ly1, lx2, ly2);
+    const double steps = d / kDrawTolerance;
+    if (std::isinf(steps) && std::isfinite(d)) {
+        return d;
+    }
+    return std::trunc(steps + 0.5) * kDrawTolerance;
 }
 inline double DimensionLengthExtended(double lx1, double ly1, double lx2, double ly2) {
     return ExtendedDimensionLength(PointDistance(lx1, ly1, lx2, ly2));

@@ -20,6 +20,8 @@ using detail::AsciiLine;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kEmptyList = "hq\r\n";
+// The host's current character kind when the file names none (CurMjs's default).
+constexpr int32_t kNoCurrentKind = 1;
 // Chunk size for re-encoding the buffer in the ANSI code page; cut after a line end.
 constexpr std::size_t kAnsiChunk = 1 << 16;
 
@@ -244,6 +246,13 @@ void TJGdata::PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32
     }
     if (mjs < 0 || mjs > 10) {
         mjs = CurMjs;
+        // The host's current kind is the first one the file names, so a file that names
+        // one outside 0..10 first leaves none the host knows. Kind 1, the current kind of a
+        // file that names none, stands in: a kind the host never writes is never written
+        // back, and a text of such a kind does not come back as another one pass by pass.
+        if (mjs < 0 || mjs > 10) {
+            mjs = kNoCurrentKind;
+        }
         if (mjs == 0) {
             mw = CurMjsW;
             mh = CurMjsH;
@@ -269,8 +278,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
         writer_.w_MjsD = md;
         writer_.w_MjsC = col;
     } else {
-        // Kinds 1..10, and a current kind of the host that is out of range itself: the
-        // number alone, never sizes.
+        // Kinds 1..10: the number alone, never sizes.
         SendAscii(AsciiLine("cn").Int(mjs).View());
     }
     writer_.w_Mjs = mjs;

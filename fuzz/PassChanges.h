@@ -1,11 +1,11 @@
 // The two ways in which an entity may change between the first output of a pass and the
 // output of the pass run again on it, each decided by a precise rule:
-// - rounding at the tolerance: the writer refuses geometry within 1e-10 of degenerate, on
-//   the values it holds, and writes them with 15 significant digits; re-read, the rounded
-//   values may fall on the refusing side. Such an entity may be refused, a solid may lose
-//   the corners that now coincide, or a mark's factor may be taken as null and written as
-//   1, when every test that now refuses lies within one 15-digit rounding step of the
-//   tolerance;
+// - rounding: the writer decides on the values it holds (it refuses geometry within 1e-10
+//   of degenerate, reduces a quadrilateral with repeated corners, writes a null mark factor
+//   as 1) and writes them with 15 significant digits; the next pass decides on the rounded
+//   values, with the reader's classification of solid corners (1e-12) in between. An entity
+//   may change only into what the writer's own tests give on the first model's values
+//   rounded to 15 digits, and those are computed here (fuzz/Rounding.h), not read back;
 // - a cut after the code page: a text longer than 255 units whose surrogate pairs the code
 //   page wrote as one "?" each may come back exactly 255 units long, and the next pass cuts
 //   such a text to 255 columns.
@@ -13,15 +13,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "exchange/Drawable.h"
+#include "fuzz/Rounding.h"
 #include "platform/TextFile.h"
 #include <k207/JwwGaibu.h>
 
 namespace k207::fuzz {
+
+inline constexpr std::string_view kTextKeys[] = {"ch", "cv", "cs", "cr", "co",
+                                                 "cp", "ct", "ck", "cz", "c2"};
+
+inline bool IsTextKey(std::string_view key) {
+    return std::find(std::begin(kTextKeys), std::end(kTextKeys), key) != std::end(kTextKeys);
+}
 
 // One entity of a command file's entity lines: its line, or the three lines ("msg", the
 // dimension line, the "cs" text) of a dimension; each with its CR LF.
@@ -39,8 +49,9 @@ inline std::vector<std::string_view> EntityUnits(std::string_view lines) {
     return units;
 }
 
-// A written entity line as the next pass reads it: the key (empty for a line, whose first
-// field is a number), the numbers that follow, and for a text line the string after ` "`.
+// A written entity line: the key (empty for a line, whose first field is a number), the
+// numbers that follow (read apart from the library, fuzz/Rounding.h), and for a text line
+// the string after ` "`.
 struct WrittenLine {
     std::string_view key;
     std::vector<double> n;
@@ -67,7 +78,7 @@ inline WrittenLine ParseWritten(std::string_view line) {
         if (first && !number) {
             w.key = field;
         } else {
-            w.n.push_back(TextToFloat(field));
+            w.n.push_back(ReadWrittenNumber(field));
         }
         first = false;
         line.remove_prefix(sp == line.npos ? line.size() : sp + 1);
@@ -75,143 +86,306 @@ inline WrittenLine ParseWritten(std::string_view line) {
     return w;
 }
 
-// The step of the 15th significant digit of `v`: FloatToText moves a value by at most half
-// of it. 0 for 0.
-inline double RoundingStep(double v) {
-    const double a = std::fabs(v);
-    if (!(a > 0.0) || !std::isfinite(a)) {
-        return 0.0;
-    }
-    int e = static_cast<int>(std::floor(std::log10(a)));
-    if (std::pow(10.0, e) > a) { // log10 may miss by one next to a power of ten
-        --e;
-    } else if (std::pow(10.0, e + 1) <= a) {
-        ++e;
-    }
-    return std::pow(10.0, e - 14);
-}
+// ---- Rounding ----
 
-constexpr double kTolerance = 1e-10; // the writer's
-
-// The writer's tests, each as "refuses now" and "is within one rounding step of the
-// tolerance", so that the values before rounding may have passed it.
-struct ToleranceTests {
-    bool refused = false; // some test refuses the entity as re-read
-    bool marginal = true; // every refusing test lies within one step of the tolerance
-
-    void Test(bool refuses, bool withinStep) {
-        refused = refused || refuses;
-        marginal = marginal && (!refuses || withinStep);
+// True when the numbers `values` of a record of the first model, rounded to 15 digits, are
+// the numbers `written` of a line of the first output; `rounded` then holds them.
+inline bool RoundsTo(const std::vector<double> &values, const std::vector<double> &written,
+                     std::vector<double> &rounded) {
+    if (values.empty() || values.size() != written.size()) {
+        return false;
     }
-    // Two points coincide: both coordinate differences below the tolerance.
-    void Distinct(double x1, double y1, double x2, double y2) {
-        const double dx = std::fabs(x1 - x2), dy = std::fabs(y1 - y2);
-        Test(dx < kTolerance && dy < kTolerance,
-             dx + std::max(RoundingStep(x1), RoundingStep(x2)) >= kTolerance ||
-                 dy + std::max(RoundingStep(y1), RoundingStep(y2)) >= kTolerance);
-    }
-    // A vector is null: both components at most the tolerance.
-    void NotNull(double x, double y) {
-        Test(std::fabs(x) <= kTolerance && std::fabs(y) <= kTolerance,
-             std::fabs(x) + RoundingStep(x) > kTolerance ||
-                 std::fabs(y) + RoundingStep(y) > kTolerance);
-    }
-    // A length is positive: above the tolerance.
-    void Positive(double v) { Test(!(v > kTolerance), v + RoundingStep(v) > kTolerance); }
-    // A sweep or factor is not negligible: its magnitude above the tolerance.
-    void NotNegligible(double v) { NotNull(v, 0.0); }
-    // A ring's inner radius lies below the outer one by more than the tolerance.
-    void Inside(double ri, double r) {
-        Test(!(ri < r - kTolerance),
-             (r - ri) + std::max(RoundingStep(r), RoundingStep(ri)) > kTolerance);
-    }
-    // Every pair of the points (x, y, x, y, ...) distinct.
-    void DistinctPoints(const std::vector<double> &p) {
-        for (std::size_t i = 0; i + 1 < p.size(); i += 2) {
-            for (std::size_t j = i + 2; j + 1 < p.size(); j += 2) {
-                Distinct(p[i], p[i + 1], p[j], p[j + 1]);
-            }
+    // Rounding to 15 digits moves a value by less than 1e-14 of it: a cheap test first.
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (!(values[k] == written[k] ||
+              std::fabs(values[k] - written[k]) <= 1e-14 * std::fabs(written[k]))) {
+            return false;
         }
     }
+    rounded.clear();
+    for (double v : values) {
+        rounded.push_back(Round15(v));
+    }
+    return rounded == written;
+}
+
+// Looks for a record among `records` (the first `count`) whose numbers as the first output
+// writes them, `numbers(record)` (empty when the writer refuses the record), round to
+// `written`; `rounded` then holds them.
+template <class Record, class WrittenNumbers>
+bool FindRecord(const std::vector<Record> &records, int32_t count, WrittenNumbers numbers,
+                const std::vector<double> &written, std::vector<double> &rounded) {
+    const std::size_t n = std::min(records.size(), static_cast<std::size_t>(std::max(count, 0)));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (RoundsTo(numbers(records[i]), written, rounded)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+using detail::Corner;
+
+// The corners (x, y, x, y, ...) of a solid's numbers, and back.
+inline std::vector<Corner> Corners(const std::vector<double> &n) {
+    std::vector<Corner> c;
+    for (std::size_t i = 0; i + 1 < n.size(); i += 2) {
+        c.push_back({n[i], n[i + 1]});
+    }
+    return c;
+}
+
+inline std::vector<double> CornerNumbers(const std::vector<Corner> &c) {
+    std::vector<double> n;
+    for (const Corner &p : c) {
+        n.push_back(p.x);
+        n.push_back(p.y);
+    }
+    return n;
+}
+
+// The corners that the writer writes for a solid of these corners: all of them, or the
+// triangle that a quadrilateral with repeated corners reduces to; none when it refuses it.
+// The writer's own tests (exchange/Drawable.h).
+inline std::vector<Corner> WrittenCorners(const std::vector<Corner> &p) {
+    if (p.size() == 2) {
+        return detail::Coincide(p[0], p[1]) ? std::vector<Corner>{} : p;
+    }
+    if (p.size() == 3) {
+        return detail::TriangleRefused(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y)
+                   ? std::vector<Corner>{}
+                   : p;
+    }
+    if (p.size() == 4) {
+        const detail::ReducedSolid r = detail::ReduceQuadrilateral(p[0], p[1], p[2], p[3]);
+        if (r.corners == 4) {
+            return p;
+        }
+        if (r.corners == 3) {
+            return WrittenCorners({r.triangle[0], r.triangle[1], r.triangle[2]});
+        }
+    }
+    return {};
+}
+
+// The corners of the solid that the reader makes of an "sl" line of these corners: corners
+// within 1e-12 of each other in both coordinates are one, the first rule that holds
+// decides. Written out here rather than taken from the reader, which is under test.
+inline std::vector<Corner> ReadCorners(const std::vector<Corner> &p) {
+    const auto same = [](Corner a, Corner b) {
+        return std::fabs(a.x - b.x) <= 1e-12 && std::fabs(a.y - b.y) <= 1e-12;
+    };
+    if (p.size() == 3) {
+        if (same(p[0], p[1])) {
+            return {p[0], p[2]};
+        }
+        return same(p[1], p[2]) ? std::vector<Corner>{p[0], p[1]} : p;
+    }
+    if (p.size() != 4) {
+        return p;
+    }
+    const Corner p1 = p[0], p2 = p[1], p3 = p[2], p4 = p[3];
+    if (same(p1, p2) && same(p1, p3)) {
+        return {p1, p4};
+    }
+    if (same(p2, p3) && same(p2, p4)) {
+        return {p1, p2};
+    }
+    if (same(p1, p2) && same(p3, p4)) {
+        return {p1, p3};
+    }
+    if (same(p4, p1) || same(p4, p2) || same(p4, p3)) {
+        return {p1, p2, p3};
+    }
+    if (same(p3, p1) || same(p3, p2)) {
+        return {p1, p2, p4};
+    }
+    if (same(p2, p1)) {
+        return {p1, p3, p4};
+    }
+    return p;
+}
+
+// What the next pass writes for an entity of the first output.
+struct NextWriting {
+    enum Kind {
+        kSame,        // the same line or lines
+        kRefused,     // nothing
+        kChanged,     // the same key with the numbers `n`
+        kUnexplained, // no record of the first model is written as this entity
+    };
+    Kind kind = kUnexplained;
+    std::vector<double> n;
 };
 
-// The writer's tolerance tests on the written entity `unit`, as the next pass reads it.
-inline ToleranceTests TestWritten(std::string_view unit) {
-    ToleranceTests t;
+// The next pass on a solid written with the corners `r` (rounded): the reader's
+// classification, then the writer's decision.
+inline NextWriting NextSolid(const std::vector<double> &r) {
+    const std::vector<Corner> next = WrittenCorners(ReadCorners(Corners(r)));
+    if (next.empty()) {
+        return {NextWriting::kRefused, {}};
+    }
+    std::vector<double> n = CornerNumbers(next);
+    return n == r ? NextWriting{NextWriting::kSame, {}} : NextWriting{NextWriting::kChanged, n};
+}
+
+// A dimension of the first output ("msg", its line, its "cs" text).
+inline NextWriting NextDimension(std::string_view unit, const TJGdata &first) {
+    using namespace detail;
+    const std::size_t lineEnd = unit.find("\r\n", 5);
+    if (lineEnd == unit.npos) {
+        return {};
+    }
+    const WrittenLine line = ParseWritten(unit.substr(5, lineEnd + 2 - 5));
+    const WrittenLine text = ParseWritten(unit.substr(lineEnd + 2));
+    std::vector<double> written = line.n;
+    written.insert(written.end(), text.n.begin(), text.n.end());
+    std::vector<double> r;
+    if (!line.key.empty() || text.key != "cs" ||
+        !FindRecord(
+            first.EntDim, first.EntDimN,
+            [](const TJwwEntDim &d) {
+                const TJwwEntLine &l = d.lin;
+                const TJwwEntText &t = d.txt;
+                return Coincide(l.x1, l.y1, l.x2, l.y2) || IsNullVector(t.x2, t.y2)
+                           ? std::vector<double>{}
+                           : std::vector<double>{l.x1, l.y1, l.x2, l.y2, t.x1, t.y1, t.x2, t.y2};
+            },
+            written, r)) {
+        return {};
+    }
+    const bool refused = Coincide(r[0], r[1], r[2], r[3]) || IsNullVector(r[6], r[7]);
+    return {refused ? NextWriting::kRefused : NextWriting::kSame, {}};
+}
+
+// What the next pass writes for the entity `unit` of the first output, which the model
+// `first` was written as: the writer's tests on the numbers of the record it was written
+// from, rounded to 15 digits.
+inline NextWriting NextPassWrites(std::string_view unit, const TJGdata &first) {
+    using namespace detail;
+    using V = std::vector<double>;
+    if (unit == "pl\r\n" || unit == "#\r\n" || unit == "bz\r\n") {
+        return {NextWriting::kSame, {}};
+    }
     if (unit.substr(0, 5) == "msg\r\n") {
-        const std::size_t lineEnd = unit.find("\r\n", 5);
-        if (lineEnd == unit.npos) {
-            return t; // the writer queues a dimension's three lines together
-        }
-        const std::size_t second = lineEnd + 2;
-        const WrittenLine line = ParseWritten(unit.substr(5, second - 5));
-        const WrittenLine text = ParseWritten(unit.substr(second));
-        if (line.n.size() == 4 && text.n.size() == 4) {
-            t.Distinct(line.n[0], line.n[1], line.n[2], line.n[3]);
-            t.NotNull(text.n[2], text.n[3]);
-        }
-        return t;
+        return NextDimension(unit, first);
     }
     const WrittenLine w = ParseWritten(unit);
-    const std::vector<double> &n = w.n;
-    if (w.hasText && n.size() == 4) {
-        t.NotNull(n[2], n[3]);
-    } else if (w.key.empty() && n.size() == 4) {
-        t.Distinct(n[0], n[1], n[2], n[3]);
-    } else if (w.key == "ci" && (n.size() == 3 || n.size() == 7)) {
-        t.Positive(n[2]);
-        if (n.size() == 7) {
-            t.NotNegligible(n[5]);
+    const V &n = w.n;
+    const auto decide = [](bool refused) {
+        return NextWriting{refused ? NextWriting::kRefused : NextWriting::kSame, {}};
+    };
+    V r;
+    if (w.key.empty() && !w.hasText && n.size() == 4) {
+        if (FindRecord(
+                first.EntLine, first.EntLineN,
+                [](const TJwwEntLine &l) {
+                    return Coincide(l.x1, l.y1, l.x2, l.y2) ? V{} : V{l.x1, l.y1, l.x2, l.y2};
+                },
+                n, r)) {
+            return decide(Coincide(r[0], r[1], r[2], r[3]));
         }
-    } else if (w.key == "sl") {
-        t.DistinctPoints(n);
+    } else if (w.hasText && IsTextKey(w.key) && n.size() == 4) {
+        const std::string_view key = w.key;
+        if (FindRecord(
+                first.EntText, first.EntTextN,
+                [key](const TJwwEntText &t) {
+                    return kTextKeys[TextLineKind(t.no)] != key || IsNullVector(t.x2, t.y2) ||
+                                   IsBlankText(t.st)
+                               ? V{}
+                               : V{t.x1, t.y1, t.x2, t.y2};
+                },
+                n, r)) {
+            return decide(IsNullVector(r[2], r[3]));
+        }
+    } else if (w.key == "pt" && n.size() == 2) {
+        return {NextWriting::kSame, {}}; // a point is never refused
+    } else if (w.key == "pt" && n.size() == 5) {
+        if (FindRecord(
+                first.EntMark, first.EntMarkN,
+                [](const TJwwEntMark &m) {
+                    return V{m.px, m.py, MarkScale(m.bai), m.ang,
+                             static_cast<double>(MarkCode(m.cod))};
+                },
+                n, r)) {
+            if (MarkScale(r[2]) == r[2]) {
+                return {NextWriting::kSame, {}};
+            }
+            r[2] = MarkScale(r[2]);
+            return {NextWriting::kChanged, r};
+        }
+    } else if (w.key == "ci" && n.size() == 3) {
+        if (FindRecord(
+                first.EntCirc, first.EntCircN,
+                [](const TJwwEntCircle &c) {
+                    return IsPositiveLength(c.cr) ? V{c.cx, c.cy, c.cr} : V{};
+                },
+                n, r)) {
+            return decide(!IsPositiveLength(r[2]));
+        }
+    } else if (w.key == "ci" && n.size() == 7) {
+        if (FindRecord(
+                first.EntArc, first.EntArcN,
+                [](const TJwwEntArc &a) {
+                    return ArcRefused(a.cr, a.he) ? V{}
+                                                  : V{a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka};
+                },
+                n, r)) {
+            return decide(ArcRefused(r[2], r[5]));
+        }
     } else if ((w.key == "sc" || w.key == "se") && n.size() == 8) {
-        t.Positive(n[2]);
-        t.NotNegligible(n[3]);
+        const bool c = w.key == "sc";
+        const auto refused = [c](double cr, double he, int32_t fl) {
+            return c ? SolidCRefused(cr, he, fl) : SolidERefused(cr, he, fl);
+        };
+        if (FindRecord(
+                c ? first.EntSldC : first.EntSldE, c ? first.EntSldCN : first.EntSldEN,
+                [&refused](const TJwwEntSldC &s) {
+                    return refused(s.cr, s.he, s.fl)
+                               ? V{}
+                               : V{s.cx, s.cy, s.cr, s.he,
+                                   s.ka, s.sa, s.da, static_cast<double>(s.fl)};
+                },
+                n, r)) {
+            return decide(refused(r[2], r[3], static_cast<int32_t>(r[7])));
+        }
     } else if ((w.key == "so" || w.key == "sg") && n.size() == 8) {
-        t.Positive(n[2]);
-        t.Positive(n[7]);
-        t.Inside(n[7], n[2]);
-        t.NotNegligible(n[3]);
-    }
-    return t;
-}
-
-// Rounding at the tolerance, refused: the entity `unit` of one output is missing from the
-// next.
-inline bool MarginallyRefused(std::string_view unit) {
-    const ToleranceTests t = TestWritten(unit);
-    return t.refused && t.marginal;
-}
-
-// Rounding at the tolerance, reduced: the solid `before` comes back as `after`, a solid of
-// some of its corners in their order, the first one kept.
-inline bool MarginallyReduced(std::string_view before, std::string_view after) {
-    const WrittenLine b = ParseWritten(before), a = ParseWritten(after);
-    if (b.key != "sl" || a.key != "sl" || a.n.size() >= b.n.size() || a.n.size() < 4 ||
-        a.n[0] != b.n[0] || a.n[1] != b.n[1]) {
-        return false;
-    }
-    std::size_t k = 0;
-    for (std::size_t i = 0; i + 1 < b.n.size() && k < a.n.size(); i += 2) {
-        if (b.n[i] == a.n[k] && b.n[i + 1] == a.n[k + 1]) {
-            k += 2;
+        const bool o = w.key == "so";
+        if (FindRecord(
+                o ? first.EntSldO : first.EntSldG, o ? first.EntSldON : first.EntSldGN,
+                [](const TJwwEntSldD &s) {
+                    return RingRefused(s.cr, s.ri, s.he) ? V{} : V{s.cx, s.cy, s.cr, s.he,
+                                                                   s.ka, s.sa, s.da, s.ri};
+                },
+                n, r)) {
+            return decide(RingRefused(r[2], r[7], r[3]));
+        }
+    } else if (w.key == "sl" && (n.size() == 4 || n.size() == 6 || n.size() == 8)) {
+        const auto written = [](std::vector<Corner> corners) {
+            return CornerNumbers(WrittenCorners(corners));
+        };
+        if (FindRecord(
+                first.EntSld2, first.EntSld2N,
+                [&](const TJwwEntSld2 &s) {
+                    return written({{s.x1, s.y1}, {s.x2, s.y2}});
+                },
+                n, r) ||
+            FindRecord(
+                first.EntSld3, first.EntSld3N,
+                [&](const TJwwEntSld3 &s) {
+                    return written({{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}});
+                },
+                n, r) ||
+            FindRecord(
+                first.EntSld4, first.EntSld4N,
+                [&](const TJwwEntSld4 &s) {
+                    return written({{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}, {s.x4, s.y4}});
+                },
+                n, r)) {
+            return NextSolid(r);
         }
     }
-    return k == a.n.size() && MarginallyRefused(before);
-}
-
-// Rounding at the tolerance, a mark's factor: the mark `before` comes back as `after` with
-// the factor 1 in place of one that is now null.
-inline bool MarginalFactor(std::string_view before, std::string_view after) {
-    const WrittenLine b = ParseWritten(before), a = ParseWritten(after);
-    if (b.key != "pt" || a.key != "pt" || b.n.size() != 5 || a.n.size() != 5 || a.n[2] != 1.0 ||
-        a.n[0] != b.n[0] || a.n[1] != b.n[1] || a.n[3] != b.n[3] || a.n[4] != b.n[4]) {
-        return false;
-    }
-    ToleranceTests t;
-    t.NotNegligible(b.n[2]);
-    return t.refused && t.marginal;
+    return {};
 }
 
 // A cut after the code page: the text line `before` of an output in the ANSI code page
@@ -220,11 +394,8 @@ inline bool MarginalFactor(std::string_view before, std::string_view after) {
 // line with the string cut to 255 columns.
 inline bool CutAfterCodePage(std::string_view before, std::string_view after,
                              const TJGdata &written) {
-    static constexpr std::string_view kTextKeys[] = {"ch", "cv", "cs", "cr", "co",
-                                                     "cp", "ct", "ck", "cz", "c2"};
     const WrittenLine b = ParseWritten(before), a = ParseWritten(after);
-    if (std::find(std::begin(kTextKeys), std::end(kTextKeys), b.key) == std::end(kTextKeys) ||
-        before.find('\n') != before.size() - 1 || !b.hasText || !a.hasText ||
+    if (!IsTextKey(b.key) || before.find('\n') != before.size() - 1 || !b.hasText || !a.hasText ||
         before.substr(0, before.size() - b.text.size() - 2) !=
             after.substr(0, after.size() - a.text.size() - 2)) {
         return false; // not a text line (a dimension's text is never cut), or another one

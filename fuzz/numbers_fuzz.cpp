@@ -14,6 +14,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/Rounding.h"
 #include <k207/MyFunc.h>
 
 namespace {
@@ -142,37 +143,6 @@ bool SameDouble(double a, double b) {
     return (std::isnan(a) && std::isnan(b)) || a == b;
 }
 
-// x rounded to 15 significant digits, half away from zero on its exact binary value.
-double Round15(double x) {
-    static char buf[1100];
-    std::snprintf(buf, sizeof buf, "%.800e", std::fabs(x)); // exact: d.ddd...e+XX
-    std::string digits;
-    digits += buf[0];
-    digits.append(buf + 2, 14);
-    const bool up = buf[16] >= '5';
-    int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
-    if (up) {
-        int k = 14;
-        while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') {
-            digits[static_cast<std::size_t>(k--)] = '0';
-        }
-        if (k < 0) {
-            digits.insert(digits.begin(), '1');
-            digits.pop_back();
-            ++exp10;
-        } else {
-            ++digits[static_cast<std::size_t>(k)];
-        }
-    }
-    const std::string text = digits + "e" + std::to_string(exp10 - 14);
-    double v = std::strtod(text.c_str(), nullptr);
-    if (std::isinf(v)) {
-        // 1.79769313486232E308, just above the largest double, reads back as the largest
-        v = std::numeric_limits<double>::max();
-    }
-    return std::signbit(x) ? -v : v;
-}
-
 void CheckText(const std::string &s) {
     const Text t(s.begin(), s.end());
     const double f = TextToFloat(t);
@@ -244,7 +214,7 @@ void CheckDouble(double x) {
         k207::fuzz::Fail("FloatToChars and FloatToText differ");
     }
     const double back = TextToFloat(t);
-    if (!SameDouble(back, Round15(x))) {
+    if (!SameDouble(back, k207::fuzz::Round15(x))) {
         std::fprintf(stderr, "x %.17g written as %s\n", x, std::string(chars, len).c_str());
         k207::fuzz::Fail("TextToFloat(FloatToText(x)) is not x to 15 digits");
     }

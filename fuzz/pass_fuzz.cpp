@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,15 +80,23 @@ std::string EntityLines(std::string_view out) {
     return kept;
 }
 
-// True when the entity lines `lines1` of an output come back as `lines2` in the output of
-// the pass run again on it, but for the inherent changes: an entity refused, a solid
-// reduced or a mark's factor replaced by rounding at the tolerance, and, where the output
-// is in the code page, a text cut after the code page shortened it (`first` is the model
-// the output was written from).
-// The end (one past its "#") of the polyline block that opens at was[i] when every line in
-// it is refused by rounding at the tolerance: the next pass writes it as an empty block,
-// which EntityLines drops. Otherwise i.
-std::size_t MarginallyEmptiedBlock(const std::vector<std::string_view> &was, std::size_t i) {
+// The command lines of `body` without its font lines ("cn$" and cn"$).
+std::string WithoutFontLines(std::string_view body) {
+    std::string kept;
+    while (!body.empty()) {
+        const std::size_t eol = body.find("\r\n");
+        const std::string_view line = body.substr(0, eol == body.npos ? body.size() : eol + 2);
+        if (line.substr(0, 3) != "cn$" && line.substr(0, 4) != "cn\"$") {
+            kept.append(line);
+        }
+        body.remove_prefix(line.size());
+    }
+    return kept;
+}
+
+// The end (one past its "#") of the polyline block that opens at was[i], or i when was[i]
+// opens none.
+std::size_t BlockEnd(const std::vector<std::string_view> &was, std::size_t i) {
     if (was[i] != "pl\r\n") {
         return i;
     }
@@ -97,59 +104,86 @@ std::size_t MarginallyEmptiedBlock(const std::vector<std::string_view> &was, std
         if (was[k] == "#\r\n") {
             return k + 1;
         }
-        if (!fuzz::MarginallyRefused(was[k])) {
-            return i;
-        }
     }
     return i;
 }
 
-// Matches was[i...] against now[j...]. A polyline block that rounding may have emptied is
-// tried both ways, skipped and matched line by line; `failed` remembers the pairs of
-// positions already known not to match, so that the search stays linear.
-bool UnitsComeBack(const std::vector<std::string_view> &was,
-                   const std::vector<std::string_view> &now, std::size_t i, std::size_t j,
-                   const TJGdata &first, std::set<std::pair<std::size_t, std::size_t>> &failed) {
-    const std::pair<std::size_t, std::size_t> start{i, j};
-    if (failed.count(start) != 0) {
-        return false;
-    }
-    while (i < was.size()) {
-        if (const std::size_t end = MarginallyEmptiedBlock(was, i);
-            end != i && UnitsComeBack(was, now, end, j, first, failed)) {
-            return true;
-        }
-        if (j < now.size() &&
-            (was[i] == now[j] || fuzz::MarginallyReduced(was[i], now[j]) ||
-             fuzz::MarginalFactor(was[i], now[j]) ||
-             (!first.MojiCode && fuzz::CutAfterCodePage(was[i], now[j], first)))) {
-            ++i;
-            ++j;
-        } else if (fuzz::MarginallyRefused(was[i])) {
-            ++i;
-        } else {
-            failed.insert(start);
-            return false;
-        }
-    }
-    if (j != now.size()) {
-        failed.insert(start);
-        return false;
-    }
-    return true;
+// True when the line `now` is what the entity `before` becomes by the prediction `next`:
+// the same key with the numbers predicted.
+bool WrittenAs(std::string_view now, std::string_view before, const fuzz::NextWriting &next) {
+    const fuzz::WrittenLine a = fuzz::ParseWritten(now), b = fuzz::ParseWritten(before);
+    return next.kind == fuzz::NextWriting::kChanged && !a.hasText && !b.hasText && a.key == b.key &&
+           a.n == next.n;
 }
 
+// True when the entity lines `lines1` of an output come back as `lines2` in the output of
+// the pass run again on it, but for the inherent changes (fuzz/PassChanges.h): where an
+// entity differs, the next pass must write what the writer's tests give on the rounded
+// values of the record of `first` (the model the output was written from) that it came
+// from, or, where the output is in the code page, the text cut after the code page. A
+// polyline block all of whose lines are refused so is gone as a whole.
 bool EntitiesComeBack(const std::string &lines1, const std::string &lines2, const TJGdata &first) {
     const std::vector<std::string_view> was = fuzz::EntityUnits(lines1);
     const std::vector<std::string_view> now = fuzz::EntityUnits(lines2);
-    std::set<std::pair<std::size_t, std::size_t>> failed;
-    if (UnitsComeBack(was, now, 0, 0, first, failed)) {
-        return true;
+    std::vector<fuzz::NextWriting> predicted(was.size());
+    std::vector<bool> known(was.size(), false);
+    const auto next = [&](std::size_t i) -> const fuzz::NextWriting & {
+        if (!known[i]) {
+            predicted[i] = fuzz::NextPassWrites(was[i], first);
+            known[i] = true;
+        }
+        return predicted[i];
+    };
+    const auto same = [&](std::size_t i, std::size_t j) {
+        return j < now.size() && was[i] == now[j];
+    };
+    std::size_t i = 0, j = 0;
+    while (i < was.size()) {
+        if (const std::size_t end = BlockEnd(was, i); end != i) {
+            bool kept = true; // the block as it was, or a line of it not refused
+            for (std::size_t k = i; k < end && kept; ++k) {
+                kept = same(k, j + (k - i));
+            }
+            for (std::size_t k = i + 1; k + 1 < end && !kept; ++k) {
+                kept = next(k).kind != fuzz::NextWriting::kRefused;
+            }
+            if (!kept) {
+                i = end;
+                continue;
+            }
+        }
+        if (same(i, j)) {
+            ++i;
+            ++j;
+            continue;
+        }
+        const fuzz::NextWriting &n = next(i);
+        if (n.kind == fuzz::NextWriting::kRefused) {
+            ++i;
+            continue;
+        }
+        if (j < now.size() &&
+            (WrittenAs(now[j], was[i], n) ||
+             (!first.MojiCode && fuzz::CutAfterCodePage(was[i], now[j], first)))) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::fprintf(stderr,
+                     "the first output's entity %zu of %zu (%s) %s the second's %zu of %zu\n", i,
+                     was.size(),
+                     n.kind == fuzz::NextWriting::kUnexplained ? "written from no record"
+                     : n.kind == fuzz::NextWriting::kSame      ? "unchanged by rounding"
+                                                               : "changed by rounding",
+                     j < now.size() ? "does not come back as" : "is missing after", j, now.size());
+        std::fprintf(stderr, "%.*s", static_cast<int>(was[i].size()), was[i].data());
+        return false;
     }
-    std::fprintf(stderr,
-                 "the first output's entities (%zu) do not come back as the second's (%zu)\n",
-                 was.size(), now.size());
-    return false;
+    if (j != now.size()) {
+        std::fprintf(stderr, "the second output has %zu entities more\n", now.size() - j);
+        return false;
+    }
+    return true;
 }
 
 // Reads `in`, runs the pass and writes the command file `out`; returns its bytes.
@@ -193,13 +227,14 @@ void SettlesFrom(int n, const TJGdata &readN, const std::string &outN1, bool neg
     if (Body(outN1) == Body(outN2)) {
         return;
     }
-    // A text of a character kind outside 0..10 is written with the host's current kind,
-    // and a font "<>" or none as the host's current font: the first kind or font the file
-    // names. When output n + 1 names another first one than output n did (an attribute line
-    // left before a refused entity is gone), such a text changes once more, and then no more.
+    // A text whose font is "<>" or none is written with the host's current font, the first
+    // font the file names. When output n + 1 names another first font than output n did (a
+    // font line left before a refused entity is gone), such a text's font changes once more,
+    // and then no more; nothing but font lines may change so.
     TJGdata after;
     const std::string outN3 = Pass(OutName(n + 2), OutName(n + 3), negativeOnly, grouped, after);
-    if (Body(outN2) != Body(outN3)) {
+    if (WithoutFontLines(Body(outN1)) != WithoutFontLines(Body(outN2)) ||
+        Body(outN2) != Body(outN3)) {
         fuzz::Fail("the command file does not read back as it was written");
     }
 }

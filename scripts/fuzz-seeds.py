@@ -15,6 +15,13 @@ Themes:
   tol12    solid corners around the reader's 1e-12, at several magnitudes
   codes    huge, negative and malformed counts, codes, colours, layers and widths
   texts    255-unit texts with surrogate pairs and full-width characters, empty texts
+  large    coordinates from 1e15 to 1e300 a few units or 15-digit steps apart (so that some
+           are written as one point), mixed with small ones apart by about 1e-12 to 1e-10:
+           lines, solids, rings, dimensions and polylines
+  ranges   character kinds, colours and codes outside their ranges: the first kind line
+           out of range, texts and dimensions of such kinds, out-of-range colours, mark and
+           solid codes, fonts "<>" and none, and degenerate entities between them whose
+           attribute lines are left behind
   mixed    every value set in every field
 """
 import argparse
@@ -53,6 +60,22 @@ TEXT_KEYS = ["ch", "cv", "cs", "cr", "co", "cp", "ct", "ck", "cz", "c2"]
 PAIR = "\U0001F600"  # a surrogate pair in UTF-16
 WIDE = "ア"
 FONTS = ["<ＭＳ ゴシック>", "<>", "", "<Arial>", "x\"y"]
+# Large magnitudes: exponents of the 15-digit mantissas, mostly where a unit is near the
+# 15-digit step, and offsets in units, in steps of the 15th digit, and small ones.
+LARGE_EXPONENTS = [15, 15, 15, 16, 16, 17, 18, 20, 30, 50, 100, 200, 297, 298, 299, 300]
+UNIT_OFFSETS = ["0", "1", "2.5", "4", "5", "6", "9.5", "10", "11", "-3", "0.5"]
+STEP_OFFSETS = ["0", "0.3", "0.49999", "0.5", "0.50001", "1", "2", "10"]
+SMALL_BASES = ["0", "374.21", "-96.04", "0.5", "-1000.125"]
+SMALL_OFFSETS = ["0", "1E-12", "1.000000000001E-12", "2E-12", "5E-11", "1E-10",
+                 "1.00000000000001E-10", "1.5E-10", "0.000000000001"]
+# Out of range: character kinds, colours, mark codes and the codes of circular solids.
+BAD_KINDS = ["-1", "11", "12", "-3265", "2147483647", "-2147483648", "$FFFFFFFF", "99", "-$cc1",
+             "x"]
+GOOD_KINDS = ["0", "1", "5", "10"]
+BAD_COLOURS = ["-1", "0", "10", "11", "100", "117", "256", "-5", "2147483647", "16777216",
+               "$FFFFFFFF", "x"]
+BAD_MARK_CODES = ["-8", "12", "-7", "11", "99", "-2147483648", "2147483647", "$FF"]
+SOLID_CODES = ["0", "5", "100", "-1", "1", "2", "-2", "101", "99", "2147483647"]
 
 
 def signed(r, v):
@@ -69,7 +92,8 @@ class Theme:
         r = self.r
         pools = {"top": [TOP] * 4 + [PLAIN], "tiny": [TINY] * 4 + [PLAIN],
                  "tol10": [TOL, PLAIN], "tol12": [TOL, PLAIN], "codes": [PLAIN],
-                 "texts": [PLAIN], "mixed": [TOP, TINY, TOL, PLAIN]}[self.name]
+                 "texts": [PLAIN], "large": [PLAIN], "ranges": [PLAIN, TOL],
+                 "mixed": [TOP, TINY, TOL, PLAIN]}[self.name]
         return signed(r, r.choice(r.choice(pools)))
 
     def int(self):
@@ -91,6 +115,39 @@ class Theme:
         if self.r.random() < 0.5:
             y2 = y1
         return (x1, y1), (x2, y2)
+
+    def large(self):
+        """A coordinate of magnitude 1e15 to 1e300, with its exponent, as an exact decimal."""
+        r = self.r
+        e = r.choice(LARGE_EXPONENTS)
+        mantissa = Decimal(r.randint(10 ** 14, 10 ** 15 - 1)).scaleb(-14)
+        value = mantissa.scaleb(e)
+        return (-value if r.random() < 0.3 else value), e
+
+    def near(self, value, e):
+        """A coordinate a few units, 15-digit steps or tolerances away from `value`."""
+        r = self.r
+        kind = r.randrange(3)
+        if kind == 0:
+            offset = Decimal(r.choice(UNIT_OFFSETS))
+        elif kind == 1:
+            offset = Decimal(r.choice(STEP_OFFSETS)).scaleb(e - 14)
+        else:
+            offset = Decimal(r.choice(SMALL_OFFSETS))
+        return str((value + offset * r.choice([1, -1])).normalize())
+
+    def large_points(self, n):
+        """n points around one corner, each of its two coordinates large or small."""
+        r = self.r
+        axes = [self.large() if r.random() < 0.7 else (Decimal(r.choice(SMALL_BASES)), None)
+                for _ in range(2)]
+
+        def coordinate(value, e):
+            if e is None:
+                return str(value + Decimal(r.choice(SMALL_OFFSETS)))
+            return self.near(value, e)
+
+        return [tuple(coordinate(v, e) for v, e in axes) for _ in range(n)]
 
     def text(self):
         r = self.r
@@ -116,8 +173,35 @@ class Theme:
         return "テキスト " + self.num()
 
 
+def ranges_attributes(t):
+    r = t.r
+    lines = []
+    for _ in range(r.randint(0, 3)):
+        k = r.randrange(9)
+        if k < 2:
+            lines.append("cn" + r.choice(BAD_KINDS + GOOD_KINDS))
+        elif k == 2:
+            lines.append("cn%s %s %s" % (r.choice(BAD_KINDS + ["0", "0"]), t.nums(3),
+                                         r.choice(BAD_COLOURS)))
+        elif k == 3:
+            lines.append("lc" + r.choice(BAD_COLOURS))
+        elif k == 4:
+            lines.append("lc10 " + r.choice(BAD_COLOURS))
+        elif k == 5:
+            lines.append("pn" + r.choice(BAD_COLOURS))
+        elif k == 6:
+            lines.append("cc" + r.choice("0123456789$-x"))
+        elif k == 7:
+            lines.append("cn\"$" + r.choice(FONTS))
+        else:
+            lines.append("lw" + r.choice(["-2", "30001", "-1", "5"]))
+    return lines
+
+
 def attributes(t):
     r = t.r
+    if t.name == "ranges":
+        return ranges_attributes(t)
     lines = []
     for _ in range(r.randint(0, 4)):
         k = r.randrange(12)
@@ -148,9 +232,60 @@ def attributes(t):
     return lines
 
 
+def large_entity(t):
+    """Lines, solids, rings, dimensions and polylines with corners at large magnitudes."""
+    r = t.r
+    k = r.randrange(8)
+    if k < 2:
+        (x1, y1), (x2, y2) = t.large_points(2)
+        return ["%s %s %s %s" % (x1, y1, x2, y2)]
+    if k < 5:
+        return ["sl " + " ".join(x + " " + y for x, y in t.large_points(r.choice([2, 3, 4])))]
+    if k == 5:
+        (x1, y1), (x2, y2) = t.large_points(2)
+        return ["msg", "%s %s %s %s" % (x1, y1, x2, y2),
+                "cs %s \"%s" % (t.nums(4), r.choice(["", " ", "12"]))]
+    if k == 6:
+        (cx, cy), = t.large_points(1)
+        radius, e = t.large()
+        radius = abs(radius)
+        key = r.choice(["ci", "so", "sg", "sc"])
+        if key == "ci":
+            return ["ci %s %s %s" % (cx, cy, radius)]
+        if key == "sc":
+            return ["sc %s %s %s 1 0 0 360 %s" % (cx, cy, radius, r.choice(SOLID_CODES))]
+        return ["%s %s %s %s 1 0 0 360 %s" % (key, cx, cy, radius, t.near(radius, e).lstrip("-"))]
+    pts = t.large_points(r.randint(2, 4))
+    return ["pl"] + ["%s %s %s %s" % (a + b) for a, b in zip(pts, pts[1:])] + ["#"]
+
+
+def ranges_entity(t):
+    """Texts and dimensions under the kinds in force, marks and circular solids with codes
+    out of range, and degenerate entities that the writer refuses after their attributes."""
+    r = t.r
+    k = r.randrange(8)
+    if k < 3:
+        return ["%s %s \"%s" % (r.choice(TEXT_KEYS), t.nums(4), r.choice(["文字", "A B", "x"]))]
+    if k == 3:
+        return ["msg", "0 0 %s %s" % (r.choice(["10", "0", "1e299"]), r.choice(["0", "5"])),
+                "cs %s \"%s" % (t.nums(4), r.choice(["", " ", "寸法"]))]
+    if k == 4:
+        return ["pt %s %s" % (t.nums(4), r.choice(BAD_MARK_CODES))]
+    if k == 5:
+        return ["%s 0 0 %s 1 0 0 360 %s" % (r.choice(["sc", "se"]), r.choice(["5", "0"]),
+                                             r.choice(SOLID_CODES))]
+    if k == 6:  # refused: a zero-length line, a zero radius, a null text vector
+        return [r.choice(["1 2 1 2", "ci 0 0 0", "ch 0 0 0 0 \"x", "sl 0 0 0 0"])]
+    return [t.nums(4)]
+
+
 def entity(t):
     """One entity of a random kind (with its block lines), every field from the theme."""
     r = t.r
+    if t.name == "large":
+        return large_entity(t)
+    if t.name == "ranges":
+        return ranges_entity(t)
     k = r.randrange(16)
     if t.name == "texts" and k < 10:
         k = r.choice([3, 6])
@@ -214,6 +349,10 @@ def header(t):
 def document(r, name):
     t = Theme(r, name)
     lines = header(t) if r.random() < 0.7 else []
+    if name == "ranges":  # the kind and font first named become the host's current ones
+        lines.append("cn" + r.choice(BAD_KINDS + BAD_KINDS + GOOD_KINDS))
+        if r.random() < 0.5:
+            lines.append("cn\"$" + r.choice(FONTS))
     for _ in range(r.randint(6, 14)):
         lines += attributes(t) + entity(t)
     return "\r\n".join(lines) + "\r\n"
@@ -237,7 +376,7 @@ def main():
     r = random.Random(a.seed)
     for sub in ("reader", "pass"):
         os.makedirs(os.path.join(a.outdir, sub), exist_ok=True)
-    for name in ("top", "tiny", "tol10", "tol12", "codes", "texts", "mixed"):
+    for name in ("top", "tiny", "tol10", "tol12", "codes", "texts", "large", "ranges", "mixed"):
         for enc in ("utf8", "cp932", "utf16le", "utf16be"):
             for i in range(a.count):
                 data = encode(document(r, name), enc)

@@ -412,7 +412,8 @@ class TJGdata : public TJGdataModel {
     void S_Wid(int32_t wid);
     // Character kind `mjs`: 1 to 10 queue "cn" + kind when the kind changes; 0 (free size)
     // queues "cn0 mw mh md col" when the kind or any of the four values changes. A kind
-    // outside 0..10 takes the host's current one (and its free sizes and colour when 0).
+    // outside 0..10 takes the host's current one (and its free sizes and colour when 0), or
+    // kind 1 when the host's current kind lies outside 0..10 as well.
     void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
     // "cc" + `mbs`; outside 0..8 becomes 0.
     void S_Mbs(int32_t mbs);
@@ -699,7 +700,8 @@ class TJGdata : public TJGdataModel {
     int32_t ConvCol(int32_t col) const;
     int32_t ConvLtp(int32_t ltp) const;
     // What S_Mjs and A_Mjs put in force: `col` converted when `mode` is 1, and a kind
-    // outside 0..10 replaced by the host's current one (with its free size when that is 0).
+    // outside 0..10 replaced by the host's current one (with its free size when that is 0),
+    // or by kind 1 when that lies outside 0..10 too.
     void PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32_t &col,
                     int32_t mode) const;
     void SendAscii(std::string_view line);

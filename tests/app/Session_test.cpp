@@ -125,31 +125,7 @@ TEST(Session, BlockReferencesAreNamedAtStartAndNotWrittenBack) {
     EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), "hd\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n0 0 1 0\r\n");
 }
 
-TEST(Session, BlockReferencesAtRiskOnlyWhenOkWouldWriteBack) {
-    struct Case {
-        const char *name;
-        const char *exchange; // nullptr: no exchange file
-        int32_t atRisk;
-    };
-    const Case cases[] = {
-        {"two block references", "BL 10 20 door\r\n0 0 1 0\r\nBL 0 0 window\r\n", 2},
-        {"none", "0 0 1 0\r\n", 0},
-        {"nothing read: OK writes nothing", nullptr, 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        if (c.exchange != nullptr) {
-            dir.Write(u"JWC_TEMP.TXT", c.exchange);
-        }
-        ToolSession session(dir.Path(u"k207.exe"));
-        EXPECT_EQ(session.BlockReferencesAtRisk(), 0); // before Show: no model
-        session.Show();
-        EXPECT_EQ(session.BlockReferencesAtRisk(), c.atRisk);
-        session.Close(false, {50, 50, false}, {});
-        EXPECT_EQ(session.BlockReferencesAtRisk(), 0);
-    }
-    // The question names the count and what becomes of them.
+TEST(Session, TheQuestionOnBlockReferencesNamesTheCountAndTheirFate) {
     const Text question = BlockReferenceQuestion(2);
     EXPECT_NE(question.find(u"ブロック図形が 2 個"), Text::npos);
     EXPECT_NE(question.find(u"削除され、元に戻りません"), Text::npos);
@@ -211,6 +187,7 @@ TEST(Session, StatusLineSaysWhatOkWillCorrectUnlessAWarningStands) {
         const char *exchange; // nullptr: no exchange file
         const char16_t *optionOff;
         const char16_t *optionOn;
+        int32_t blocksAtRisk = 0; // block references OK would delete: only where it writes
     };
     const std::string kind3Cut = "cn3\r\nch 0 0 1 0 \"" + std::string(254, 'a') + "\x82\xA0\r\n";
     const Case cases[] = {
@@ -227,7 +204,10 @@ TEST(Session, StatusLineSaysWhatOkWillCorrectUnlessAWarningStands) {
         // The warnings matter more than the count, whatever the option.
         {"block reference", "cn0 2 2 -1 1\r\nch 0 0 1 0 \"a\r\nBL 0 0 door\r\n",
          u"ＯＫ でブロック図形 1 個が削除され、描き直されません",
-         u"ＯＫ でブロック図形 1 個が削除され、描き直されません"},
+         u"ＯＫ でブロック図形 1 個が削除され、描き直されません", 1},
+        {"two block references", "BL 10 20 door\r\n0 0 1 0\r\nBL 0 0 window\r\n",
+         u"ＯＫ でブロック図形 2 個が削除され、描き直されません",
+         u"ＯＫ でブロック図形 2 個が削除され、描き直されません", 2},
         {"no exchange file", nullptr, u"JWC_TEMP.TXT を読み込めません",
          u"JWC_TEMP.TXT を読み込めません"},
         // A text of a standard kind of exactly 255 units, one of them full-width (Shift-JIS
@@ -244,12 +224,15 @@ TEST(Session, StatusLineSaysWhatOkWillCorrectUnlessAWarningStands) {
         }
         ToolSession session(dir.Path(u"k207.exe"));
         EXPECT_EQ(session.StatusLine(false), u""); // before Show: no model
+        EXPECT_EQ(session.BlockReferencesAtRisk(), 0);
         session.Show();
+        EXPECT_EQ(session.BlockReferencesAtRisk(), c.blocksAtRisk);
         EXPECT_EQ(session.StatusLine(false), c.optionOff);
         EXPECT_EQ(session.StatusLine(true), c.optionOn);
         EXPECT_EQ(session.StatusLine(false), c.optionOff); // the dry run changed nothing
         session.Close(false, {50, 50, false}, {});
         EXPECT_EQ(session.StatusLine(false), u"");
+        EXPECT_EQ(session.BlockReferencesAtRisk(), 0);
     }
 }
 

@@ -97,6 +97,13 @@ TEST(AppendSetters, FontAndCharacterKindFallBackOnTheHostSettings) {
     EXPECT_EQ(P::w_MjsH(g), 8);
     EXPECT_EQ(P::w_MjsD(g), 9);
     EXPECT_EQ(P::w_MjsC(g), 5);
+
+    g.CurMjs = 11; // the host's kind out of range as well: kind 1, with the sizes given
+    g.A_Mjs(-1, 1.5, 2.5, 0.5, 3, 0);
+    EXPECT_EQ(P::w_Mjs(g), 1);
+    EXPECT_EQ(P::w_MjsW(g), 1.5);
+    EXPECT_EQ(P::w_MjsD(g), 0.5);
+    EXPECT_EQ(P::w_MjsC(g), 3);
 }
 
 TEST(AppendSetters, NeverTouchTheForceFlags) {

@@ -2,7 +2,9 @@
 // four-point reduction, text keys, dimensions and the polyline segment buffer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -186,7 +188,42 @@ TEST(EntityCommands, Dimensions) {
          [](TJGdata &g) { g.S_Dim(1, 1, 1, 1, 0, 0, 1, 0, u"x"); },
          {}},
         {"null text direction", [](TJGdata &g) { g.S_Dim(0, 0, 1, 0, 0, 0, 0, 0, u"x"); }, {}},
+        // The count of 1e-10 steps overflows a double from about 1.8e298 on: the length
+        // itself is the text, never "INF".
+        {"length beyond the grid's range",
+         [](TJGdata &g) { g.S_Dim(0, 0, 1e299, 0, 0, 0, 1, 0, u""); },
+         {"msg", "0 0 1E299 0", "cs 0 0 1 0 \"1E299"}},
     });
+}
+
+// The two writers of a blank dimension's text, the command and the appender, round on the
+// grid each in its own arithmetic; where the count of steps no longer fits a double, both
+// give the length itself. Rows on both sides of that boundary and up to the largest length.
+TEST(EntityCommands, BlankDimensionBeyondTheGridShowsItsLength) {
+    constexpr double kLastOnGrid = 0x1.b7cdfd9d7bdbap+990; // its steps still fit a double
+    struct Case {
+        double length;
+        const char *text;
+    };
+    const Case cases[] = {
+        {kLastOnGrid, "1.79769313486232E298"},
+        {std::nextafter(kLastOnGrid, HUGE_VAL), "1.79769313486232E298"}, // was "INF"
+        {1e299, "1E299"},
+        {1.2345678901234567e300, "1.23456789012346E300"},
+        {std::numeric_limits<double>::max(), "1.79769313486232E308"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        TJGdata g;
+        g.S_Dim(0, 0, c.length, 0, 0, 0, 1, 0, u" ");
+        g.A_Dim(0, 0, c.length, 0, 0, 0, 1, 0, u" ");
+        const std::vector<std::string> lines = Queued(g);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[2], std::string("cs 0 0 1 0 \"") + c.text);
+        ASSERT_EQ(g.EntDimN, 1);
+        const Text &stored = g.EntDim[0].txt.st;
+        EXPECT_EQ(std::string(stored.begin(), stored.end()), c.text);
+    }
 }
 
 TEST(EntityCommands, PolylineBuffer) {

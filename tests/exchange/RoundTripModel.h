@@ -18,7 +18,8 @@
 //   and, since the bits are queued before "msg", the dimension's bits, which the reader
 //   gives the pending line (the dimension and its text come back without bits); the
 //   dimension's own colour, line type and width are those of its line; the text as a
-//   text, kind 2; a blank text comes back as the line's length rounded to 1e-10;
+//   text, kind 2; a blank text comes back as the line's length rounded to 1e-10 (the
+//   length itself where the count of 1e-10 steps overflows a double);
 // - solids: colour; the packed solid colour only with colour 10; the width only for
 //   2-point solids and circular solids E; four-point solids that reduce to a triangle
 //   come back as 3-point solids.
@@ -153,7 +154,9 @@ inline void AddExpected(TJGdata &want, const TJGdata &src, TJwwEntNo e, int32_t 
         TJwwEntText t = s.txt;
         if (Blank(t.st)) {
             const double len = PointDistance(l.x1, l.y1, l.x2, l.y2);
-            t.st = FloatToText(std::trunc(len / kZero + 0.5) * kZero);
+            const double steps = len / kZero;
+            const bool offGrid = std::isinf(steps) && std::isfinite(len);
+            t.st = FloatToText(offGrid ? len : std::trunc(steps + 0.5) * kZero);
         }
         t.att.LGrp = s.att.LGrp;
         t.att.Lay = s.att.Lay;

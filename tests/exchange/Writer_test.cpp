@@ -243,14 +243,23 @@ TEST(WriterTextSize, ChangeTracking) {
              g.S_Mjs(-1, 9, 9, 9, 9, 1);
          },
          {"cn0 3.5 4 -1 5"}},
-        // The host's own kind broken as well: the number alone, never sizes.
+        // The host's own kind broken as well: kind 1, the current kind of a file that
+        // names none, never a kind the host does not know, and never sizes.
         {"host's kind out of range too",
          [](TJGdata &g) {
              g.CurMjs = 12;
              g.S_Mjs(11, 9, 9, 9, 9, 0);
              g.S_Mjs(11, 8, 8, 8, 8, 0);
          },
-         {"cn12"}},
+         {"cn1"}},
+        {"host's kind negative, text kind negative",
+         [](TJGdata &g) {
+             g.CurMjs = -1;
+             g.CurMjsD = 7; // not a free size: no sizes are taken from it
+             g.S_Mjs(0, 2, 2, 0, 1, 0);
+             g.S_Mjs(-1, 9, 9, 9, 9, 0);
+         },
+         {"cn0 2 2 0 1", "cn1"}},
     });
 }
 
