@@ -8,6 +8,7 @@
 
 #include "common/Utf8.h"
 #include "exchange/WriterLine.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include <k207/JwwGaibu.h>

@@ -9,7 +9,7 @@
 
 #include "common/FastPaths.h"
 #include "common/Utf8.h"
-#include "platform/DbcsCodec.h"
+#include "platform/AnsiCodePage.h"
 
 namespace k207::platform {
 
@@ -207,38 +207,6 @@ bool TextLines::NextBytes(std::string_view &line) {
     }
     pos_ = end + 2;
     return true;
-}
-
-bool AnsiKeepsAsciiApart() {
-    static const bool apart = [] {
-        if (AnsiCodePageIsUtf8()) {
-            return true;
-        }
-        const detail::DbcsTables &t = detail::AnsiTables();
-        if (!t.asciiIdentity) {
-            return false;
-        }
-        for (unsigned b = 0; b < 0x40; ++b) {
-            if (t.trail[b]) {
-                return false;
-            }
-        }
-        for (unsigned b = 0x80; b < 0x100; ++b) {
-            if (!t.lead[b]) {
-                if (t.single[b] < 0x80) {
-                    return false;
-                }
-                continue;
-            }
-            for (unsigned trail = 0; trail < 0x100; ++trail) {
-                if (t.pair[b << 8 | trail] < 0x80) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }();
-    return apart;
 }
 
 void DecodeAppend(std::string_view bytes, TextEncoding encoding, Text &out) {
