@@ -12,8 +12,8 @@
 #include "app/Pass.h"
 #include "cli/JsonDump.h"
 #include "cli/JsonModel.h"
+#include "common/Utf8.h"
 #include "platform/FileSystem.h"
-#include "platform/TextFile.h"
 
 namespace k207 {
 namespace {
@@ -54,7 +54,7 @@ struct Options {
 
 std::string Utf8(TextView s) {
     std::string out;
-    platform::EncodeUtf8Append(s, out);
+    detail::AppendUtf8<detail::LoneSurrogate::Replace>(s, out);
     return out;
 }
 

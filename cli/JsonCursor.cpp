@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/TextFile.h"
+#include "common/Utf8.h"
 
 namespace k207 {
 namespace {
@@ -268,7 +268,7 @@ bool JsonCursor::NextMember(std::string &name) {
     ++pos_;
     Frame &f = frames_.back();
     f.name.clear();
-    platform::EncodeUtf8Append(scratch_, f.name);
+    detail::AppendUtf8<detail::LoneSurrogate::Replace>(scratch_, f.name);
     f.inValue = true;
     ++f.count;
     name = f.name;
@@ -306,67 +306,58 @@ bool JsonCursor::StringBody(Text &units) {
             if (pos_ + 1 >= text_.size()) {
                 break;
             }
-            const char e = text_[pos_ + 1];
-            static constexpr std::string_view kFrom = "\"\\/bfnrt";
-            static constexpr std::u16string_view kTo = u"\"\\/\b\f\n\r\t";
-            const std::size_t k = kFrom.find(e);
-            if (k != std::string_view::npos) {
-                units.push_back(kTo[k]);
-                pos_ += 2;
-                continue;
+            if (!Escape(units)) {
+                return false;
             }
-            if (e != 'u') {
-                return Fail("an unknown escape in a string");
-            }
-            unsigned unit = 0;
-            for (std::size_t d = 2; d < 6; ++d) {
-                const int h = pos_ + d < text_.size() ? HexDigit(text_[pos_ + d]) : -1;
-                if (h < 0) {
-                    return Fail("a \\u escape needs four hexadecimal digits");
-                }
-                unit = unit * 16 + static_cast<unsigned>(h);
-            }
-            units.push_back(static_cast<char16_t>(unit));
-            pos_ += 6;
-            continue;
-        }
-        if (c < 0x80) {
+        } else if (c < 0x80) {
             units.push_back(c);
             ++pos_;
-            continue;
-        }
-        // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-        int more = 0;
-        char32_t cp = 0;
-        char32_t least = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1, cp = c & 0x1F, least = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2, cp = c & 0x0F, least = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3, cp = c & 0x07, least = 0x10000;
-        } else {
-            return Fail("bytes that are not UTF-8 in a string");
-        }
-        for (int k = 1; k <= more; ++k) {
-            const std::size_t at = pos_ + static_cast<std::size_t>(k);
-            if (at >= text_.size() || (static_cast<unsigned char>(text_[at]) & 0xC0) != 0x80) {
-                return Fail("bytes that are not UTF-8 in a string");
-            }
-            cp = (cp << 6) | (static_cast<unsigned char>(text_[at]) & 0x3F);
-        }
-        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return Fail("bytes that are not UTF-8 in a string");
-        }
-        pos_ += static_cast<std::size_t>(more) + 1;
-        if (cp >= 0x10000) {
-            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(cp));
+        } else if (!Utf8Character(units)) {
+            return false;
         }
     }
     return Fail("the input ends inside a string");
+}
+
+// The escape at the backslash at pos_ (a character follows it), decoded into `units`.
+bool JsonCursor::Escape(Text &units) {
+    const char e = text_[pos_ + 1];
+    static constexpr std::string_view kFrom = "\"\\/bfnrt";
+    static constexpr std::u16string_view kTo = u"\"\\/\b\f\n\r\t";
+    const std::size_t k = kFrom.find(e);
+    if (k != std::string_view::npos) {
+        units.push_back(kTo[k]);
+        pos_ += 2;
+        return true;
+    }
+    if (e != 'u') {
+        return Fail("an unknown escape in a string");
+    }
+    unsigned unit = 0;
+    for (std::size_t d = 2; d < 6; ++d) {
+        const int h = pos_ + d < text_.size() ? HexDigit(text_[pos_ + d]) : -1;
+        if (h < 0) {
+            return Fail("a \\u escape needs four hexadecimal digits");
+        }
+        unit = unit * 16 + static_cast<unsigned>(h);
+    }
+    units.push_back(static_cast<char16_t>(unit));
+    pos_ += 6;
+    return true;
+}
+
+// The character at pos_, whose first byte is not ASCII, decoded into `units` by the one strict
+// UTF-8 decoder: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool JsonCursor::Utf8Character(Text &units) {
+    const auto *p = reinterpret_cast<const unsigned char *>(text_.data()) + pos_;
+    const detail::Utf8Step step = detail::DecodeUtf8Step(p, text_.size() - pos_);
+    if (!step.ok) {
+        return Fail("bytes that are not UTF-8 in a string");
+    }
+    char16_t pair[2];
+    units.append(pair, detail::PutUtf16(step.cp, pair));
+    pos_ += step.length;
+    return true;
 }
 
 // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?

@@ -84,6 +84,8 @@ class JsonCursor {
     bool Open(char bracket, bool array, std::string_view what);
     bool Separator(char close); // ',' or the closing bracket; see NextMember
     bool StringBody(Text &units);
+    bool Escape(Text &units);
+    bool Utf8Character(Text &units);
     bool NumberToken(std::string_view &token);
     bool Literal(std::string_view word);
     std::string Path() const;

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "cli/JsonLayout.h"
 #include "common/Utf8.h"
+#include <k207/EntityKinds.h>
 #include <k207/ForEachEntity.h>
 
 namespace k207 {
@@ -110,171 +112,44 @@ class JsonOut {
     int linesDepth_ = -1;
 };
 
-void WriteAttr(JsonOut &j, const TJwwEntAttr &a) {
-    j.Key("att").BeginObject();
-    j.Key("IPNo").Int(a.IPNo);
-    j.Key("LGrp").Int(a.LGrp);
-    j.Key("Lay").Int(a.Lay);
-    j.Key("Col").Int(a.Col);
-    j.Key("Ltp").Int(a.Ltp);
-    j.Key("Wid").Int(a.Wid);
-    j.Key("Attr").Int(a.Attr);
-    j.EndObject();
+// ---- Values, records and lists, as the field descriptions give them ----
+
+void WriteValue(JsonOut &j, int32_t v) {
+    j.Int(v);
+}
+void WriteValue(JsonOut &j, double v) {
+    j.Number(v);
+}
+void WriteValue(JsonOut &j, bool v) {
+    j.Bool(v);
+}
+void WriteValue(JsonOut &j, const Text &v) {
+    j.String(v);
+}
+template <class R>
+requires detail::HasFields<R>
+void WriteValue(JsonOut &j, const R &record);
+
+// A field of `owner`: its name, then its value; a list from the field's first entry on.
+template <class Owner, class F> void WriteField(JsonOut &j, const Owner &owner, const F &f) {
+    j.Key(f.name);
+    const auto &value = owner.*f.member;
+    if constexpr (F::kind == detail::ValueKind::List) {
+        j.BeginArray();
+        for (std::size_t k = f.first; k < value.size(); ++k) {
+            WriteValue(j, value[k]);
+        }
+        j.EndArray();
+    } else {
+        WriteValue(j, value);
+    }
 }
 
-void Write(JsonOut &j, const TJwwEntLine &r) {
+template <class R>
+requires detail::HasFields<R>
+void WriteValue(JsonOut &j, const R &record) {
     j.BeginObject();
-    WriteAttr(j, r.att);
-    j.Key("CrvNo").Int(r.CrvNo);
-    j.Key("x1").Number(r.x1);
-    j.Key("y1").Number(r.y1);
-    j.Key("x2").Number(r.x2);
-    j.Key("y2").Number(r.y2);
-    j.EndObject();
-}
-
-void Write(JsonOut &j, const TJwwEntCircle &r) {
-    j.BeginObject();
-    WriteAttr(j, r.att);
-    j.Key("cx").Number(r.cx);
-    j.Key("cy").Number(r.cy);
-    j.Key("cr").Number(r.cr);
-    j.EndObject();
-}
-
-void Write(JsonOut &j, const TJwwEntArc &r) {
-    j.BeginObject();
-    WriteAttr(j, r.att);
-    j.Key("cx").Number(r.cx);
-    j.Key("cy").Number(r.cy);
-    j.Key("cr").Number(r.cr);
-    j.Key("sa").Number(r.sa);
-    j.Key("ea").Number(r.ea);
-    j.Key("he").Number(r.he);
-    j.Key("ka").Number(r.ka);
-    j.EndObject();
-}
-
-void Write(JsonOut &j, const TJwwEntText &r) {
-    j.BeginObject();
-    WriteAttr(j, r.att);
-    j.Key("no").Int(r.no);
-    j.Key("cc").Int(r.cc);
-    j.Key("cn").Int(r.cn);
-    j.Key("mw").Number(r.mw);
-    j.Key("mh").Number(r.mh);
-    j.Key("md").Number(r.md);
-    j.Key("x1").Number(r.x1);
-    j.Key("y1").Number(r.y1);
-    j.Key("x2").Number(r.x2);
-    j.Key("y2").Number(r.y2);
-    j.Key("fo").String(r.fo);
-    j.Key("st").String(r.st);
-    j.EndObject();
-}
-
-void Write(JsonOut &j, const TJwwEntPnt &r) {
-    j.BeginObject();
-    WriteAttr(j, r.att);
-    j.Key("px").Number(r.px);
-    j.Key("py").Number(r.py);
-    j.EndObject();
-}
-
-void Write(JsonOut &j, const TJwwEntMark &r) {
-    j.BeginObject();
-    WriteAttr(j, r.att);
-    j.Key("px").Number(r.px);
-    j.Key("py").Number(r.py);
-    j.Key("bai").Number(r.bai);
-    j.Key("ang").Number(r.ang);
-    j.Key("cod").Int(r.cod);
-    j.EndObject();
-}
-
-void Write(JsonOut &j, const TJwwEntDim &r) {
-    j.BeginObject();
-    WriteAttr(j, r.att);
-    j.Key("lin");
-    Write(j, r.lin);
-    j.Key("txt");
-    Write(j, r.txt);
-    j.EndObject();
-}
-
-void Write(JsonOut &j, const TJwwEntBlk &r) {
-    j.BeginObject();
-    WriteAttr(j, r.att);
-    j.Key("px").Number(r.px);
-    j.Key("py").Number(r.py);
-    j.Key("nam").String(r.nam);
-    j.EndObject();
-}
-
-void Write(JsonOut &j, const TJwwEntSld2 &r) {
-    j.BeginObject();
-    WriteAttr(j, r.att);
-    j.Key("Color").Int(r.Color);
-    j.Key("x1").Number(r.x1);
-    j.Key("y1").Number(r.y1);
-    j.Key("x2").Number(r.x2);
-    j.Key("y2").Number(r.y2);
-    j.EndObject();
-}
-
-void Write(JsonOut &j, const TJwwEntSld3 &r) {
-    j.BeginObject();
-    WriteAttr(j, r.att);
-    j.Key("Color").Int(r.Color);
-    j.Key("x1").Number(r.x1);
-    j.Key("y1").Number(r.y1);
-    j.Key("x2").Number(r.x2);
-    j.Key("y2").Number(r.y2);
-    j.Key("x3").Number(r.x3);
-    j.Key("y3").Number(r.y3);
-    j.EndObject();
-}
-
-void Write(JsonOut &j, const TJwwEntSld4 &r) {
-    j.BeginObject();
-    WriteAttr(j, r.att);
-    j.Key("Color").Int(r.Color);
-    j.Key("x1").Number(r.x1);
-    j.Key("y1").Number(r.y1);
-    j.Key("x2").Number(r.x2);
-    j.Key("y2").Number(r.y2);
-    j.Key("x3").Number(r.x3);
-    j.Key("y3").Number(r.y3);
-    j.Key("x4").Number(r.x4);
-    j.Key("y4").Number(r.y4);
-    j.EndObject();
-}
-
-void WriteArcShape(JsonOut &j, int32_t color, double cx, double cy, double cr, double he, double ka,
-                   double sa, double da) {
-    j.Key("Color").Int(color);
-    j.Key("cx").Number(cx);
-    j.Key("cy").Number(cy);
-    j.Key("cr").Number(cr);
-    j.Key("he").Number(he);
-    j.Key("ka").Number(ka);
-    j.Key("sa").Number(sa);
-    j.Key("da").Number(da);
-}
-
-void Write(JsonOut &j, const TJwwEntSldC &r) {
-    j.BeginObject();
-    WriteAttr(j, r.att);
-    WriteArcShape(j, r.Color, r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da);
-    j.Key("fl").Int(r.fl);
-    j.EndObject();
-}
-
-void Write(JsonOut &j, const TJwwEntSldD &r) {
-    j.BeginObject();
-    WriteAttr(j, r.att);
-    WriteArcShape(j, r.Color, r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da);
-    j.Key("ri").Number(r.ri);
+    detail::ForEachField<R>([&](auto f) { WriteField(j, record, f); });
     j.EndObject();
 }
 
@@ -290,7 +165,7 @@ struct EntityWriter {
     }
     template <class Record> void operator()(const TJwwEntNo &e, const Record &r) const {
         Begin(e);
-        Write(j, r);
+        WriteValue(j, r);
         j.EndObject();
     }
     // An entry that names no stored record (an unknown kind, an index outside the array).
@@ -301,116 +176,27 @@ struct EntityWriter {
     }
 };
 
-template <class Range> void WriteNumbers(JsonOut &j, std::string_view key, const Range &r) {
-    j.Key(key).BeginArray();
-    for (const auto &v : r) {
-        j.Number(v);
-    }
-    j.EndArray();
-}
+// ---- The model's own members ----
 
-template <class Range> void WriteInts(JsonOut &j, std::string_view key, const Range &r) {
-    j.Key(key).BeginArray();
-    for (const auto &v : r) {
-        j.Int(v);
-    }
-    j.EndArray();
-}
-
-void WriteStrings(JsonOut &j, std::string_view key, const std::vector<Text> &r) {
-    j.Key(key).BeginArray();
-    for (const Text &v : r) {
-        j.String(v);
-    }
-    j.EndArray();
-}
-
-void WriteHeader(JsonOut &j, const TJGdata &g) {
-    j.Key("MojiCode").Bool(g.MojiCode);
-    j.Key("Jikukaku").Number(g.Jikukaku);
-    j.Key("ZumenFile").String(g.ZumenFile);
-    WriteNumbers(j, "LGrpScale", g.LGrpScale);
-    j.Key("ZumenXsize").Number(g.ZumenXsize);
-    j.Key("ZumenYsize").Number(g.ZumenYsize);
-    j.Key("Mojisyu").BeginArray();
-    for (std::size_t k = 1; k < g.Mojisyu.size(); ++k) { // entry 0 is unused
-        const TMojisyu &m = g.Mojisyu[k];
-        j.BeginObject();
-        j.Key("mw").Number(m.mw);
-        j.Key("mh").Number(m.mh);
-        j.Key("md").Number(m.md);
-        j.Key("mc").Int(m.mc);
-        j.EndObject();
-    }
-    j.EndArray();
-    j.Key("RGB").BeginArray();
-    for (std::size_t k = 1; k < g.RGB.size(); ++k) { // entry 0 is unused
-        j.Int(g.RGB[k]);
-    }
-    j.EndArray();
-    j.Key("Zusun").Bool(g.Zusun);
-    j.Key("AreaX1").Number(g.AreaX1);
-    j.Key("AreaY1").Number(g.AreaY1);
-    j.Key("AreaX2").Number(g.AreaX2);
-    j.Key("AreaY2").Number(g.AreaY2);
-}
-
-void WriteCurrent(JsonOut &j, const TJGdata &g) {
-    j.Key("CurLGrp").Int(g.CurLGrp);
-    j.Key("CurLay").Int(g.CurLay);
-    j.Key("CurCol").Int(g.CurCol);
-    j.Key("CurLtp").Int(g.CurLtp);
-    j.Key("CurWid").Int(g.CurWid);
-    j.Key("CurMjs").Int(g.CurMjs);
-    j.Key("CurMjsW").Number(g.CurMjsW);
-    j.Key("CurMjsH").Number(g.CurMjsH);
-    j.Key("CurMjsD").Number(g.CurMjsD);
-    j.Key("CurMjsC").Int(g.CurMjsC);
-    j.Key("CurFont").String(g.CurFont);
-}
-
-void WriteTables(JsonOut &j, const TJGdata &g) {
-    j.Key("IPoints").BeginArray();
+void WriteField(JsonOut &j, const TJGdata &g, const detail::IndexedPointsField &f) {
+    j.Key(f.name).BeginArray();
     for (std::size_t k = 0; k < g.IPoints.size(); ++k) {
         const TJwwIndPoint &p = g.IPoints[k];
-        if (!p.flg) {
-            continue;
+        if (p.flg) {
+            WriteValue(j, detail::IndexedPoint{static_cast<int32_t>(k), p.x, p.y, p.sta});
         }
-        j.BeginObject();
-        j.Key("index").Int(static_cast<int64_t>(k));
-        j.Key("x").Number(p.x);
-        j.Key("y").Number(p.y);
-        j.Key("sta").Int(p.sta);
-        j.EndObject();
     }
     j.EndArray();
-    j.Key("IPointN").Int(g.IPointN);
-    j.Key("WidF").Bool(g.WidF);
-    WriteInts(j, "LGrpStat", g.LGrpStat);
-    WriteStrings(j, "LGrpName", g.LGrpName);
-    WriteInts(j, "LayStat", g.LayStat);
-    WriteStrings(j, "LayName", g.LayName);
 }
 
-void WriteCounts(JsonOut &j, const TJGdata &g) {
-    j.Key("EntN").Int(g.EntN);
-    j.Key("EntLineN").Int(g.EntLineN);
-    j.Key("EntCircN").Int(g.EntCircN);
-    j.Key("EntArcN").Int(g.EntArcN);
-    j.Key("EntTextN").Int(g.EntTextN);
-    j.Key("EntPntN").Int(g.EntPntN);
-    j.Key("EntMarkN").Int(g.EntMarkN);
-    j.Key("EntDimN").Int(g.EntDimN);
-    j.Key("EntBlkN").Int(g.EntBlkN);
-    j.Key("EntSld2N").Int(g.EntSld2N);
-    j.Key("EntSld3N").Int(g.EntSld3N);
-    j.Key("EntSld4N").Int(g.EntSld4N);
-    j.Key("EntSldCN").Int(g.EntSldCN);
-    j.Key("EntSldEN").Int(g.EntSldEN);
-    j.Key("EntSldON").Int(g.EntSldON);
-    j.Key("EntSldGN").Int(g.EntSldGN);
-    j.Key("EntSunLine");
-    Write(j, g.EntSunLine);
+void WriteField(JsonOut &j, const TJGdata &g, const detail::DerivedCountField &f) {
+    j.Key(f.name).Int(g.*f.member);
+}
+
+void WriteField(JsonOut &j, const TJGdata &g, const detail::EntitiesField &f) {
+    j.Key(f.name).BeginArray(true);
+    ForEachEntity(g, EntityWriter{j});
+    j.EndArray();
 }
 
 } // namespace
@@ -460,13 +246,7 @@ void DumpJson(const TJGdata &jg, std::string &out) {
     out.reserve(out.size() + 16384 + entities * 160);
     JsonOut j(out);
     j.BeginObject();
-    WriteHeader(j, jg);
-    WriteCurrent(j, jg);
-    WriteTables(j, jg);
-    WriteCounts(j, jg);
-    j.Key("entities").BeginArray(true);
-    ForEachEntity(jg, EntityWriter{j});
-    j.EndArray();
+    std::apply([&](const auto &...f) { (WriteField(j, jg, f), ...); }, detail::kJsonModel);
     j.EndObject();
     out += '\n';
 }

@@ -1,19 +1,23 @@
-// Reading the model from JSON: one table of fields per record (name and reader, in the
-// order the dump writes them), read straight into the model's arrays through JsonCursor,
-// with no document tree in between. Nothing is reserved from what the input declares, so
-// memory grows only with what the input really holds.
+// Reading the model from JSON: the fields of each record and of the model come from their
+// descriptions (exchange/RecordFields.h, cli/JsonLayout.h), read straight into the model's
+// arrays through JsonCursor, with no document tree in between. Nothing is reserved from what
+// the input declares, so memory grows only with what the input really holds.
 #include "cli/JsonModel.h"
 
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "cli/JsonCursor.h"
+#include "cli/JsonLayout.h"
 #include "exchange/AppendEntity.h"
 #include "exchange/Growth.h"
+#include <k207/EntityKinds.h>
 
 namespace k207 {
 namespace {
@@ -24,54 +28,17 @@ struct Reader {
     std::string name; // member names, reused
 };
 
-template <class R> struct Field {
+// A member name and the reader of its value into an R.
+template <class R> struct FieldReader {
     std::string_view name;
     bool (*read)(Reader &, R &);
 };
 
-// ---- Values ----
-
-bool Read(Reader &r, int32_t &v) {
-    return r.c.ReadInt32(v);
-}
-bool Read(Reader &r, double &v) {
-    return r.c.ReadNumber(v);
-}
-bool Read(Reader &r, bool &v) {
-    return r.c.ReadBool(v);
-}
-bool Read(Reader &r, Text &v) {
-    return r.c.ReadString(v);
-}
-bool Read(Reader &r, TJwwEntAttr &v);
-bool Read(Reader &r, TJwwEntLine &v);
-bool Read(Reader &r, TJwwEntCircle &v);
-bool Read(Reader &r, TJwwEntArc &v);
-bool Read(Reader &r, TJwwEntText &v);
-bool Read(Reader &r, TJwwEntPnt &v);
-bool Read(Reader &r, TJwwEntMark &v);
-bool Read(Reader &r, TJwwEntDim &v);
-bool Read(Reader &r, TJwwEntBlk &v);
-bool Read(Reader &r, TJwwEntSld2 &v);
-bool Read(Reader &r, TJwwEntSld3 &v);
-bool Read(Reader &r, TJwwEntSld4 &v);
-bool Read(Reader &r, TJwwEntSldC &v);
-bool Read(Reader &r, TJwwEntSldD &v);
-bool Read(Reader &r, TMojisyu &v);
-
-template <class M> struct MemberOf;
-template <class R, class T> struct MemberOf<T R::*> { using Record = R; };
-
-// The field `name` read into the member M.
-template <auto M> constexpr auto F(std::string_view name) {
-    using R = typename MemberOf<decltype(M)>::Record;
-    return Field<R>{name, [](Reader &r, R &rec) { return Read(r, rec.*M); }};
-}
-
 // An object whose members are `fields`, each at most once, in any order; `seen` gets one bit
 // per field given.
 template <class R, std::size_t N>
-bool ReadObject(Reader &r, R &rec, const Field<R> (&fields)[N], uint64_t *seen = nullptr) {
+bool ReadObject(Reader &r, R &rec, const std::array<FieldReader<R>, N> &fields,
+                uint64_t *seen = nullptr) {
     static_assert(N <= 64);
     if (!r.c.BeginObject()) {
         return false;
@@ -106,6 +73,24 @@ bool ReadObject(Reader &r, R &rec, const Field<R> (&fields)[N], uint64_t *seen =
     return !r.c.Failed();
 }
 
+// ---- Values ----
+
+bool Read(Reader &r, int32_t &v) {
+    return r.c.ReadInt32(v);
+}
+bool Read(Reader &r, double &v) {
+    return r.c.ReadNumber(v);
+}
+bool Read(Reader &r, bool &v) {
+    return r.c.ReadBool(v);
+}
+bool Read(Reader &r, Text &v) {
+    return r.c.ReadString(v);
+}
+template <class R>
+requires detail::HasFields<R>
+bool Read(Reader &r, R &record);
+
 // A list of exactly `n` values into first[0 .. n-1].
 template <class T> bool ReadList(Reader &r, T *first, std::size_t n) {
     if (!r.c.BeginArray()) {
@@ -129,174 +114,88 @@ template <class T> bool ReadList(Reader &r, T *first, std::size_t n) {
     return true;
 }
 
-// ---- Records ----
+// ---- Fields, from their descriptions ----
 
-constexpr Field<TJwwEntAttr> kAttr[] = {
-    F<&TJwwEntAttr::IPNo>("IPNo"), F<&TJwwEntAttr::LGrp>("LGrp"), F<&TJwwEntAttr::Lay>("Lay"),
-    F<&TJwwEntAttr::Col>("Col"),   F<&TJwwEntAttr::Ltp>("Ltp"),   F<&TJwwEntAttr::Wid>("Wid"),
-    F<&TJwwEntAttr::Attr>("Attr"),
-};
-constexpr Field<TJwwEntLine> kLine[] = {
-    F<&TJwwEntLine::att>("att"), F<&TJwwEntLine::CrvNo>("CrvNo"), F<&TJwwEntLine::x1>("x1"),
-    F<&TJwwEntLine::y1>("y1"),   F<&TJwwEntLine::x2>("x2"),       F<&TJwwEntLine::y2>("y2"),
-};
-constexpr Field<TJwwEntCircle> kCircle[] = {
-    F<&TJwwEntCircle::att>("att"),
-    F<&TJwwEntCircle::cx>("cx"),
-    F<&TJwwEntCircle::cy>("cy"),
-    F<&TJwwEntCircle::cr>("cr"),
-};
-constexpr Field<TJwwEntArc> kArc[] = {
-    F<&TJwwEntArc::att>("att"), F<&TJwwEntArc::cx>("cx"), F<&TJwwEntArc::cy>("cy"),
-    F<&TJwwEntArc::cr>("cr"),   F<&TJwwEntArc::sa>("sa"), F<&TJwwEntArc::ea>("ea"),
-    F<&TJwwEntArc::he>("he"),   F<&TJwwEntArc::ka>("ka"),
-};
-constexpr Field<TJwwEntText> kText[] = {
-    F<&TJwwEntText::att>("att"), F<&TJwwEntText::no>("no"), F<&TJwwEntText::cc>("cc"),
-    F<&TJwwEntText::cn>("cn"),   F<&TJwwEntText::mw>("mw"), F<&TJwwEntText::mh>("mh"),
-    F<&TJwwEntText::md>("md"),   F<&TJwwEntText::x1>("x1"), F<&TJwwEntText::y1>("y1"),
-    F<&TJwwEntText::x2>("x2"),   F<&TJwwEntText::y2>("y2"), F<&TJwwEntText::fo>("fo"),
-    F<&TJwwEntText::st>("st"),
-};
-constexpr Field<TJwwEntPnt> kPnt[] = {
-    F<&TJwwEntPnt::att>("att"),
-    F<&TJwwEntPnt::px>("px"),
-    F<&TJwwEntPnt::py>("py"),
-};
-constexpr Field<TJwwEntMark> kMark[] = {
-    F<&TJwwEntMark::att>("att"), F<&TJwwEntMark::px>("px"),   F<&TJwwEntMark::py>("py"),
-    F<&TJwwEntMark::bai>("bai"), F<&TJwwEntMark::ang>("ang"), F<&TJwwEntMark::cod>("cod"),
-};
-constexpr Field<TJwwEntDim> kDim[] = {
-    F<&TJwwEntDim::att>("att"),
-    F<&TJwwEntDim::lin>("lin"),
-    F<&TJwwEntDim::txt>("txt"),
-};
-constexpr Field<TJwwEntBlk> kBlk[] = {
-    F<&TJwwEntBlk::att>("att"),
-    F<&TJwwEntBlk::px>("px"),
-    F<&TJwwEntBlk::py>("py"),
-    F<&TJwwEntBlk::nam>("nam"),
-};
-constexpr Field<TJwwEntSld2> kSld2[] = {
-    F<&TJwwEntSld2::att>("att"), F<&TJwwEntSld2::Color>("Color"), F<&TJwwEntSld2::x1>("x1"),
-    F<&TJwwEntSld2::y1>("y1"),   F<&TJwwEntSld2::x2>("x2"),       F<&TJwwEntSld2::y2>("y2"),
-};
-constexpr Field<TJwwEntSld3> kSld3[] = {
-    F<&TJwwEntSld3::att>("att"), F<&TJwwEntSld3::Color>("Color"), F<&TJwwEntSld3::x1>("x1"),
-    F<&TJwwEntSld3::y1>("y1"),   F<&TJwwEntSld3::x2>("x2"),       F<&TJwwEntSld3::y2>("y2"),
-    F<&TJwwEntSld3::x3>("x3"),   F<&TJwwEntSld3::y3>("y3"),
-};
-constexpr Field<TJwwEntSld4> kSld4[] = {
-    F<&TJwwEntSld4::att>("att"), F<&TJwwEntSld4::Color>("Color"), F<&TJwwEntSld4::x1>("x1"),
-    F<&TJwwEntSld4::y1>("y1"),   F<&TJwwEntSld4::x2>("x2"),       F<&TJwwEntSld4::y2>("y2"),
-    F<&TJwwEntSld4::x3>("x3"),   F<&TJwwEntSld4::y3>("y3"),       F<&TJwwEntSld4::x4>("x4"),
-    F<&TJwwEntSld4::y4>("y4"),
-};
-constexpr Field<TJwwEntSldC> kSldC[] = {
-    F<&TJwwEntSldC::att>("att"), F<&TJwwEntSldC::Color>("Color"), F<&TJwwEntSldC::cx>("cx"),
-    F<&TJwwEntSldC::cy>("cy"),   F<&TJwwEntSldC::cr>("cr"),       F<&TJwwEntSldC::he>("he"),
-    F<&TJwwEntSldC::ka>("ka"),   F<&TJwwEntSldC::sa>("sa"),       F<&TJwwEntSldC::da>("da"),
-    F<&TJwwEntSldC::fl>("fl"),
-};
-constexpr Field<TJwwEntSldD> kSldD[] = {
-    F<&TJwwEntSldD::att>("att"), F<&TJwwEntSldD::Color>("Color"), F<&TJwwEntSldD::cx>("cx"),
-    F<&TJwwEntSldD::cy>("cy"),   F<&TJwwEntSldD::cr>("cr"),       F<&TJwwEntSldD::he>("he"),
-    F<&TJwwEntSldD::ka>("ka"),   F<&TJwwEntSldD::sa>("sa"),       F<&TJwwEntSldD::da>("da"),
-    F<&TJwwEntSldD::ri>("ri"),
-};
-constexpr Field<TMojisyu> kMojisyu[] = {
-    F<&TMojisyu::mw>("mw"),
-    F<&TMojisyu::mh>("mh"),
-    F<&TMojisyu::md>("md"),
-    F<&TMojisyu::mc>("mc"),
-};
+// A described field of `owner`; a list holds exactly its entries from the field's first on.
+template <class Owner, class F> bool ReadField(Reader &r, Owner &owner, const F &f) {
+    auto &value = owner.*f.member;
+    if constexpr (F::kind == detail::ValueKind::List) {
+        return ReadList(r, value.data() + f.first, value.size() - f.first);
+    } else {
+        return Read(r, value);
+    }
+}
 
-bool Read(Reader &r, TJwwEntAttr &v) {
-    return ReadObject(r, v, kAttr);
+bool ReadIPoints(Reader &r, TJGdata &g);
+bool ReadEntities(Reader &r, TJGdata &g);
+
+bool ReadField(Reader &r, TJGdata &g, const detail::IndexedPointsField &) {
+    return ReadIPoints(r, g);
 }
-bool Read(Reader &r, TJwwEntLine &v) {
-    return ReadObject(r, v, kLine);
+// A count follows from "entities", which the model is built from, so one that an edit of the
+// list has made stale is not used (it must still be an integer).
+bool ReadField(Reader &r, TJGdata &, const detail::DerivedCountField &) {
+    int32_t v = 0;
+    return r.c.ReadInt32(v);
 }
-bool Read(Reader &r, TJwwEntCircle &v) {
-    return ReadObject(r, v, kCircle);
+bool ReadField(Reader &r, TJGdata &g, const detail::EntitiesField &) {
+    return ReadEntities(r, g);
 }
-bool Read(Reader &r, TJwwEntArc &v) {
-    return ReadObject(r, v, kArc);
+
+// The fields of R in order: a record's description, or the model's JSON layout.
+template <class R> constexpr const auto &LayoutOf() {
+    if constexpr (std::is_same_v<R, TJGdata>) {
+        return detail::kJsonModel;
+    } else {
+        return detail::RecordFields<R>::list;
+    }
 }
-bool Read(Reader &r, TJwwEntText &v) {
-    return ReadObject(r, v, kText);
+
+template <class R, std::size_t... I>
+constexpr std::array<FieldReader<R>, sizeof...(I)> MakeReaders(std::index_sequence<I...>) {
+    return {FieldReader<R>{std::get<I>(LayoutOf<R>()).name, [](Reader &r, R &owner) {
+                               return ReadField(r, owner, std::get<I>(LayoutOf<R>()));
+                           }}...};
 }
-bool Read(Reader &r, TJwwEntPnt &v) {
-    return ReadObject(r, v, kPnt);
+
+// The readers of R's fields, made once.
+template <class R> const auto &ReadersOf() {
+    static constexpr auto readers =
+        MakeReaders<R>(std::make_index_sequence<
+                       std::tuple_size_v<std::remove_cvref_t<decltype(LayoutOf<R>())>>>{});
+    return readers;
 }
-bool Read(Reader &r, TJwwEntMark &v) {
-    return ReadObject(r, v, kMark);
-}
-bool Read(Reader &r, TJwwEntDim &v) {
-    return ReadObject(r, v, kDim);
-}
-bool Read(Reader &r, TJwwEntBlk &v) {
-    return ReadObject(r, v, kBlk);
-}
-bool Read(Reader &r, TJwwEntSld2 &v) {
-    return ReadObject(r, v, kSld2);
-}
-bool Read(Reader &r, TJwwEntSld3 &v) {
-    return ReadObject(r, v, kSld3);
-}
-bool Read(Reader &r, TJwwEntSld4 &v) {
-    return ReadObject(r, v, kSld4);
-}
-bool Read(Reader &r, TJwwEntSldC &v) {
-    return ReadObject(r, v, kSldC);
-}
-bool Read(Reader &r, TJwwEntSldD &v) {
-    return ReadObject(r, v, kSldD);
-}
-bool Read(Reader &r, TMojisyu &v) {
-    return ReadObject(r, v, kMojisyu);
+
+template <class R>
+requires detail::HasFields<R>
+bool Read(Reader &r, R &record) {
+    return ReadObject(r, record, ReadersOf<R>());
 }
 
 // ---- Entities ----
 
-// Appends a record of the kind to its array and the drawing order, then reads it from the
-// JSON when `given` (else it keeps the record's defaults). Its index within the kind and the
-// counts follow from the appending alone.
-template <auto Count, auto Array> bool AppendRecord(Reader &r, TJGdata &g, int32_t yn, bool given) {
-    int32_t &n = g.*Count;
-    if (n == std::numeric_limits<int32_t>::max() || g.EntN == std::numeric_limits<int32_t>::max()) {
-        return r.c.Fail("more entities than a model can count");
-    }
-    g.SetEntNo(yn, n);
-    ++n;
-    auto &records = g.*Array;
-    GrowForCount(records, n);
-    auto &record = records[static_cast<std::size_t>(n - 1)];
-    detail::BindTexts(record, g.TextMemory());
-    return !given || Read(r, record);
+// Appends a record of kind `yn` (1..15) to its array and the drawing order, then reads it
+// from the JSON when `given` (else it keeps the record's defaults). Its index within the kind
+// and the counts follow from the appending alone.
+bool AppendRecord(Reader &r, TJGdata &g, int32_t yn, bool given) {
+    bool ok = false;
+    WithEntityKind(yn, [&](auto kind) {
+        int32_t &n = g.*kind.count;
+        if (n == std::numeric_limits<int32_t>::max() ||
+            g.EntN == std::numeric_limits<int32_t>::max()) {
+            ok = r.c.Fail("more entities than a model can count");
+            return;
+        }
+        g.SetEntNo(kind.yn, n);
+        ++n;
+        auto &records = g.*kind.records;
+        GrowForCount(records, n);
+        auto &record = records[static_cast<std::size_t>(n - 1)];
+        detail::BindTexts(record, g.TextMemory());
+        ok = !given || Read(r, record);
+    });
+    return ok;
 }
-
-// The appender of each kind, by kind number: kAppend[yn - 1].
-using Appender = bool (*)(Reader &, TJGdata &, int32_t yn, bool given);
-constexpr Appender kAppend[] = {
-    &AppendRecord<&TJGdata::EntLineN, &TJGdata::EntLine>,
-    &AppendRecord<&TJGdata::EntCircN, &TJGdata::EntCirc>,
-    &AppendRecord<&TJGdata::EntArcN, &TJGdata::EntArc>,
-    &AppendRecord<&TJGdata::EntTextN, &TJGdata::EntText>,
-    &AppendRecord<&TJGdata::EntPntN, &TJGdata::EntPnt>,
-    &AppendRecord<&TJGdata::EntMarkN, &TJGdata::EntMark>,
-    &AppendRecord<&TJGdata::EntDimN, &TJGdata::EntDim>,
-    &AppendRecord<&TJGdata::EntBlkN, &TJGdata::EntBlk>,
-    &AppendRecord<&TJGdata::EntSld2N, &TJGdata::EntSld2>,
-    &AppendRecord<&TJGdata::EntSld3N, &TJGdata::EntSld3>,
-    &AppendRecord<&TJGdata::EntSld4N, &TJGdata::EntSld4>,
-    &AppendRecord<&TJGdata::EntSldCN, &TJGdata::EntSldC>,
-    &AppendRecord<&TJGdata::EntSldEN, &TJGdata::EntSldE>,
-    &AppendRecord<&TJGdata::EntSldON, &TJGdata::EntSldO>,
-    &AppendRecord<&TJGdata::EntSldGN, &TJGdata::EntSldG>,
-};
-static_assert(std::size(kAppend) == kYnSldG);
 
 // One entry {"yn", "no", "record"}. The record's type follows from "yn"; when "record" comes
 // first it is skipped (checked) and read once "yn" is known. "no" follows from the entry's
@@ -338,7 +237,7 @@ bool ReadEntity(Reader &r, TJGdata &g) {
             }
         } else if (yn) {
             appended = true;
-            if (!kAppend[*yn - 1](r, g, *yn, true)) {
+            if (!AppendRecord(r, g, *yn, true)) {
                 return false;
             }
         } else {
@@ -359,7 +258,7 @@ bool ReadEntity(Reader &r, TJGdata &g) {
         if (recordLater) {
             r.c.Restore(*recordLater);
         }
-        if (!kAppend[*yn - 1](r, g, *yn, recordLater.has_value())) {
+        if (!AppendRecord(r, g, *yn, recordLater.has_value())) {
             return false;
         }
         r.c.Restore(after);
@@ -381,29 +280,15 @@ bool ReadEntities(Reader &r, TJGdata &g) {
 
 // ---- The model ----
 
-// One indexed point as the dump writes it: its index with the point's values.
-struct IndexedPoint {
-    int32_t index = 0;
-    double x = 0.0;
-    double y = 0.0;
-    int32_t sta = 0;
-};
-constexpr Field<IndexedPoint> kIndexedPoint[] = {
-    F<&IndexedPoint::index>("index"),
-    F<&IndexedPoint::x>("x"),
-    F<&IndexedPoint::y>("y"),
-    F<&IndexedPoint::sta>("sta"),
-};
-
 bool ReadIPoints(Reader &r, TJGdata &g) {
     if (!r.c.BeginArray()) {
         return false;
     }
     std::vector<bool> taken(g.IPoints.size());
     while (r.c.NextItem()) {
-        IndexedPoint p;
+        detail::IndexedPoint p;
         uint64_t seen = 0;
-        if (!ReadObject(r, p, kIndexedPoint, &seen)) {
+        if (!ReadObject(r, p, ReadersOf<detail::IndexedPoint>(), &seen)) {
             return false;
         }
         if ((seen & 1) == 0) {
@@ -422,78 +307,11 @@ bool ReadIPoints(Reader &r, TJGdata &g) {
     return !r.c.Failed();
 }
 
-// A count (EntN, EntLineN ...): it follows from "entities", which the model is built from, so
-// one that an edit of the list has made stale is not used (it must still be an integer).
-bool ReadDerivedCount(Reader &r, TJGdata &) {
-    int32_t v = 0;
-    return r.c.ReadInt32(v);
-}
-
-// The members of TJGdata by their own names, in the order the dump writes them.
-constexpr Field<TJGdata> kModel[] = {
-    F<&TJGdata::MojiCode>("MojiCode"),
-    F<&TJGdata::Jikukaku>("Jikukaku"),
-    F<&TJGdata::ZumenFile>("ZumenFile"),
-    {"LGrpScale",
-     [](Reader &r, TJGdata &g) { return ReadList(r, g.LGrpScale.data(), g.LGrpScale.size()); }},
-    F<&TJGdata::ZumenXsize>("ZumenXsize"),
-    F<&TJGdata::ZumenYsize>("ZumenYsize"),
-    {"Mojisyu", // entries 1 to 10
-     [](Reader &r, TJGdata &g) { return ReadList(r, g.Mojisyu.data() + 1, g.Mojisyu.size() - 1); }},
-    {"RGB", // entries 1 to 356
-     [](Reader &r, TJGdata &g) { return ReadList(r, g.RGB.data() + 1, g.RGB.size() - 1); }},
-    F<&TJGdata::Zusun>("Zusun"),
-    F<&TJGdata::AreaX1>("AreaX1"),
-    F<&TJGdata::AreaY1>("AreaY1"),
-    F<&TJGdata::AreaX2>("AreaX2"),
-    F<&TJGdata::AreaY2>("AreaY2"),
-    F<&TJGdata::CurLGrp>("CurLGrp"),
-    F<&TJGdata::CurLay>("CurLay"),
-    F<&TJGdata::CurCol>("CurCol"),
-    F<&TJGdata::CurLtp>("CurLtp"),
-    F<&TJGdata::CurWid>("CurWid"),
-    F<&TJGdata::CurMjs>("CurMjs"),
-    F<&TJGdata::CurMjsW>("CurMjsW"),
-    F<&TJGdata::CurMjsH>("CurMjsH"),
-    F<&TJGdata::CurMjsD>("CurMjsD"),
-    F<&TJGdata::CurMjsC>("CurMjsC"),
-    F<&TJGdata::CurFont>("CurFont"),
-    {"IPoints", &ReadIPoints},
-    F<&TJGdata::IPointN>("IPointN"),
-    F<&TJGdata::WidF>("WidF"),
-    {"LGrpStat",
-     [](Reader &r, TJGdata &g) { return ReadList(r, g.LGrpStat.data(), g.LGrpStat.size()); }},
-    {"LGrpName",
-     [](Reader &r, TJGdata &g) { return ReadList(r, g.LGrpName.data(), g.LGrpName.size()); }},
-    {"LayStat",
-     [](Reader &r, TJGdata &g) { return ReadList(r, g.LayStat.data(), g.LayStat.size()); }},
-    {"LayName",
-     [](Reader &r, TJGdata &g) { return ReadList(r, g.LayName.data(), g.LayName.size()); }},
-    {"EntN", &ReadDerivedCount},
-    {"EntLineN", &ReadDerivedCount},
-    {"EntCircN", &ReadDerivedCount},
-    {"EntArcN", &ReadDerivedCount},
-    {"EntTextN", &ReadDerivedCount},
-    {"EntPntN", &ReadDerivedCount},
-    {"EntMarkN", &ReadDerivedCount},
-    {"EntDimN", &ReadDerivedCount},
-    {"EntBlkN", &ReadDerivedCount},
-    {"EntSld2N", &ReadDerivedCount},
-    {"EntSld3N", &ReadDerivedCount},
-    {"EntSld4N", &ReadDerivedCount},
-    {"EntSldCN", &ReadDerivedCount},
-    {"EntSldEN", &ReadDerivedCount},
-    {"EntSldON", &ReadDerivedCount},
-    {"EntSldGN", &ReadDerivedCount},
-    F<&TJGdata::EntSunLine>("EntSunLine"),
-    {"entities", &ReadEntities},
-};
-
 } // namespace
 
 bool ReadJsonModel(std::string_view json, TJGdata &jg, std::string &error) {
     Reader r(json);
-    const bool ok = ReadObject(r, jg, kModel) && r.c.Finish();
+    const bool ok = ReadObject(r, jg, ReadersOf<TJGdata>()) && r.c.Finish();
     error = ok ? std::string() : r.c.Error();
     return ok;
 }

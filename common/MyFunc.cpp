@@ -1,25 +1,11 @@
-// Text helpers with 0-based UTF-16 positions, the display-width rule, and the small boolean,
-// file, keyboard and colour conveniences. Numbers live in NumberText.cpp and FloatText.cpp.
+// Text helpers with 0-based UTF-16 positions, the display-width rule, and the small boolean
+// and colour conveniences. Numbers live in NumberText.cpp and FloatText.cpp; the helpers that
+// ask the system (TextToBool's upper-casing, files, the Esc key) in platform/MyFuncSystem.cpp.
 #include <k207/MyFunc.h>
 
 #include "common/Extended.h"
-#include "platform/FileSystem.h"
-#include "platform/Process.h"
-#include <k207/Keyboard.h>
 
 namespace k207 {
-
-bool TextToBool(TextView s) {
-    static constexpr TextView kTrue[] = {u"T",      u"TR",     u"TRU", u"TRUE",   u"1",
-                                         u"\uFF11", u"\u25CB", u"ON",  u"\u771F", u"\u6B63"};
-    const Text up = platform::UpperCase(s);
-    for (TextView t : kTrue) {
-        if (up == t) {
-            return true;
-        }
-    }
-    return false;
-}
 
 Text BoolToText(bool b) {
     return b ? u"1" : u"0";
@@ -122,18 +108,6 @@ int SurrogateKind(char16_t c) {
 
 int SurrogateKind(TextView s) {
     return s.empty() ? 0 : SurrogateKind(s[0]);
-}
-
-bool FileExistsSafe(TextView fileName) {
-    return !fileName.empty() && platform::FileExists(fileName);
-}
-
-bool DeleteFileSafe(TextView fileName) {
-    return !fileName.empty() && platform::RemoveFile(fileName);
-}
-
-bool EscapePressed() {
-    return platform::EscapeKeyDown();
 }
 
 int32_t MakeRGB(int32_t red, int32_t green, int32_t blue) {

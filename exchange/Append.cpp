@@ -4,6 +4,7 @@
 // the rules of exchange/Drawable.h), so every stored record can be re-emitted.
 #include "exchange/AppendEntity.h"
 #include "exchange/Drawable.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -19,41 +20,10 @@ TJwwEntAttr *LastEntAttr(TJGdata &g) {
         return nullptr;
     }
     const TJwwEntNo e = g.EntNo[static_cast<std::size_t>(g.EntN - 1)];
-    const auto at = [&](auto &array) { return &array[static_cast<std::size_t>(e.no)].att; };
-    switch (e.yn) {
-    case kYnLine:
-        return at(g.EntLine);
-    case kYnCirc:
-        return at(g.EntCirc);
-    case kYnArc:
-        return at(g.EntArc);
-    case kYnText:
-        return at(g.EntText);
-    case kYnPnt:
-        return at(g.EntPnt);
-    case kYnMark:
-        return at(g.EntMark);
-    case kYnDim:
-        return at(g.EntDim);
-    case kYnBlk:
-        return at(g.EntBlk);
-    case kYnSld2:
-        return at(g.EntSld2);
-    case kYnSld3:
-        return at(g.EntSld3);
-    case kYnSld4:
-        return at(g.EntSld4);
-    case kYnSldC:
-        return at(g.EntSldC);
-    case kYnSldE:
-        return at(g.EntSldE);
-    case kYnSldO:
-        return at(g.EntSldO);
-    case kYnSldG:
-        return at(g.EntSldG);
-    default:
-        return nullptr;
-    }
+    TJwwEntAttr *at = nullptr;
+    WithEntityKind(e.yn,
+                   [&](auto kind) { at = &(g.*kind.records)[static_cast<std::size_t>(e.no)].att; });
+    return at;
 }
 
 // Runs `append` and, when it stored a record, gives that record the attributes `at`.
@@ -72,18 +42,18 @@ template <class F> void WithAttr(TJGdata &g, const TJwwEntAttr &at, F append) {
 // ---- Attribute setters: running state only, force flags untouched ----
 
 void TJGdata::A_LGrp(int32_t lgrp) {
-    w_LGrp = lgrp;
+    writer_.w_LGrp = lgrp;
 }
 
 void TJGdata::A_Lay(int32_t lay) {
-    w_Lay = lay;
+    writer_.w_Lay = lay;
 }
 
 void TJGdata::A_Col(int32_t col, int32_t mode) {
     if (mode == 1) {
         col = ConvCol(col);
     }
-    w_Col = col;
+    writer_.w_Col = col;
     aCol = GetColorDisp(col);
 }
 
@@ -91,56 +61,56 @@ void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
     if (mode == 1) {
         ltp = ConvLtp(ltp);
     }
-    w_Ltp = ltp;
+    writer_.w_Ltp = ltp;
 }
 
 void TJGdata::A_Wid(int32_t wid) {
     if (wid == -1) {
         wid = CurWid;
     }
-    w_Wid = wid < 0 || wid > 30000 ? 0 : wid;
+    writer_.w_Wid = wid < 0 || wid > 30000 ? 0 : wid;
 }
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
     PrepareMjs(mjs, mw, mh, md, col, mode);
-    w_MjsW = mw;
-    w_MjsH = mh;
-    w_MjsD = md;
-    w_MjsC = col;
-    w_Mjs = mjs;
+    writer_.w_MjsW = mw;
+    writer_.w_MjsH = mh;
+    writer_.w_MjsD = md;
+    writer_.w_MjsC = col;
+    writer_.w_Mjs = mjs;
     aCol = GetColorDisp(col);
 }
 
 void TJGdata::A_Mbs(int32_t mbs) {
-    w_Mbs = mbs < 0 || mbs > 8 ? 0 : mbs;
+    writer_.w_Mbs = mbs < 0 || mbs > 8 ? 0 : mbs;
 }
 
 void TJGdata::A_Font(TextView fnt) {
-    w_Font = fnt.empty() || fnt == u"<>" ? CurFont : Text(fnt);
+    writer_.w_Font = fnt.empty() || fnt == u"<>" ? CurFont : Text(fnt);
 }
 
 void TJGdata::A_PCol(int32_t col, int32_t mode) {
     if (mode == 1) {
         col = ConvCol(col);
     }
-    w_PtCol = col;
+    writer_.w_PtCol = col;
     aCol = GetColorDisp(col);
 }
 
 void TJGdata::A_SCol(int32_t col) {
-    w_SlCol = col < 0 || col > 0xFFFFFF ? 0 : col;
-    aSCol = GetColorDisp(w_SlCol);
+    writer_.w_SlCol = col < 0 || col > 0xFFFFFF ? 0 : col;
+    aSCol = GetColorDisp(writer_.w_SlCol);
 }
 
 void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
     const auto clamp = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
-    w_SlCol = MakeRGB(clamp(r), clamp(g), clamp(b));
-    aSCol = w_SlCol;
+    writer_.w_SlCol = MakeRGB(clamp(r), clamp(g), clamp(b));
+    aSCol = writer_.w_SlCol;
 }
 
 void TJGdata::A_Attr(int32_t att) {
     // z4 and z5 exclude each other in the host: z5 wins.
-    w_Attr = (att & (1 | 2 | 4 | 16)) | ((att & 8) != 0 && (att & 16) == 0 ? 8 : 0);
+    reader_.w_Attr = (att & (1 | 2 | 4 | 16)) | ((att & 8) != 0 && (att & 16) == 0 ? 8 : 0);
 }
 
 // ---- Appenders stamped with the running state ----
@@ -149,7 +119,7 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
     if (Coincide(ax1, ay1, ax2, ay2)) {
         return;
     }
-    TJwwEntLine &r = detail::AppendEntity(*this, kYnLine, EntLineN, EntLine);
+    TJwwEntLine &r = detail::AppendEntity<kYnLine>(*this);
     r.x1 = ax1;
     r.y1 = ay1;
     r.x2 = ax2;
@@ -157,15 +127,15 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-    TJwwEntPnt &r = detail::AppendEntity(*this, kYnPnt, EntPntN, EntPnt);
-    r.att.Col = w_PtCol;
+    TJwwEntPnt &r = detail::AppendEntity<kYnPnt>(*this);
+    r.att.Col = writer_.w_PtCol;
     r.px = ax;
     r.py = ay;
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-    TJwwEntMark &r = detail::AppendEntity(*this, kYnMark, EntMarkN, EntMark);
-    r.att.Col = w_PtCol;
+    TJwwEntMark &r = detail::AppendEntity<kYnMark>(*this);
+    r.att.Col = writer_.w_PtCol;
     r.px = ax;
     r.py = ay;
     r.bai = detail::MarkScale(abai);
@@ -177,7 +147,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
     if (!detail::IsPositiveLength(ar)) {
         return;
     }
-    TJwwEntCircle &r = detail::AppendEntity(*this, kYnCirc, EntCircN, EntCirc);
+    TJwwEntCircle &r = detail::AppendEntity<kYnCirc>(*this);
     r.cx = ax;
     r.cy = ay;
     r.cr = ar;
@@ -188,7 +158,7 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
     if (!detail::IsPositiveLength(ar)) {
         return;
     }
-    TJwwEntArc &r = detail::AppendEntity(*this, kYnArc, EntArcN, EntArc);
+    TJwwEntArc &r = detail::AppendEntity<kYnArc>(*this);
     r.cx = ax;
     r.cy = ay;
     r.cr = ar;
@@ -203,16 +173,17 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
     if (IsNullVector(ax2, ay2) || IsBlankText(am)) {
         return;
     }
-    TJwwEntText &r = detail::AppendEntity(*this, kYnText, EntTextN, EntText);
+    TJwwEntText &r = detail::AppendEntity<kYnText>(*this);
     r.no = detail::TextLineKind(ano);
-    r.cc = w_Mbs;
-    r.cn = w_Mjs;
-    detail::ApplyCharacterKind(r, Mojisyu, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
+    r.cc = writer_.w_Mbs;
+    r.cn = writer_.w_Mjs;
+    detail::ApplyCharacterKind(r, Mojisyu, writer_.w_MjsW, writer_.w_MjsH, writer_.w_MjsD,
+                               writer_.w_MjsC);
     r.x1 = ax1;
     r.y1 = ay1;
     r.x2 = ax2;
     r.y2 = ay2;
-    r.fo = w_Font;
+    r.fo = writer_.w_Font;
     r.st = Text(am);
 }
 
@@ -223,7 +194,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     }
     Text text =
         IsBlankText(m) ? FloatToText(detail::DimensionLengthExtended(lx1, ly1, lx2, ly2)) : Text(m);
-    TJwwEntDim &r = detail::AppendEntity(*this, kYnDim, EntDimN, EntDim);
+    TJwwEntDim &r = detail::AppendEntity<kYnDim>(*this);
     SetEntAttr(r.lin.att);
     r.lin.CrvNo = 0;
     r.lin.x1 = lx1;
@@ -232,14 +203,15 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     r.lin.y2 = ly2;
     SetEntAttr(r.txt.att);
     r.txt.no = 2;
-    r.txt.cc = w_Mbs;
-    r.txt.cn = w_Mjs;
-    detail::ApplyCharacterKind(r.txt, Mojisyu, w_MjsW, w_MjsH, w_MjsD, w_MjsC);
+    r.txt.cc = writer_.w_Mbs;
+    r.txt.cn = writer_.w_Mjs;
+    detail::ApplyCharacterKind(r.txt, Mojisyu, writer_.w_MjsW, writer_.w_MjsH, writer_.w_MjsD,
+                               writer_.w_MjsC);
     r.txt.x1 = tx1;
     r.txt.y1 = ty1;
     r.txt.x2 = tx2;
     r.txt.y2 = ty2;
-    r.txt.fo = w_Font;
+    r.txt.fo = writer_.w_Font;
     r.txt.st = std::move(text);
 }
 
@@ -247,8 +219,8 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
     if (Coincide(ax1, ay1, ax2, ay2)) {
         return;
     }
-    TJwwEntSld2 &r = detail::AppendEntity(*this, kYnSld2, EntSld2N, EntSld2);
-    r.Color = w_SlCol;
+    TJwwEntSld2 &r = detail::AppendEntity<kYnSld2>(*this);
+    r.Color = writer_.w_SlCol;
     r.x1 = ax1;
     r.y1 = ay1;
     r.x2 = ax2;
@@ -259,8 +231,8 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
     if (detail::TriangleRefused(ax1, ay1, ax2, ay2, ax3, ay3)) {
         return;
     }
-    TJwwEntSld3 &r = detail::AppendEntity(*this, kYnSld3, EntSld3N, EntSld3);
-    r.Color = w_SlCol;
+    TJwwEntSld3 &r = detail::AppendEntity<kYnSld3>(*this);
+    r.Color = writer_.w_SlCol;
     r.x1 = ax1;
     r.y1 = ay1;
     r.x2 = ax2;
@@ -280,8 +252,8 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
     if (s.corners != 4) {
         return;
     }
-    TJwwEntSld4 &r = detail::AppendEntity(*this, kYnSld4, EntSld4N, EntSld4);
-    r.Color = w_SlCol;
+    TJwwEntSld4 &r = detail::AppendEntity<kYnSld4>(*this);
+    r.Color = writer_.w_SlCol;
     r.x1 = ax1;
     r.y1 = ay1;
     r.x2 = ax2;
@@ -313,8 +285,8 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
     if (detail::SolidCRefused(ar, ah, acod)) {
         return;
     }
-    TJwwEntSldC &r = detail::AppendEntity(*this, kYnSldC, EntSldCN, EntSldC);
-    r.Color = w_SlCol;
+    TJwwEntSldC &r = detail::AppendEntity<kYnSldC>(*this);
+    r.Color = writer_.w_SlCol;
     FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
     r.fl = acod;
 }
@@ -324,8 +296,8 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
     if (detail::SolidERefused(ar, ah, acod)) {
         return;
     }
-    TJwwEntSldC &r = detail::AppendEntity(*this, kYnSldE, EntSldEN, EntSldE);
-    r.Color = w_SlCol;
+    TJwwEntSldC &r = detail::AppendEntity<kYnSldE>(*this);
+    r.Color = writer_.w_SlCol;
     FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
     r.fl = acod;
 }
@@ -335,8 +307,8 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
     if (detail::RingRefused(ar, ari, ah)) {
         return;
     }
-    TJwwEntSldD &r = detail::AppendEntity(*this, kYnSldO, EntSldON, EntSldO);
-    r.Color = w_SlCol;
+    TJwwEntSldD &r = detail::AppendEntity<kYnSldO>(*this);
+    r.Color = writer_.w_SlCol;
     FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
     r.ri = ari;
 }
@@ -346,8 +318,8 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
     if (detail::RingRefused(ar, ari, ah)) {
         return;
     }
-    TJwwEntSldD &r = detail::AppendEntity(*this, kYnSldG, EntSldGN, EntSldG);
-    r.Color = w_SlCol;
+    TJwwEntSldD &r = detail::AppendEntity<kYnSldG>(*this);
+    r.Color = writer_.w_SlCol;
     FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
     r.ri = ari;
 }

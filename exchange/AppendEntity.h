@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exchange/Growth.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 #include <memory>
@@ -30,14 +31,17 @@ inline void BindTexts(TJwwEntBlk &r, std::pmr::memory_resource *memory) {
 }
 template <class T> void BindTexts(T &, std::pmr::memory_resource *) {} // no texts
 
-// Appends a fresh record of kind `yn` to `array` (count `n`), registers it at the end of
-// the drawing order, stamps it with the running attributes and returns it.
-template <class T> T &AppendEntity(TJGdata &g, int32_t yn, int32_t &n, std::vector<T> &array) {
-    g.SetEntNo(yn, n);
+// Appends a fresh record of kind `Yn` to the kind's array, registers it at the end of the
+// drawing order, stamps it with the running attributes and returns it.
+template <int32_t Yn> typename EntityKindOf<Yn>::RecordType &AppendEntity(TJGdata &g) {
+    constexpr EntityKindOf<Yn> kind = std::get<Yn - 1>(kEntityKinds);
+    int32_t &n = g.*kind.count;
+    auto &array = g.*kind.records;
+    g.SetEntNo(Yn, n);
     ++n;
     GrowForCount(array, n);
-    T &r = array[static_cast<std::size_t>(n - 1)];
-    r = T{};
+    auto &r = array[static_cast<std::size_t>(n - 1)];
+    r = typename EntityKindOf<Yn>::RecordType{};
     BindTexts(r, g.TextMemory());
     g.SetEntAttr(r.att);
     return r;

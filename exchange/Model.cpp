@@ -1,5 +1,7 @@
-// TJGdata's model bookkeeping: defaults, storage release and the drawing-order list.
+// TJGdata's model bookkeeping: construction, reset to the defaults, storage release and the
+// drawing-order list.
 #include "exchange/Growth.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -10,102 +12,23 @@ template <class T> void Release(std::vector<T> &v) {
 }
 } // namespace
 
-TJGdata::TJGdata() {
-    DataInit();
-}
+// Every member starts at the default written at its declaration.
+TJGdata::TJGdata() = default;
 
 TJGdata::~TJGdata() {
-    DataFree();
+    DataFree(); // the records before the memory of their texts
 }
 
 void TJGdata::DataInit() {
-    // The writer's memory starts where S_Init puts it; the reader's per-entity and block
-    // state starts empty.
-    S_Init();
-    w_IPNo = 0;
-    w_Attr = 0;
-    w_CrvNo = 0;
-    w_CrvFl = false;
-    w_DimFl = false;
-    stoppedByEsc_ = false;
-
-    MojiCode = false;
-    Jikukaku = 0.0;
-    ZumenFile.clear();
-    LGrpScale.fill(1.0);
-    ZumenXsize = 1189.0;
-    ZumenYsize = 841.0;
-    for (TMojisyu &m : Mojisyu) {
-        m = TMojisyu{3.0, 3.0, 0.0, 2};
-    }
-    Zusun = false;
-    AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
-
-    CurLGrp = 0;
-    CurLay = 0;
-    CurCol = 1;
-    CurLtp = 1;
-    CurWid = 0;
-    CurMjs = 1;
-    CurMjsW = 2.0;
-    CurMjsH = 2.0;
-    CurMjsD = 0.0;
-    CurMjsC = 1;
-    CurFont.clear();
-
-    IPoints.assign(100, TJwwIndPoint{});
-    IPointN = 0;
-    WidF = false;
-    LGrpStat.assign(16, 0);
-    LGrpName.assign(16, Text());
-    LayStat.assign(256, 0);
-    LayName.assign(256, Text());
-
-    EntN = 0;
-    EntNo.clear();
-    EntLineN = 0;
-    EntLine.clear();
-    EntSunLine = TJwwEntLine{};
-    EntSunLine.att.Col = 1;
-    EntSunLine.att.Ltp = 1;
-    EntSunLine.x2 = 1.0;
-    EntCircN = 0;
-    EntCirc.clear();
-    EntArcN = 0;
-    EntArc.clear();
-    EntTextN = 0;
-    EntText.clear();
-    EntPntN = 0;
-    EntPnt.clear();
-    EntMarkN = 0;
-    EntMark.clear();
-    EntDimN = 0;
-    EntDim.clear();
-    EntBlkN = 0;
-    EntBlk.clear();
-    EntSld2N = 0;
-    EntSld2.clear();
-    EntSld3N = 0;
-    EntSld3.clear();
-    EntSld4N = 0;
-    EntSld4.clear();
-    EntSldCN = 0;
-    EntSldC.clear();
-    EntSldEN = 0;
-    EntSldE.clear();
-    EntSldON = 0;
-    EntSldO.clear();
-    EntSldGN = 0;
-    EntSldG.clear();
-    // The records' texts went with the records above; their memory goes as a whole.
+    // Every member back to its declared default but the host's colours (RGB); the records go
+    // first, then the memory of their texts as a whole.
+    const std::array<int32_t, 357> rgb = RGB;
+    static_cast<TJGdataModel &>(*this) = TJGdataModel{};
+    RGB = rgb;
     textMemory_.release();
-
-    t_MemN = 0;
-    t_Mem.Release();
-    t_PLineN = 0;
-    t_PLine.clear();
-    aCol = 0;
-    aSCol = 0;
+    reader_ = ReaderState{};
+    writer_ = WriterMemory{};
+    stoppedByEsc_ = false;
 }
 
 void TJGdata::DataFree() {
@@ -115,21 +38,7 @@ void TJGdata::DataFree() {
     Release(LayStat);
     Release(LayName);
     Release(EntNo);
-    Release(EntLine);
-    Release(EntCirc);
-    Release(EntArc);
-    Release(EntText);
-    Release(EntPnt);
-    Release(EntMark);
-    Release(EntDim);
-    Release(EntBlk);
-    Release(EntSld2);
-    Release(EntSld3);
-    Release(EntSld4);
-    Release(EntSldC);
-    Release(EntSldE);
-    Release(EntSldO);
-    Release(EntSldG);
+    ForEachEntityKind([this](auto kind) { Release(this->*kind.records); });
     textMemory_.release(); // after the records whose texts lived there
     t_Mem.Release();
     Release(t_PLine);
@@ -142,13 +51,13 @@ void TJGdata::SetEntNo(int32_t a_yn, int32_t a_no) {
 }
 
 void TJGdata::SetEntAttr(TJwwEntAttr &at) const {
-    at.IPNo = w_IPNo;
-    at.LGrp = w_LGrp;
-    at.Lay = w_Lay;
-    at.Col = w_Col;
-    at.Ltp = w_Ltp;
-    at.Wid = w_Wid;
-    at.Attr = w_Attr;
+    at.IPNo = reader_.w_IPNo;
+    at.LGrp = writer_.w_LGrp;
+    at.Lay = writer_.w_Lay;
+    at.Col = writer_.w_Col;
+    at.Ltp = writer_.w_Ltp;
+    at.Wid = writer_.w_Wid;
+    at.Attr = reader_.w_Attr;
 }
 
 void TJGdata::CopyEntAttr(TJwwEntAttr &a1, const TJwwEntAttr &a2) const {

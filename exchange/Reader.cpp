@@ -6,6 +6,7 @@
 
 #include "common/Utf8.h"
 #include "exchange/ReaderRules.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include <k207/CommandList.h>

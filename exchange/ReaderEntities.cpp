@@ -33,7 +33,7 @@ bool Same(Pt a, Pt b) {
 }
 
 void AddSolid2(TJGdata &g, int32_t color, Pt a, Pt b) {
-    TJwwEntSld2 &r = AppendEntity(g, kYnSld2, g.EntSld2N, g.EntSld2);
+    TJwwEntSld2 &r = AppendEntity<kYnSld2>(g);
     r.Color = color;
     r.x1 = a.x;
     r.y1 = a.y;
@@ -42,7 +42,7 @@ void AddSolid2(TJGdata &g, int32_t color, Pt a, Pt b) {
 }
 
 void AddSolid3(TJGdata &g, int32_t color, Pt a, Pt b, Pt c) {
-    TJwwEntSld3 &r = AppendEntity(g, kYnSld3, g.EntSld3N, g.EntSld3);
+    TJwwEntSld3 &r = AppendEntity<kYnSld3>(g);
     r.Color = color;
     r.x1 = a.x;
     r.y1 = a.y;
@@ -53,7 +53,7 @@ void AddSolid3(TJGdata &g, int32_t color, Pt a, Pt b, Pt c) {
 }
 
 void AddSolid4(TJGdata &g, int32_t color, Pt a, Pt b, Pt c, Pt d) {
-    TJwwEntSld4 &r = AppendEntity(g, kYnSld4, g.EntSld4N, g.EntSld4);
+    TJwwEntSld4 &r = AppendEntity<kYnSld4>(g);
     r.Color = color;
     r.x1 = a.x;
     r.y1 = a.y;
@@ -79,16 +79,16 @@ template <class T> void CircularFields(T &r, int32_t color, const Tokens &t) {
 } // namespace
 
 void TJGdata::LineRules::EndEntity(TJGdata &g, bool closeBlocks) {
-    g.w_Attr = 0;
-    g.w_IPNo = 0;
+    g.reader_.w_Attr = 0;
+    g.reader_.w_IPNo = 0;
     if (closeBlocks) {
-        g.w_CrvFl = false;
-        g.w_DimFl = false;
+        g.reader_.w_CrvFl = false;
+        g.reader_.w_DimFl = false;
     }
 }
 
 void TJGdata::LineRules::Circle(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntCircle &r = AppendEntity(g, kYnCirc, g.EntCircN, g.EntCirc);
+    TJwwEntCircle &r = AppendEntity<kYnCirc>(g);
     r.cx = Num(t, 1);
     r.cy = Num(t, 2);
     r.cr = Num(t, 3);
@@ -96,7 +96,7 @@ void TJGdata::LineRules::Circle(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::Arc(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntArc &r = AppendEntity(g, kYnArc, g.EntArcN, g.EntArc);
+    TJwwEntArc &r = AppendEntity<kYnArc>(g);
     r.cx = Num(t, 1);
     r.cy = Num(t, 2);
     r.cr = Num(t, 3);
@@ -111,20 +111,21 @@ void TJGdata::LineRules::Arc(TJGdata &g, const Tokens &t, int32_t) {
 // free sizes for kind 0 and any value outside 1..10.
 void TJGdata::LineRules::TextFields(const TJGdata &g, TJwwEntText &r, int32_t no, const Tokens &t) {
     r.no = no;
-    r.cc = g.w_Mbs;
-    r.cn = g.w_Mjs;
-    detail::ApplyCharacterKind(r, g.Mojisyu, g.w_MjsW, g.w_MjsH, g.w_MjsD, g.w_MjsC);
+    r.cc = g.writer_.w_Mbs;
+    r.cn = g.writer_.w_Mjs;
+    detail::ApplyCharacterKind(r, g.Mojisyu, g.writer_.w_MjsW, g.writer_.w_MjsH, g.writer_.w_MjsD,
+                               g.writer_.w_MjsC);
     r.x1 = Num(t, 1);
     r.y1 = Num(t, 2);
     r.x2 = Num(t, 3);
     r.y2 = Num(t, 4);
-    r.fo = g.w_Font;
+    r.fo = g.writer_.w_Font;
     t.AppendText(5, 0, r.st); // r.st is empty in a fresh record
 }
 
 // The pending line of the open block and this "cs" text make one dimension.
 void TJGdata::LineRules::Dimension(TJGdata &g, const Tokens &t) {
-    TJwwEntDim &r = AppendEntity(g, kYnDim, g.EntDimN, g.EntDim);
+    TJwwEntDim &r = AppendEntity<kYnDim>(g);
     r.lin = g.EntSunLine;
     r.lin.CrvNo = 0;
     g.SetEntAttr(r.txt.att);
@@ -133,26 +134,26 @@ void TJGdata::LineRules::Dimension(TJGdata &g, const Tokens &t) {
 
 // no: the text line kind of the key, 0 ("ch") to 9 ("c2"); 2 is "cs".
 void TJGdata::LineRules::TextLine(TJGdata &g, const Tokens &t, int32_t no) {
-    if (g.w_DimFl && no == 2) {
+    if (g.reader_.w_DimFl && no == 2) {
         Dimension(g, t);
     } else {
-        TJwwEntText &r = AppendEntity(g, kYnText, g.EntTextN, g.EntText);
+        TJwwEntText &r = AppendEntity<kYnText>(g);
         TextFields(g, r, no, t);
     }
     EndEntity(g, true);
 }
 
 void TJGdata::LineRules::Point(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntPnt &r = AppendEntity(g, kYnPnt, g.EntPntN, g.EntPnt);
-    r.att.Col = g.w_PtCol;
+    TJwwEntPnt &r = AppendEntity<kYnPnt>(g);
+    r.att.Col = g.writer_.w_PtCol;
     r.px = Num(t, 1);
     r.py = Num(t, 2);
     EndEntity(g, true);
 }
 
 void TJGdata::LineRules::Mark(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntMark &r = AppendEntity(g, kYnMark, g.EntMarkN, g.EntMark);
-    r.att.Col = g.w_PtCol;
+    TJwwEntMark &r = AppendEntity<kYnMark>(g);
+    r.att.Col = g.writer_.w_PtCol;
     r.px = Num(t, 1);
     r.py = Num(t, 2);
     r.bai = Num(t, 3);
@@ -162,7 +163,7 @@ void TJGdata::LineRules::Mark(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::Block(TJGdata &g, const Tokens &t, int32_t) {
-    TJwwEntBlk &r = AppendEntity(g, kYnBlk, g.EntBlkN, g.EntBlk);
+    TJwwEntBlk &r = AppendEntity<kYnBlk>(g);
     r.px = Num(t, 1);
     r.py = Num(t, 2);
     t.AppendText(3, 0, r.nam);
@@ -170,7 +171,7 @@ void TJGdata::LineRules::Block(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::Solid2(TJGdata &g, const Tokens &t, int32_t) {
-    AddSolid2(g, g.w_SlCol, PointAt(t, 1), PointAt(t, 2));
+    AddSolid2(g, g.writer_.w_SlCol, PointAt(t, 1), PointAt(t, 2));
     EndEntity(g, true);
 }
 
@@ -178,11 +179,11 @@ void TJGdata::LineRules::Solid2(TJGdata &g, const Tokens &t, int32_t) {
 void TJGdata::LineRules::Solid3(TJGdata &g, const Tokens &t, int32_t) {
     const Pt p1 = PointAt(t, 1), p2 = PointAt(t, 2), p3 = PointAt(t, 3);
     if (Same(p1, p2)) {
-        AddSolid2(g, g.w_SlCol, p1, p3);
+        AddSolid2(g, g.writer_.w_SlCol, p1, p3);
     } else if (Same(p2, p3)) {
-        AddSolid2(g, g.w_SlCol, p1, p2);
+        AddSolid2(g, g.writer_.w_SlCol, p1, p2);
     } else {
-        AddSolid3(g, g.w_SlCol, p1, p2, p3);
+        AddSolid3(g, g.writer_.w_SlCol, p1, p2, p3);
     }
     EndEntity(g, true);
 }
@@ -190,7 +191,7 @@ void TJGdata::LineRules::Solid3(TJGdata &g, const Tokens &t, int32_t) {
 // Four points: the first test that holds decides how many distinct points remain.
 void TJGdata::LineRules::Solid4(TJGdata &g, const Tokens &t, int32_t) {
     const Pt p1 = PointAt(t, 1), p2 = PointAt(t, 2), p3 = PointAt(t, 3), p4 = PointAt(t, 4);
-    const int32_t col = g.w_SlCol;
+    const int32_t col = g.writer_.w_SlCol;
     if (Same(p1, p2) && Same(p1, p3)) {
         AddSolid2(g, col, p1, p4);
     } else if (Same(p2, p3) && Same(p2, p4)) {
@@ -212,9 +213,8 @@ void TJGdata::LineRules::Solid4(TJGdata &g, const Tokens &t, int32_t) {
 // yn: kSldC ("sc") or kSldE ("se"); the last value is an integer code.
 void TJGdata::LineRules::SolidC(TJGdata &g, const Tokens &t, int32_t yn) {
     const bool c = yn == kYnSldC;
-    TJwwEntSldC &r = c ? AppendEntity(g, kYnSldC, g.EntSldCN, g.EntSldC)
-                       : AppendEntity(g, kYnSldE, g.EntSldEN, g.EntSldE);
-    CircularFields(r, g.w_SlCol, t);
+    TJwwEntSldC &r = c ? AppendEntity<kYnSldC>(g) : AppendEntity<kYnSldE>(g);
+    CircularFields(r, g.writer_.w_SlCol, t);
     r.fl = Int(t, 8);
     EndEntity(g, true);
 }
@@ -222,9 +222,8 @@ void TJGdata::LineRules::SolidC(TJGdata &g, const Tokens &t, int32_t yn) {
 // yn: kSldO ("so") or kSldG ("sg"); the last value is the inner radius.
 void TJGdata::LineRules::SolidD(TJGdata &g, const Tokens &t, int32_t yn) {
     const bool o = yn == kYnSldO;
-    TJwwEntSldD &r = o ? AppendEntity(g, kYnSldO, g.EntSldON, g.EntSldO)
-                       : AppendEntity(g, kYnSldG, g.EntSldGN, g.EntSldG);
-    CircularFields(r, g.w_SlCol, t);
+    TJwwEntSldD &r = o ? AppendEntity<kYnSldO>(g) : AppendEntity<kYnSldG>(g);
+    CircularFields(r, g.writer_.w_SlCol, t);
     r.ri = Num(t, 8);
     EndEntity(g, true);
 }
@@ -232,7 +231,7 @@ void TJGdata::LineRules::SolidD(TJGdata &g, const Tokens &t, int32_t yn) {
 // Any other line of four tokens: the key itself is the first number. Inside an open
 // dimension block it becomes the block's pending line instead of a record.
 void TJGdata::LineRules::Line(TJGdata &g, const Tokens &t, int32_t) {
-    if (g.w_DimFl) {
+    if (g.reader_.w_DimFl) {
         TJwwEntLine &s = g.EntSunLine;
         g.SetEntAttr(s.att);
         s.CrvNo = 0;
@@ -241,8 +240,8 @@ void TJGdata::LineRules::Line(TJGdata &g, const Tokens &t, int32_t) {
         s.x2 = Num(t, 2);
         s.y2 = Num(t, 3);
     } else {
-        TJwwEntLine &r = AppendEntity(g, kYnLine, g.EntLineN, g.EntLine);
-        r.CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
+        TJwwEntLine &r = AppendEntity<kYnLine>(g);
+        r.CrvNo = g.reader_.w_CrvFl ? g.reader_.w_CrvNo : 0;
         r.x1 = Num(t, 0);
         r.y1 = Num(t, 1);
         r.x2 = Num(t, 2);

@@ -113,60 +113,61 @@ void TJGdata::LineRules::Hrgb(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::Lgn(TJGdata &g, const Tokens &t, int32_t) {
-    if (g.w_LGrp >= 0 && g.w_LGrp < 16) {
-        g.LGrpName[static_cast<std::size_t>(g.w_LGrp)] = NameOf(t);
+    if (g.writer_.w_LGrp >= 0 && g.writer_.w_LGrp < 16) {
+        g.LGrpName[static_cast<std::size_t>(g.writer_.w_LGrp)] = NameOf(t);
     }
 }
 
 void TJGdata::LineRules::Lyn(TJGdata &g, const Tokens &t, int32_t) {
-    if (g.w_LGrp >= 0 && g.w_LGrp < 16 && g.w_Lay >= 0 && g.w_Lay < 16) {
-        g.LayName[static_cast<std::size_t>(g.w_LGrp * 16 + g.w_Lay)] = NameOf(t);
+    if (g.writer_.w_LGrp >= 0 && g.writer_.w_LGrp < 16 && g.writer_.w_Lay >= 0 &&
+        g.writer_.w_Lay < 16) {
+        g.LayName[static_cast<std::size_t>(g.writer_.w_LGrp * 16 + g.writer_.w_Lay)] = NameOf(t);
     }
 }
 
 void TJGdata::LineRules::Lg(TJGdata &g, const Tokens &t, int32_t) {
     const int32_t d = LayerDigit(t);
-    RecordCurrent(g.w_FlgLGrp, g.CurLGrp, d);
-    g.w_LGrp = d;
+    RecordCurrent(g.writer_.w_FlgLGrp, g.CurLGrp, d);
+    g.writer_.w_LGrp = d;
     if (t.Count() >= 2) {
         g.LGrpStat[static_cast<std::size_t>(d)] = Int(t, 1);
     }
-    g.w_CrvFl = false;
+    g.reader_.w_CrvFl = false;
 }
 
 void TJGdata::LineRules::Ly(TJGdata &g, const Tokens &t, int32_t) {
     const int32_t d = LayerDigit(t);
-    RecordCurrent(g.w_FlgLay, g.CurLay, d);
-    g.w_Lay = d;
-    if (t.Count() >= 2 && g.w_LGrp >= 0 && g.w_LGrp < 16) {
-        g.LayStat[static_cast<std::size_t>(g.w_LGrp * 16 + d)] = Int(t, 1);
+    RecordCurrent(g.writer_.w_FlgLay, g.CurLay, d);
+    g.writer_.w_Lay = d;
+    if (t.Count() >= 2 && g.writer_.w_LGrp >= 0 && g.writer_.w_LGrp < 16) {
+        g.LayStat[static_cast<std::size_t>(g.writer_.w_LGrp * 16 + d)] = Int(t, 1);
     }
-    g.w_CrvFl = false;
+    g.reader_.w_CrvFl = false;
 }
 
 void TJGdata::LineRules::Lc(TJGdata &g, const Tokens &t, int32_t) {
     const int32_t c = TextToInt(KeyFrom(t, 2));
-    RecordCurrent(g.w_FlgCol, g.CurCol, c);
-    g.w_Col = c;
+    RecordCurrent(g.writer_.w_FlgCol, g.CurCol, c);
+    g.writer_.w_Col = c;
     if (c == 10 && t.Count() >= 2) {
-        g.w_SlCol = Int(t, 1);
+        g.writer_.w_SlCol = Int(t, 1);
     }
-    g.w_CrvFl = false;
+    g.reader_.w_CrvFl = false;
 }
 
 void TJGdata::LineRules::Lt(TJGdata &g, const Tokens &t, int32_t) {
     const int32_t ltp = TextToInt(KeyFrom(t, 2));
-    RecordCurrent(g.w_FlgLtp, g.CurLtp, ltp);
-    g.w_Ltp = ltp;
-    g.w_CrvFl = false;
+    RecordCurrent(g.writer_.w_FlgLtp, g.CurLtp, ltp);
+    g.writer_.w_Ltp = ltp;
+    g.reader_.w_CrvFl = false;
 }
 
 void TJGdata::LineRules::Lw(TJGdata &g, const Tokens &t, int32_t) {
     const int32_t wid = TextToInt(KeyFrom(t, 2));
-    RecordCurrent(g.w_FlgWid, g.CurWid, wid);
-    g.w_Wid = wid;
+    RecordCurrent(g.writer_.w_FlgWid, g.CurWid, wid);
+    g.writer_.w_Wid = wid;
     g.WidF = true;
-    g.w_CrvFl = false;
+    g.reader_.w_CrvFl = false;
 }
 
 void TJGdata::LineRules::CnFont(TJGdata &g, const Tokens &t, int32_t) {
@@ -174,14 +175,14 @@ void TJGdata::LineRules::CnFont(TJGdata &g, const Tokens &t, int32_t) {
     if (g.CurFont.empty()) {
         g.CurFont = font;
     }
-    g.w_Font = font;
-    g.w_CrvFl = false;
+    g.writer_.w_Font = font;
+    g.reader_.w_CrvFl = false;
 }
 
 void TJGdata::LineRules::Cn(TJGdata &g, const Tokens &t, int32_t) {
     const int32_t m = TextToInt(KeyFrom(t, 2));
     const bool sizes = m == 0 && t.Count() >= 5;
-    if (g.w_FlgMjs) {
+    if (g.writer_.w_FlgMjs) {
         g.CurMjs = m;
         if (sizes) {
             g.CurMjsW = Num(t, 1);
@@ -189,48 +190,48 @@ void TJGdata::LineRules::Cn(TJGdata &g, const Tokens &t, int32_t) {
             g.CurMjsD = Num(t, 3);
             g.CurMjsC = Int(t, 4);
         }
-        g.w_FlgMjs = false;
+        g.writer_.w_FlgMjs = false;
     }
-    g.w_Mjs = m;
+    g.writer_.w_Mjs = m;
     if (sizes) {
-        g.w_MjsW = Num(t, 1);
-        g.w_MjsH = Num(t, 2);
-        g.w_MjsD = Num(t, 3);
-        g.w_MjsC = Int(t, 4);
+        g.writer_.w_MjsW = Num(t, 1);
+        g.writer_.w_MjsH = Num(t, 2);
+        g.writer_.w_MjsD = Num(t, 3);
+        g.writer_.w_MjsC = Int(t, 4);
     }
-    g.w_CrvFl = false;
+    g.reader_.w_CrvFl = false;
 }
 
 // Only the one unit after the key is read: cc12 is code 1.
 void TJGdata::LineRules::Cc(TJGdata &g, const Tokens &t, int32_t) {
     const int32_t v = TextToInt(KeyFrom(t, 2).substr(0, 1));
-    g.w_Mbs = v >= 0 && v <= 8 ? v : 0;
-    g.w_CrvFl = false;
+    g.writer_.w_Mbs = v >= 0 && v <= 8 ? v : 0;
+    g.reader_.w_CrvFl = false;
 }
 
 void TJGdata::LineRules::Z(TJGdata &g, const Tokens &, int32_t bit) {
-    g.w_Attr |= bit;
+    g.reader_.w_Attr |= bit;
 }
 
 void TJGdata::LineRules::Pn(TJGdata &g, const Tokens &t, int32_t) {
-    g.w_PtCol = TextToInt(KeyFrom(t, 2));
-    g.w_CrvFl = false;
+    g.writer_.w_PtCol = TextToInt(KeyFrom(t, 2));
+    g.reader_.w_CrvFl = false;
 }
 
 void TJGdata::LineRules::Pl(TJGdata &g, const Tokens &, int32_t) {
-    ++g.w_CrvNo;
-    g.w_CrvFl = true;
-    g.w_DimFl = false;
+    ++g.reader_.w_CrvNo;
+    g.reader_.w_CrvFl = true;
+    g.reader_.w_DimFl = false;
 }
 
 void TJGdata::LineRules::Msg(TJGdata &g, const Tokens &, int32_t) {
-    g.w_DimFl = true;
-    g.w_CrvFl = false;
+    g.reader_.w_DimFl = true;
+    g.reader_.w_CrvFl = false;
 }
 
 void TJGdata::LineRules::BlockEnd(TJGdata &g, const Tokens &, int32_t) {
-    g.w_CrvFl = false;
-    g.w_DimFl = false;
+    g.reader_.w_CrvFl = false;
+    g.reader_.w_DimFl = false;
 }
 
 // hp<n>[-|ln|ci|ch] x y: the suffix found last in the order -, ln, ci, ch gives the state
@@ -274,7 +275,7 @@ void TJGdata::LineRules::Hhp(TJGdata &g, const Tokens &t, int32_t) {
             e = p - 3;
         }
     }
-    g.w_IPNo = TextToInt(key.substr(3, static_cast<std::size_t>(e)));
+    g.reader_.w_IPNo = TextToInt(key.substr(3, static_cast<std::size_t>(e)));
 }
 
 } // namespace k207

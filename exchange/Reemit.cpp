@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -44,13 +45,25 @@ int32_t PickLayer(int32_t over, int32_t own) {
     return over >= 0 && over <= 15 ? over : own;
 }
 
-// `o` below is the walk's TJGdata::EntOverrides (private to the class, hence deduced).
-void Layers(TJGdata &g, const TJwwEntAttr &att, const auto &o) {
+// The eight overrides of S_EntAll / S_EntAllp, by name; each emitter reads the ones its kind
+// honours.
+struct Overrides {
+    int32_t lgrp;     // a1: layer group when 0..15
+    int32_t lay;      // a2: layer when 0..15
+    int32_t col;      // a3: colour (point colour; solid colour selector), -1 none
+    int32_t ltp;      // a4: line type, -1 none
+    int32_t wid;      // a5: width, -1 none
+    int32_t textCol;  // a6: text colour (written as free size), -1 none
+    int32_t cc;       // a7: "cc" code, -1 none
+    int32_t solidCol; // a8: solid colour value, used when col is 10
+};
+
+void Layers(TJGdata &g, const TJwwEntAttr &att, const Overrides &o) {
     g.S_LGrp(PickLayer(o.lgrp, att.LGrp));
     g.S_Lay(PickLayer(o.lay, att.Lay));
 }
 
-void LineAttrs(TJGdata &g, const TJwwEntAttr &att, const auto &o) {
+void LineAttrs(TJGdata &g, const TJwwEntAttr &att, const Overrides &o) {
     g.S_Col(Pick(o.col, att.Col), 0);
     g.S_Ltp(Pick(o.ltp, att.Ltp), 0);
     g.S_Wid(Pick(o.wid, att.Wid));
@@ -58,7 +71,7 @@ void LineAttrs(TJGdata &g, const TJwwEntAttr &att, const auto &o) {
 
 // Character kind, "cc" code and font of a text; a text colour override turns the text
 // into a free-size text with its own stored sizes.
-void TextAttrs(TJGdata &g, const TJwwEntText &t, const auto &o) {
+void TextAttrs(TJGdata &g, const TJwwEntText &t, const Overrides &o) {
     if (o.textCol == -1) {
         g.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
     } else {
@@ -69,7 +82,7 @@ void TextAttrs(TJGdata &g, const TJwwEntText &t, const auto &o) {
 }
 
 // Colour of a solid: its own packed colour when its colour is 10, else a plain colour.
-void SolidColour(TJGdata &g, const TJwwEntAttr &att, int32_t color, const auto &o) {
+void SolidColour(TJGdata &g, const TJwwEntAttr &att, int32_t color, const Overrides &o) {
     if (o.col == -1) {
         if (att.Col == 10) {
             g.S_SCol(color);
@@ -130,6 +143,145 @@ void SortByCurve(std::vector<CurveLine> &items) {
     }
 }
 
+// ---- One emitter per record type; `yn` tells apart the kinds that share a type ----
+
+void Emit(TJGdata &g, const TJwwEntLine &l, int32_t, const Overrides &o) {
+    Layers(g, l.att, o);
+    LineAttrs(g, l.att, o);
+    BitsThen(g, l.att.Attr, [&] { g.S_Line(l.x1, l.y1, l.x2, l.y2); });
+}
+
+void Emit(TJGdata &g, const TJwwEntCircle &c, int32_t, const Overrides &o) {
+    Layers(g, c.att, o);
+    LineAttrs(g, c.att, o);
+    BitsThen(g, c.att.Attr, [&] { g.S_Circle(c.cx, c.cy, c.cr); });
+}
+
+void Emit(TJGdata &g, const TJwwEntArc &c, int32_t, const Overrides &o) {
+    Layers(g, c.att, o);
+    LineAttrs(g, c.att, o);
+    BitsThen(g, c.att.Attr, [&] { g.S_Arc(c.cx, c.cy, c.cr, c.sa, c.ea, c.he, c.ka); });
+}
+
+void Emit(TJGdata &g, const TJwwEntText &t, int32_t, const Overrides &o) {
+    Layers(g, t.att, o);
+    TextAttrs(g, t, o);
+    BitsThen(g, t.att.Attr, [&] { g.S_Text(t.no, t.x1, t.y1, t.x2, t.y2, t.st); });
+}
+
+void Emit(TJGdata &g, const TJwwEntPnt &t, int32_t, const Overrides &o) {
+    Layers(g, t.att, o);
+    g.S_PCol(Pick(o.col, t.att.Col), 0);
+    g.S_Wid(Pick(o.wid, t.att.Wid));
+    BitsThen(g, t.att.Attr, [&] { g.S_Ten(t.px, t.py); });
+}
+
+void Emit(TJGdata &g, const TJwwEntMark &t, int32_t, const Overrides &o) {
+    Layers(g, t.att, o);
+    g.S_PCol(Pick(o.col, t.att.Col), 0);
+    g.S_Wid(Pick(o.wid, t.att.Wid));
+    BitsThen(g, t.att.Attr, [&] { g.S_Mark(t.px, t.py, t.bai, t.ang, t.cod); });
+}
+
+void Emit(TJGdata &g, const TJwwEntDim &d, int32_t, const Overrides &o) {
+    // Layers and bits are the dimension's own; line and text attributes those of its parts.
+    Layers(g, d.att, o);
+    LineAttrs(g, d.lin.att, o);
+    TextAttrs(g, d.txt, o);
+    BitsThen(g, d.att.Attr, [&] {
+        g.S_Dim(d.lin.x1, d.lin.y1, d.lin.x2, d.lin.y2, d.txt.x1, d.txt.y1, d.txt.x2, d.txt.y2,
+                d.txt.st);
+    });
+}
+
+// Block references are not written back: the host cannot draw them from the file.
+void Emit(TJGdata &, const TJwwEntBlk &, int32_t, const Overrides &) {}
+
+void Emit(TJGdata &g, const TJwwEntSld2 &s, int32_t, const Overrides &o) {
+    Layers(g, s.att, o);
+    SolidColour(g, s.att, s.Color, o);
+    g.S_Wid(Pick(o.wid, s.att.Wid));
+    BitsThen(g, s.att.Attr, [&] { g.S_Solid2(s.x1, s.y1, s.x2, s.y2); });
+}
+
+void Emit(TJGdata &g, const TJwwEntSld3 &s, int32_t, const Overrides &o) {
+    Layers(g, s.att, o);
+    SolidColour(g, s.att, s.Color, o);
+    BitsThen(g, s.att.Attr, [&] { g.S_Solid3(s.x1, s.y1, s.x2, s.y2, s.x3, s.y3); });
+}
+
+void Emit(TJGdata &g, const TJwwEntSld4 &s, int32_t, const Overrides &o) {
+    Layers(g, s.att, o);
+    SolidColour(g, s.att, s.Color, o);
+    BitsThen(g, s.att.Attr, [&] { g.S_Solid4(s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.x4, s.y4); });
+}
+
+// Circular solids C ("sc") and E ("se", with its width).
+void Emit(TJGdata &g, const TJwwEntSldC &s, int32_t yn, const Overrides &o) {
+    Layers(g, s.att, o);
+    SolidColour(g, s.att, s.Color, o);
+    if (yn == kYnSldE) {
+        g.S_Wid(Pick(o.wid, s.att.Wid));
+        BitsThen(g, s.att.Attr,
+                 [&] { g.S_SolidD(s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.fl); });
+    } else {
+        BitsThen(g, s.att.Attr,
+                 [&] { g.S_SolidC(s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.fl); });
+    }
+}
+
+// Ring solids O ("so") and G ("sg").
+void Emit(TJGdata &g, const TJwwEntSldD &s, int32_t yn, const Overrides &o) {
+    Layers(g, s.att, o);
+    SolidColour(g, s.att, s.Color, o);
+    BitsThen(g, s.att.Attr, [&] {
+        if (yn == kYnSldG) {
+            g.S_SolidG(s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.ri);
+        } else {
+            g.S_SolidO(s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.ri);
+        }
+    });
+}
+
+// The commands of the order-list entry (yn, no); nothing for a kind outside 1..15 or an
+// index that names no record.
+void EmitEntity(TJGdata &g, int32_t yn, int32_t no, const Overrides &o) {
+    WithEntityKind(yn, [&](auto kind) {
+        if (const auto *record = At(g.*kind.records, g.*kind.count, no)) {
+            Emit(g, *record, kind.yn, o);
+        }
+    });
+}
+
+// One line of a polyline: "pl" before the first line of a block, "#" after the line
+// whose next line (a position in the order list, -1 for none) is not of the same block.
+// `crv` is the polyline number of the open block (0 for none).
+void EmitPolylineLine(TJGdata &g, int32_t no, int32_t next, int32_t &crv, const Overrides &o) {
+    const TJwwEntLine *l = At(g.EntLine, g.EntLineN, no);
+    if (l == nullptr) {
+        return;
+    }
+    Layers(g, l->att, o);
+    LineAttrs(g, l->att, o);
+    if (l->CrvNo > 0 && l->CrvNo != crv) {
+        g.S_PLineStart();
+        crv = l->CrvNo;
+    }
+    BitsThen(g, l->att.Attr, [&] { g.S_Line(l->x1, l->y1, l->x2, l->y2); });
+    if (crv > 0 && next >= 0 &&
+        next < std::min<int32_t>(g.EntN, static_cast<int32_t>(g.EntNo.size()))) {
+        const TJwwEntNo e = g.EntNo[static_cast<std::size_t>(next)];
+        const TJwwEntLine *nextLine = e.yn == kYnLine ? At(g.EntLine, g.EntLineN, e.no) : nullptr;
+        if (nextLine != nullptr && nextLine->CrvNo == crv) {
+            return; // the block stays open for the next line
+        }
+    }
+    if (crv > 0) {
+        g.S_PLineEnd();
+    }
+    crv = 0;
+}
+
 } // namespace
 
 void TJGdata::StopJwwGaibu() {
@@ -137,58 +289,9 @@ void TJGdata::StopJwwGaibu() {
     t_Mem.Release();
 }
 
-void TJGdata::S_EntOne(int32_t yn, int32_t no, const EntOverrides &o) {
-    switch (yn) {
-    case kYnLine:
-        S_EntLine(no, o);
-        break;
-    case kYnCirc:
-        S_EntCirc(no, o);
-        break;
-    case kYnArc:
-        S_EntArc(no, o);
-        break;
-    case kYnText:
-        S_EntText(no, o);
-        break;
-    case kYnPnt:
-        S_EntPnt(no, o);
-        break;
-    case kYnMark:
-        S_EntMark(no, o);
-        break;
-    case kYnDim:
-        S_EntDim(no, o);
-        break;
-    case kYnSld2:
-        S_EntSld2(no, o);
-        break;
-    case kYnSld3:
-        S_EntSld3(no, o);
-        break;
-    case kYnSld4:
-        S_EntSld4(no, o);
-        break;
-    case kYnSldC:
-        S_EntSldC(no, o);
-        break;
-    case kYnSldE:
-        S_EntSldE(no, o);
-        break;
-    case kYnSldO:
-        S_EntSldO(no, o);
-        break;
-    case kYnSldG:
-        S_EntSldG(no, o);
-        break;
-    default:
-        break; // block references and unknown kinds are not written back
-    }
-}
-
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                        int32_t a7, int32_t a8) {
-    const EntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
+    const Overrides o{a1, a2, a3, a4, a5, a6, a7, a8};
     stoppedByEsc_ = false;
     if (Zusun) {
         SendAscii("bz");
@@ -202,7 +305,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
             break;
         }
         const TJwwEntNo e = EntNo[static_cast<std::size_t>(p)];
-        S_EntOne(e.yn, e.no, o);
+        EmitEntity(*this, e.yn, e.no, o);
     }
     // The host ends on the layer group and layer it had.
     S_LGrp(CurLGrp);
@@ -216,7 +319,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
 // them would let a single huge polyline number keep the walk busy for hours.
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                         int32_t a7, int32_t a8) {
-    const EntOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
+    const Overrides o{a1, a2, a3, a4, a5, a6, a7, a8};
     if (Zusun) {
         SendAscii("bz");
     }
@@ -238,7 +341,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
                 continue;
             }
         }
-        S_EntOne(e.yn, e.no, o);
+        EmitEntity(*this, e.yn, e.no, o);
     }
     if (!aborted && !curves.empty()) {
         SortByCurve(curves);
@@ -253,7 +356,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
                 const bool last = k + 1 == curves.size() || curves[k + 1].crv != number;
                 const int32_t next = last ? -1 : curves[k + 1].pos;
                 const TJwwEntNo e = EntNo[static_cast<std::size_t>(curves[k].pos)];
-                S_EntLinep(e.no, next, crv, o);
+                EmitPolylineLine(*this, e.no, next, crv, o);
             }
         }
     }
@@ -263,188 +366,6 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     stoppedByEsc_ = aborted;
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
-}
-
-void TJGdata::S_EntLine(int32_t no, const EntOverrides &o) {
-    const TJwwEntLine *l = At(EntLine, EntLineN, no);
-    if (l == nullptr) {
-        return;
-    }
-    Layers(*this, l->att, o);
-    LineAttrs(*this, l->att, o);
-    BitsThen(*this, l->att.Attr, [&] { S_Line(l->x1, l->y1, l->x2, l->y2); });
-}
-
-// One line of a polyline: "pl" before the first line of a block, "#" after the line
-// whose next line (a position in the order list, -1 for none) is not of the same block.
-void TJGdata::S_EntLinep(int32_t no, int32_t next, int32_t &crv, const EntOverrides &o) {
-    const TJwwEntLine *l = At(EntLine, EntLineN, no);
-    if (l == nullptr) {
-        return;
-    }
-    Layers(*this, l->att, o);
-    LineAttrs(*this, l->att, o);
-    if (l->CrvNo > 0 && l->CrvNo != crv) {
-        S_PLineStart();
-        crv = l->CrvNo;
-    }
-    BitsThen(*this, l->att.Attr, [&] { S_Line(l->x1, l->y1, l->x2, l->y2); });
-    if (crv > 0 && next >= 0 &&
-        next < std::min<int32_t>(EntN, static_cast<int32_t>(EntNo.size()))) {
-        const TJwwEntNo e = EntNo[static_cast<std::size_t>(next)];
-        const TJwwEntLine *nextLine = e.yn == kYnLine ? At(EntLine, EntLineN, e.no) : nullptr;
-        if (nextLine != nullptr && nextLine->CrvNo == crv) {
-            return; // the block stays open for the next line
-        }
-    }
-    if (crv > 0) {
-        S_PLineEnd();
-    }
-    crv = 0;
-}
-
-void TJGdata::S_EntCirc(int32_t no, const EntOverrides &o) {
-    const TJwwEntCircle *c = At(EntCirc, EntCircN, no);
-    if (c == nullptr) {
-        return;
-    }
-    Layers(*this, c->att, o);
-    LineAttrs(*this, c->att, o);
-    BitsThen(*this, c->att.Attr, [&] { S_Circle(c->cx, c->cy, c->cr); });
-}
-
-void TJGdata::S_EntArc(int32_t no, const EntOverrides &o) {
-    const TJwwEntArc *c = At(EntArc, EntArcN, no);
-    if (c == nullptr) {
-        return;
-    }
-    Layers(*this, c->att, o);
-    LineAttrs(*this, c->att, o);
-    BitsThen(*this, c->att.Attr, [&] { S_Arc(c->cx, c->cy, c->cr, c->sa, c->ea, c->he, c->ka); });
-}
-
-void TJGdata::S_EntText(int32_t no, const EntOverrides &o) {
-    const TJwwEntText *t = At(EntText, EntTextN, no);
-    if (t == nullptr) {
-        return;
-    }
-    Layers(*this, t->att, o);
-    TextAttrs(*this, *t, o);
-    BitsThen(*this, t->att.Attr, [&] { S_Text(t->no, t->x1, t->y1, t->x2, t->y2, t->st); });
-}
-
-void TJGdata::S_EntPnt(int32_t no, const EntOverrides &o) {
-    const TJwwEntPnt *t = At(EntPnt, EntPntN, no);
-    if (t == nullptr) {
-        return;
-    }
-    Layers(*this, t->att, o);
-    S_PCol(Pick(o.col, t->att.Col), 0);
-    S_Wid(Pick(o.wid, t->att.Wid));
-    BitsThen(*this, t->att.Attr, [&] { S_Ten(t->px, t->py); });
-}
-
-void TJGdata::S_EntMark(int32_t no, const EntOverrides &o) {
-    const TJwwEntMark *t = At(EntMark, EntMarkN, no);
-    if (t == nullptr) {
-        return;
-    }
-    Layers(*this, t->att, o);
-    S_PCol(Pick(o.col, t->att.Col), 0);
-    S_Wid(Pick(o.wid, t->att.Wid));
-    BitsThen(*this, t->att.Attr, [&] { S_Mark(t->px, t->py, t->bai, t->ang, t->cod); });
-}
-
-void TJGdata::S_EntDim(int32_t no, const EntOverrides &o) {
-    const TJwwEntDim *d = At(EntDim, EntDimN, no);
-    if (d == nullptr) {
-        return;
-    }
-    // Layers and bits are the dimension's own; line and text attributes those of its parts.
-    Layers(*this, d->att, o);
-    LineAttrs(*this, d->lin.att, o);
-    TextAttrs(*this, d->txt, o);
-    BitsThen(*this, d->att.Attr, [&] {
-        S_Dim(d->lin.x1, d->lin.y1, d->lin.x2, d->lin.y2, d->txt.x1, d->txt.y1, d->txt.x2,
-              d->txt.y2, d->txt.st);
-    });
-}
-
-void TJGdata::S_EntSld2(int32_t no, const EntOverrides &o) {
-    const TJwwEntSld2 *s = At(EntSld2, EntSld2N, no);
-    if (s == nullptr) {
-        return;
-    }
-    Layers(*this, s->att, o);
-    SolidColour(*this, s->att, s->Color, o);
-    S_Wid(Pick(o.wid, s->att.Wid));
-    BitsThen(*this, s->att.Attr, [&] { S_Solid2(s->x1, s->y1, s->x2, s->y2); });
-}
-
-void TJGdata::S_EntSld3(int32_t no, const EntOverrides &o) {
-    const TJwwEntSld3 *s = At(EntSld3, EntSld3N, no);
-    if (s == nullptr) {
-        return;
-    }
-    Layers(*this, s->att, o);
-    SolidColour(*this, s->att, s->Color, o);
-    BitsThen(*this, s->att.Attr, [&] { S_Solid3(s->x1, s->y1, s->x2, s->y2, s->x3, s->y3); });
-}
-
-void TJGdata::S_EntSld4(int32_t no, const EntOverrides &o) {
-    const TJwwEntSld4 *s = At(EntSld4, EntSld4N, no);
-    if (s == nullptr) {
-        return;
-    }
-    Layers(*this, s->att, o);
-    SolidColour(*this, s->att, s->Color, o);
-    BitsThen(*this, s->att.Attr,
-             [&] { S_Solid4(s->x1, s->y1, s->x2, s->y2, s->x3, s->y3, s->x4, s->y4); });
-}
-
-void TJGdata::S_EntSldC(int32_t no, const EntOverrides &o) {
-    const TJwwEntSldC *s = At(EntSldC, EntSldCN, no);
-    if (s == nullptr) {
-        return;
-    }
-    Layers(*this, s->att, o);
-    SolidColour(*this, s->att, s->Color, o);
-    BitsThen(*this, s->att.Attr,
-             [&] { S_SolidC(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->fl); });
-}
-
-void TJGdata::S_EntSldE(int32_t no, const EntOverrides &o) {
-    const TJwwEntSldC *s = At(EntSldE, EntSldEN, no);
-    if (s == nullptr) {
-        return;
-    }
-    Layers(*this, s->att, o);
-    SolidColour(*this, s->att, s->Color, o);
-    S_Wid(Pick(o.wid, s->att.Wid));
-    BitsThen(*this, s->att.Attr,
-             [&] { S_SolidD(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->fl); });
-}
-
-void TJGdata::S_EntSldO(int32_t no, const EntOverrides &o) {
-    const TJwwEntSldD *s = At(EntSldO, EntSldON, no);
-    if (s == nullptr) {
-        return;
-    }
-    Layers(*this, s->att, o);
-    SolidColour(*this, s->att, s->Color, o);
-    BitsThen(*this, s->att.Attr,
-             [&] { S_SolidO(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->ri); });
-}
-
-void TJGdata::S_EntSldG(int32_t no, const EntOverrides &o) {
-    const TJwwEntSldD *s = At(EntSldG, EntSldGN, no);
-    if (s == nullptr) {
-        return;
-    }
-    Layers(*this, s->att, o);
-    SolidColour(*this, s->att, s->Color, o);
-    BitsThen(*this, s->att.Attr,
-             [&] { S_SolidG(s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->ri); });
 }
 
 } // namespace k207

@@ -8,6 +8,7 @@
 
 #include "common/Utf8.h"
 #include "exchange/WriterLine.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include <k207/JwwGaibu.h>
@@ -18,7 +19,6 @@ namespace {
 
 using detail::AsciiLine;
 
-constexpr char16_t kDefaultFont[] = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kEmptyList = "hq\r\n";
 // The host's current character kind when the file names none (CurMjs's default).
@@ -163,22 +163,7 @@ bool TJGdata::SaveTempFile(TextView fn) {
 }
 
 void TJGdata::S_Init() {
-    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-    w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-    w_LGrp = 0;
-    w_Lay = 0;
-    w_Col = 1;
-    w_Ltp = 1;
-    w_Wid = 0;
-    w_Mjs = 1;
-    w_MjsW = 2.0;
-    w_MjsH = 2.0;
-    w_MjsD = 0.0;
-    w_MjsC = 1;
-    w_Mbs = 0;
-    w_Font = kDefaultFont;
-    w_PtCol = 1;
-    w_SlCol = 0;
+    writer_ = WriterMemory{};
 }
 
 void TJGdata::S_Comment(TextView s) {
@@ -192,35 +177,35 @@ void TJGdata::S_Area() {
 }
 
 void TJGdata::S_LGrp(int32_t lgrp) {
-    if (!w_FlgLGrp && lgrp == w_LGrp) {
+    if (!writer_.w_FlgLGrp && lgrp == writer_.w_LGrp) {
         return;
     }
     SendAscii(AsciiLine("lg").Hex(lgrp).View());
-    w_LGrp = lgrp;
-    w_FlgLGrp = false;
+    writer_.w_LGrp = lgrp;
+    writer_.w_FlgLGrp = false;
     // The host may reset its layer with the group: always name the layer again.
-    w_FlgLay = true;
+    writer_.w_FlgLay = true;
 }
 
 void TJGdata::S_Lay(int32_t lay) {
-    if (!w_FlgLay && lay == w_Lay) {
+    if (!writer_.w_FlgLay && lay == writer_.w_Lay) {
         return;
     }
     SendAscii(AsciiLine("ly").Hex(lay).View());
-    w_Lay = lay;
-    w_FlgLay = false;
+    writer_.w_Lay = lay;
+    writer_.w_FlgLay = false;
 }
 
 void TJGdata::S_Col(int32_t col, int32_t mode) {
     if (mode == 1) {
         col = ConvCol(col);
     }
-    if (!w_FlgCol && col == w_Col) {
+    if (!writer_.w_FlgCol && col == writer_.w_Col) {
         return;
     }
     SendAscii(AsciiLine("lc").Int(col).View());
-    w_Col = col;
-    w_FlgCol = false;
+    writer_.w_Col = col;
+    writer_.w_FlgCol = false;
     // w_FlgSCol stays: a bare "lc10" sends no solid colour, so until one has really been
     // sent, w_SlCol is only a placeholder that the next S_SCol must not be compared with.
 }
@@ -229,12 +214,12 @@ void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
     if (mode == 1) {
         ltp = ConvLtp(ltp);
     }
-    if (!w_FlgLtp && ltp == w_Ltp) {
+    if (!writer_.w_FlgLtp && ltp == writer_.w_Ltp) {
         return;
     }
     SendAscii(AsciiLine("lt").Int(ltp).View());
-    w_Ltp = ltp;
-    w_FlgLtp = false;
+    writer_.w_Ltp = ltp;
+    writer_.w_FlgLtp = false;
 }
 
 void TJGdata::S_Wid(int32_t wid) {
@@ -247,12 +232,12 @@ void TJGdata::S_Wid(int32_t wid) {
     if (wid < 0 || wid > 30000) {
         wid = 0;
     }
-    if (!w_FlgWid && wid == w_Wid) {
+    if (!writer_.w_FlgWid && wid == writer_.w_Wid) {
         return;
     }
     SendAscii(AsciiLine("lw").Int(wid).View());
-    w_Wid = wid;
-    w_FlgWid = false;
+    writer_.w_Wid = wid;
+    writer_.w_FlgWid = false;
 }
 
 void TJGdata::PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32_t &col,
@@ -280,61 +265,61 @@ void TJGdata::PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32
 
 void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
     PrepareMjs(mjs, mw, mh, md, col, mode);
-    const bool sizesDiffer =
-        mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
-    if (!w_FlgMjs && mjs == w_Mjs && !sizesDiffer) {
+    const bool sizesDiffer = mjs == 0 && (mw != writer_.w_MjsW || mh != writer_.w_MjsH ||
+                                          md != writer_.w_MjsD || col != writer_.w_MjsC);
+    if (!writer_.w_FlgMjs && mjs == writer_.w_Mjs && !sizesDiffer) {
         return;
     }
     if (mjs == 0) {
         AsciiLine line("cn0");
         line.Num(mw).Num(mh).Num(md).NumInt(col);
         SendAscii(line.View());
-        w_MjsW = mw;
-        w_MjsH = mh;
-        w_MjsD = md;
-        w_MjsC = col;
+        writer_.w_MjsW = mw;
+        writer_.w_MjsH = mh;
+        writer_.w_MjsD = md;
+        writer_.w_MjsC = col;
     } else {
         // Kinds 1..10: the number alone, never sizes.
         SendAscii(AsciiLine("cn").Int(mjs).View());
     }
-    w_Mjs = mjs;
-    w_FlgMjs = false;
+    writer_.w_Mjs = mjs;
+    writer_.w_FlgMjs = false;
 }
 
 void TJGdata::S_Mbs(int32_t mbs) {
     if (mbs < 0 || mbs > 8) {
         mbs = 0;
     }
-    if (!w_FlgMbs && mbs == w_Mbs) {
+    if (!writer_.w_FlgMbs && mbs == writer_.w_Mbs) {
         return;
     }
     SendAscii(AsciiLine("cc").Int(mbs).View());
-    w_Mbs = mbs;
-    w_FlgMbs = false;
+    writer_.w_Mbs = mbs;
+    writer_.w_FlgMbs = false;
 }
 
 void TJGdata::S_Font(TextView fnt) {
     if (fnt.empty() || fnt == u"<>") {
         fnt = CurFont;
     }
-    if (!w_FlgFont && fnt == w_Font) {
+    if (!writer_.w_FlgFont && fnt == writer_.w_Font) {
         return;
     }
     detail::SendJoined(t_MemN, t_Mem, "cn\"$", fnt);
-    w_Font = Text(fnt);
-    w_FlgFont = false;
+    writer_.w_Font = Text(fnt);
+    writer_.w_FlgFont = false;
 }
 
 void TJGdata::S_PCol(int32_t col, int32_t mode) {
     if (mode == 1) {
         col = ConvCol(col);
     }
-    if (!w_FlgPCol && col == w_PtCol) {
+    if (!writer_.w_FlgPCol && col == writer_.w_PtCol) {
         return;
     }
     SendAscii(AsciiLine("pn").Int(col).View());
-    w_PtCol = col;
-    w_FlgPCol = false;
+    writer_.w_PtCol = col;
+    writer_.w_FlgPCol = false;
 }
 
 void TJGdata::S_SCol(int32_t col) {
@@ -342,14 +327,14 @@ void TJGdata::S_SCol(int32_t col) {
         col = 0;
     }
     // "lc10 v" sets the line colour to 10 and the solid colour at once: track both.
-    if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) {
+    if (!writer_.w_FlgCol && writer_.w_Col == 10 && !writer_.w_FlgSCol && col == writer_.w_SlCol) {
         return;
     }
     SendAscii(AsciiLine("lc10 ").Int(col).View());
-    w_SlCol = col;
-    w_FlgSCol = false;
-    w_Col = 10;
-    w_FlgCol = false;
+    writer_.w_SlCol = col;
+    writer_.w_FlgSCol = false;
+    writer_.w_Col = 10;
+    writer_.w_FlgCol = false;
 }
 
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {

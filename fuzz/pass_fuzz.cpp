@@ -14,6 +14,7 @@
 #include "app/Pass.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PassChanges.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace {
@@ -199,20 +200,13 @@ std::string Pass(std::string_view in, std::string_view out, bool negativeOnly, b
     return fuzz::ReadScratch(out);
 }
 
+// EntN and the count of every kind.
 struct Counts {
-    int32_t n[16] = {};
-    explicit Counts(const TJGdata &g)
-        : n{g.EntN,     g.EntLineN, g.EntCircN, g.EntArcN,  g.EntTextN, g.EntPntN,
-            g.EntMarkN, g.EntDimN,  g.EntBlkN,  g.EntSld2N, g.EntSld3N, g.EntSld4N,
-            g.EntSldCN, g.EntSldEN, g.EntSldON, g.EntSldGN} {}
-    bool operator==(const Counts &o) const {
-        for (int i = 0; i < 16; ++i) {
-            if (n[i] != o.n[i]) {
-                return false;
-            }
-        }
-        return true;
+    std::vector<int32_t> n;
+    explicit Counts(const TJGdata &g) : n{g.EntN} {
+        ForEachEntityKind([&](auto kind) { n.push_back(g.*kind.count); });
     }
+    bool operator==(const Counts &o) const { return n == o.n; }
 };
 
 std::string OutName(int n) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzSupport.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace {
@@ -27,29 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         fuzz::Fail("an existing file was not read");
     }
     CheckCount(jg.EntN, jg.EntNo);
-    CheckCount(jg.EntLineN, jg.EntLine);
-    CheckCount(jg.EntCircN, jg.EntCirc);
-    CheckCount(jg.EntArcN, jg.EntArc);
-    CheckCount(jg.EntTextN, jg.EntText);
-    CheckCount(jg.EntPntN, jg.EntPnt);
-    CheckCount(jg.EntMarkN, jg.EntMark);
-    CheckCount(jg.EntDimN, jg.EntDim);
-    CheckCount(jg.EntBlkN, jg.EntBlk);
-    CheckCount(jg.EntSld2N, jg.EntSld2);
-    CheckCount(jg.EntSld3N, jg.EntSld3);
-    CheckCount(jg.EntSld4N, jg.EntSld4);
-    CheckCount(jg.EntSldCN, jg.EntSldC);
-    CheckCount(jg.EntSldEN, jg.EntSldE);
-    CheckCount(jg.EntSldON, jg.EntSldO);
-    CheckCount(jg.EntSldGN, jg.EntSldG);
+    ForEachEntityKind([&jg](auto kind) { CheckCount(jg.*kind.count, jg.*kind.records); });
     // The drawing order names only records that exist.
-    const int32_t counts[] = {0,           jg.EntLineN, jg.EntCircN, jg.EntArcN,
-                              jg.EntTextN, jg.EntPntN,  jg.EntMarkN, jg.EntDimN,
-                              jg.EntBlkN,  jg.EntSld2N, jg.EntSld3N, jg.EntSld4N,
-                              jg.EntSldCN, jg.EntSldEN, jg.EntSldON, jg.EntSldGN};
     for (int32_t i = 0; i < jg.EntN; ++i) {
         const TJwwEntNo &e = jg.EntNo[static_cast<std::size_t>(i)];
-        if (e.yn < kYnLine || e.yn > kYnSldG || e.no < 0 || e.no >= counts[e.yn]) {
+        bool named = false;
+        WithEntityKind(e.yn, [&](auto kind) { named = e.no >= 0 && e.no < jg.*kind.count; });
+        if (!named) {
             fuzz::Fail("drawing order names a missing record");
         }
     }

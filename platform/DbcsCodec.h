@@ -61,8 +61,4 @@ inline std::size_t AsciiRun(const unsigned char *p, std::size_t n) {
     return i;
 }
 
-// The tables of the system's ANSI code page, built on first use (thread-safe) by the OS part.
-// Not used where the ANSI code page is UTF-8.
-const DbcsTables &AnsiTables();
-
 } // namespace k207::platform::detail

@@ -12,6 +12,9 @@ namespace k207::platform {
 
 // An empty name, or one that holds a NUL, names no file.
 
+// The separator that ends a folder path here ('\\' on Windows, '/' elsewhere).
+char16_t PathSeparator();
+
 // Reads the whole file into `bytes`; false (and `bytes` empty) when it is missing, a folder,
 // or cannot be read or held in memory. A file that grows while it is read is read to its end.
 bool ReadFileBytes(std::u16string_view path, std::string &bytes);

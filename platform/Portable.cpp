@@ -1,16 +1,13 @@
-// The parts of the platform layer that are the same on every OS: the file-system fault hook,
-// the atomic write of parts in memory (an adapter over WriteFileAtomicPieces), and the Esc
-// key hook. The OS files (posix/, win32/) hold only what differs.
+// The parts of the file-system layer that are the same on every OS: the fault hook and the
+// atomic write of parts in memory (an adapter over WriteFileAtomicPieces). The OS files
+// (posix/, win32/) hold only what differs.
 #include "platform/Portable.h"
-
-#include <k207/Keyboard.h>
 
 namespace k207::platform {
 namespace {
 
 FsFaultHook gFaultHook = nullptr;
 void *gFaultContext = nullptr;
-EscapeKeyHook gEscapeHook = nullptr;
 
 } // namespace
 
@@ -36,14 +33,6 @@ bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string
         piece = *it++;
         return true;
     });
-}
-
-bool EscapeKeyDown() {
-    return gEscapeHook != nullptr ? gEscapeHook() : detail::EscapeKeyDownNow();
-}
-
-void SetEscapeKeyHook(EscapeKeyHook hook) {
-    gEscapeHook = hook;
 }
 
 } // namespace k207::platform

@@ -1,4 +1,4 @@
-// The running executable's own path, its arguments' encoding and the user's locale.
+// The running executable's own path and its arguments' encoding.
 #pragma once
 
 #include <string>
@@ -14,11 +14,5 @@ Text ExecutablePath();
 // One command-line argument as main receives it, decoded from the system's encoding of
 // arguments: UTF-8 on POSIX systems, the ANSI code page on Windows. Bad bytes become U+FFFD.
 Text DecodeArgument(std::string_view bytes);
-
-// The separator that ends a folder path here ('\\' on Windows, '/' elsewhere).
-char16_t PathSeparator();
-
-// Upper-cases `text` by the user's locale (at least the Latin letters).
-Text UpperCase(std::u16string_view text);
 
 } // namespace k207::platform

@@ -9,7 +9,7 @@
 
 #include "common/FastPaths.h"
 #include "common/Utf8.h"
-#include "platform/DbcsCodec.h"
+#include "platform/AnsiCodePage.h"
 
 namespace k207::platform {
 
@@ -61,47 +61,12 @@ void DecodeUtf8Append(std::string_view bytes, Text &out) {
         if (i == n) {
             break;
         }
-        const unsigned char b = p[i];
-        int len = 0;
-        std::uint32_t cp = 0;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            cp = b & 0x1Fu;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            cp = b & 0x0Fu;
-            lo = b == 0xE0 ? 0xA0 : 0x80;
-            hi = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            cp = b & 0x07u;
-            lo = b == 0xF0 ? 0x90 : 0x80;
-            hi = b == 0xF4 ? 0x8F : 0xBF;
+        const k207::detail::Utf8Step step = k207::detail::DecodeUtf8Step(p + i, n - i);
+        i += step.length;
+        if (step.ok) {
+            d = k207::detail::PutUtf16(step.cp, d);
         } else {
             *d++ = u'\uFFFD';
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool ok = true;
-        for (int k = 1; k < len; ++k, ++j) {
-            if (j >= n || p[j] < (k == 1 ? lo : 0x80) || p[j] > (k == 1 ? hi : 0xBF)) {
-                ok = false;
-                break;
-            }
-            cp = cp << 6 | (p[j] & 0x3Fu);
-        }
-        i = j;
-        if (!ok) {
-            *d++ = u'\uFFFD';
-        } else if (cp >= 0x10000) {
-            cp -= 0x10000;
-            *d++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-            *d++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            *d++ = static_cast<char16_t>(cp);
         }
     }
     out.resize(static_cast<std::size_t>(d - out.data()));
@@ -207,38 +172,6 @@ bool TextLines::NextBytes(std::string_view &line) {
     }
     pos_ = end + 2;
     return true;
-}
-
-bool AnsiKeepsAsciiApart() {
-    static const bool apart = [] {
-        if (AnsiCodePageIsUtf8()) {
-            return true;
-        }
-        const detail::DbcsTables &t = detail::AnsiTables();
-        if (!t.asciiIdentity) {
-            return false;
-        }
-        for (unsigned b = 0; b < 0x40; ++b) {
-            if (t.trail[b]) {
-                return false;
-            }
-        }
-        for (unsigned b = 0x80; b < 0x100; ++b) {
-            if (!t.lead[b]) {
-                if (t.single[b] < 0x80) {
-                    return false;
-                }
-                continue;
-            }
-            for (unsigned trail = 0; trail < 0x100; ++trail) {
-                if (t.pair[b << 8 | trail] < 0x80) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }();
-    return apart;
 }
 
 void DecodeAppend(std::string_view bytes, TextEncoding encoding, Text &out) {

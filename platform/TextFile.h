@@ -51,14 +51,4 @@ void EncodeUtf8Append(std::u16string_view text, std::string &out);
 // lone surrogate and a whole surrogate pair, becomes one "?"; no best-fit look-alikes.
 void EncodeAnsiAppend(std::u16string_view text, std::string &out);
 
-// True where the ANSI code page is UTF-8 itself (Windows with code page 65001).
-bool AnsiCodePageIsUtf8();
-
-// True when the ANSI code page keeps ASCII apart the way a byte-level reader needs: every
-// byte below 0x40 stands for itself and never belongs to a two-byte code, and no other byte
-// or pair decodes to an ASCII character. True for UTF-8, code page 932 and the single-byte
-// code pages; then blanks, quotes, control characters and digits found among the bytes are
-// exactly those of the decoded text. Decided once.
-bool AnsiKeepsAsciiApart();
-
 } // namespace k207::platform

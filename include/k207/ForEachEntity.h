@@ -1,5 +1,5 @@
-// Walking the drawing in its drawing order with the typed record of each entity, without a
-// switch over the fifteen kinds and without trusting the order list's indexes.
+// Walking the drawing in its drawing order with the typed record of each entity, picked
+// through the table of kinds (<k207/EntityKinds.h>), without trusting the order list's indexes.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -25,43 +26,14 @@ bool VisitRecordAt(Records &records, int32_t count, const TJwwEntNo &entry, Visi
     return true;
 }
 
-// The one switch over the kinds; `Model` is TJGdata or const TJGdata.
+// The record that `e` names, through the table of kinds; `Model` is TJGdata or const TJGdata.
 template <class Model, class Visitor>
 bool VisitRecordOf(Model &g, const TJwwEntNo &e, Visitor &visit) {
-    switch (e.yn) {
-    case kYnLine:
-        return VisitRecordAt(g.EntLine, g.EntLineN, e, visit);
-    case kYnCirc:
-        return VisitRecordAt(g.EntCirc, g.EntCircN, e, visit);
-    case kYnArc:
-        return VisitRecordAt(g.EntArc, g.EntArcN, e, visit);
-    case kYnText:
-        return VisitRecordAt(g.EntText, g.EntTextN, e, visit);
-    case kYnPnt:
-        return VisitRecordAt(g.EntPnt, g.EntPntN, e, visit);
-    case kYnMark:
-        return VisitRecordAt(g.EntMark, g.EntMarkN, e, visit);
-    case kYnDim:
-        return VisitRecordAt(g.EntDim, g.EntDimN, e, visit);
-    case kYnBlk:
-        return VisitRecordAt(g.EntBlk, g.EntBlkN, e, visit);
-    case kYnSld2:
-        return VisitRecordAt(g.EntSld2, g.EntSld2N, e, visit);
-    case kYnSld3:
-        return VisitRecordAt(g.EntSld3, g.EntSld3N, e, visit);
-    case kYnSld4:
-        return VisitRecordAt(g.EntSld4, g.EntSld4N, e, visit);
-    case kYnSldC:
-        return VisitRecordAt(g.EntSldC, g.EntSldCN, e, visit);
-    case kYnSldE:
-        return VisitRecordAt(g.EntSldE, g.EntSldEN, e, visit);
-    case kYnSldO:
-        return VisitRecordAt(g.EntSldO, g.EntSldON, e, visit);
-    case kYnSldG:
-        return VisitRecordAt(g.EntSldG, g.EntSldGN, e, visit);
-    default:
-        return false;
-    }
+    bool visited = false;
+    WithEntityKind(e.yn, [&](auto kind) {
+        visited = VisitRecordAt(g.*kind.records, g.*kind.count, e, visit);
+    });
+    return visited;
 }
 
 template <class Model, class Visitor> int32_t ForEachEntityIn(Model &g, Visitor &visit) {

@@ -3,7 +3,9 @@
 // drawing-order list, queues host commands (attribute commands with change tracking,
 // entity commands, whole-model re-emission) and writes them back over the file; entities
 // may also be appended in memory. No operation throws; only the file operations report
-// failure, as their result (OpenTempFile, SaveTempFile, WriteCommandFile).
+// failure, as their result (OpenTempFile, SaveTempFile, WriteCommandFile). The records come
+// first, then the model's data, then TJGdata's operations; its private state ends the file.
+// The table of kinds is in <k207/EntityKinds.h>, the typed walk in <k207/ForEachEntity.h>.
 #pragma once
 
 #include <array>
@@ -43,8 +45,9 @@ struct TJwwEntAttr {
     int32_t Attr = 0; // attribute bits: 1 z1, 2 z2, 4 z3, 8 z4, 16 z5
 };
 
+// A line (kind 1); also the line of a dimension.
 struct TJwwEntLine {
-    TJwwEntAttr att;
+    TJwwEntAttr att;   // layer, colour, line type, width, bits
     int32_t CrvNo = 0; // polyline number, 0 for a free line
     double x1 = 0.0;   // start point
     double y1 = 0.0;
@@ -52,6 +55,7 @@ struct TJwwEntLine {
     double y2 = 0.0;
 };
 
+// A circle (kind 2).
 struct TJwwEntCircle {
     TJwwEntAttr att;
     double cx = 0.0; // centre
@@ -59,6 +63,7 @@ struct TJwwEntCircle {
     double cr = 0.0; // radius
 };
 
+// An arc (kind 3).
 struct TJwwEntArc {
     TJwwEntAttr att;
     double cx = 0.0; // centre
@@ -70,8 +75,9 @@ struct TJwwEntArc {
     double ka = 0.0; // shape value, kept and written back unchanged
 };
 
+// A text (kind 4); also the text of a dimension.
 struct TJwwEntText {
-    TJwwEntAttr att;
+    TJwwEntAttr att; // Col: the colour of the character kind
     int32_t no = 0;  // text line kind 0..9 ("ch" .. "c2")
     int32_t cc = 0;  // the "cc" code 0..8 in force
     int32_t cn = 0;  // character kind: 0 free size, 1..10 an entry of Mojisyu
@@ -86,27 +92,31 @@ struct TJwwEntText {
     Text st; // the string
 };
 
+// A point (kind 5).
 struct TJwwEntPnt {
-    TJwwEntAttr att;
-    double px = 0.0;
+    TJwwEntAttr att; // Col: the point colour
+    double px = 0.0; // position
     double py = 0.0;
 };
 
+// A mark (kind 6): a point with a mark code.
 struct TJwwEntMark {
-    TJwwEntAttr att;
-    double px = 0.0;
+    TJwwEntAttr att; // Col: the point colour
+    double px = 0.0; // position
     double py = 0.0;
     double bai = 0.0; // magnification
     double ang = 0.0; // angle
     int32_t cod = 0;  // mark code
 };
 
+// A dimension (kind 7): its line and its text.
 struct TJwwEntDim {
-    TJwwEntAttr att;
+    TJwwEntAttr att; // the dimension's layers and bits
     TJwwEntLine lin; // the dimension line
     TJwwEntText txt; // the dimension text (no = 2)
 };
 
+// A block reference (kind 8); read, never written back.
 struct TJwwEntBlk {
     TJwwEntAttr att;
     double px = 0.0; // insertion point
@@ -114,19 +124,21 @@ struct TJwwEntBlk {
     Text nam; // block name
 };
 
+// A solid of two points (kind 9).
 struct TJwwEntSld2 {
-    TJwwEntAttr att;
-    int32_t Color = 0; // solid colour value
-    double x1 = 0.0;
+    TJwwEntAttr att;   // Col 10: the solid has its own colour, Color
+    int32_t Color = 0; // solid colour value red + 256 green + 65536 blue
+    double x1 = 0.0;   // first point
     double y1 = 0.0;
-    double x2 = 0.0;
+    double x2 = 0.0; // second point
     double y2 = 0.0;
 };
 
+// A solid of three points (kind 10): a triangle.
 struct TJwwEntSld3 {
-    TJwwEntAttr att;
-    int32_t Color = 0;
-    double x1 = 0.0;
+    TJwwEntAttr att;   // Col 10: the solid has its own colour, Color
+    int32_t Color = 0; // solid colour value
+    double x1 = 0.0;   // the corners in order
     double y1 = 0.0;
     double x2 = 0.0;
     double y2 = 0.0;
@@ -134,10 +146,11 @@ struct TJwwEntSld3 {
     double y3 = 0.0;
 };
 
+// A solid of four points (kind 11): a quadrilateral.
 struct TJwwEntSld4 {
-    TJwwEntAttr att;
-    int32_t Color = 0;
-    double x1 = 0.0;
+    TJwwEntAttr att;   // Col 10: the solid has its own colour, Color
+    int32_t Color = 0; // solid colour value
+    double x1 = 0.0;   // the corners in order
     double y1 = 0.0;
     double x2 = 0.0;
     double y2 = 0.0;
@@ -147,11 +160,11 @@ struct TJwwEntSld4 {
     double y4 = 0.0;
 };
 
-// Circular solid ("sc", "se").
+// Circular solid ("sc", kind 12; "se", kind 13).
 struct TJwwEntSldC {
     TJwwEntAttr att;
-    int32_t Color = 0;
-    double cx = 0.0; // centre
+    int32_t Color = 0; // solid colour value
+    double cx = 0.0;   // centre
     double cy = 0.0;
     double cr = 0.0; // radius
     double he = 0.0; // shape values as for arcs
@@ -161,11 +174,12 @@ struct TJwwEntSldC {
     int32_t fl = 0;  // code
 };
 
-// Ring solid ("so", "sg"); despite the letter D, not the circular solid written as "se".
+// Ring solid ("so", kind 14; "sg", kind 15); despite the letter D, not the circular solid
+// written as "se".
 struct TJwwEntSldD {
     TJwwEntAttr att;
-    int32_t Color = 0;
-    double cx = 0.0; // centre
+    int32_t Color = 0; // solid colour value
+    double cx = 0.0;   // centre
     double cy = 0.0;
     double cr = 0.0; // radius
     double he = 0.0; // shape values as for arcs
@@ -177,9 +191,9 @@ struct TJwwEntSldD {
 
 // One segment queued for a polyline command.
 struct TJwwPLine {
-    double x1 = 0.0;
+    double x1 = 0.0; // start point
     double y1 = 0.0;
-    double x2 = 0.0;
+    double x2 = 0.0; // end point
     double y2 = 0.0;
 };
 
@@ -210,15 +224,105 @@ enum : int32_t {
     kYnSldG = 15,
 };
 
+namespace detail {
+// An array of N copies of `v`, for a member's default.
+template <std::size_t N, class T> constexpr std::array<T, N> Filled(const T &v) {
+    std::array<T, N> a{};
+    a.fill(v);
+    return a;
+}
+} // namespace detail
+
+// TJGdata's data, its public members: the drawing header, the host's current settings, the
+// tables, the entities and the output buffers. Each default is the one written here: a new
+// model holds these values, and DataInit puts them back (all but RGB).
+struct TJGdataModel {
+    // ---- Drawing header ----
+    bool MojiCode = false; // the input was UTF-8 with BOM; write UTF-8 back
+    double Jikukaku = 0.0; // axis angle ("hk")
+    Text ZumenFile;        // drawing file name ("file=")
+    std::array<double, 16> LGrpScale = detail::Filled<16>(1.0); // scale per layer group ("hs")
+    double ZumenXsize = 1189.0;                                 // drawing size ("hzs")
+    double ZumenYsize = 841.0;
+    // Character kinds 1..10 (entry 0 is unused, and holds the same).
+    std::array<TMojisyu, 11> Mojisyu = detail::Filled<11>(TMojisyu{3.0, 3.0, 0.0, 2});
+    std::array<int32_t, 357> RGB{}; // "hrgb" values 1..356; entry 0 is unused
+    bool Zusun = false;             // the input held "bz"
+    double AreaX1 = 0.0;            // area rectangle ("hn")
+    double AreaY1 = 0.0;
+    double AreaX2 = 0.0;
+    double AreaY2 = 0.0;
+
+    // ---- Host's current settings: the first value the input gave ----
+    int32_t CurLGrp = 0;
+    int32_t CurLay = 0;
+    int32_t CurCol = 1;
+    int32_t CurLtp = 1;
+    int32_t CurWid = 0;
+    int32_t CurMjs = 1;
+    double CurMjsW = 2.0;
+    double CurMjsH = 2.0;
+    double CurMjsD = 0.0;
+    int32_t CurMjsC = 1;
+    Text CurFont;
+
+    // ---- Indexed points and layer tables ----
+    std::vector<TJwwIndPoint> IPoints = std::vector<TJwwIndPoint>(100); // 1..99 are ever set
+    int32_t IPointN = 0;                                                // indexed-point lines taken
+    bool WidF = false;                                        // the input held an "lw" line
+    std::vector<int32_t> LGrpStat = std::vector<int32_t>(16); // layer-group states
+    std::vector<Text> LGrpName = std::vector<Text>(16);       // layer-group names
+    std::vector<int32_t> LayStat = std::vector<int32_t>(256); // layer states, group * 16 + layer
+    std::vector<Text> LayName = std::vector<Text>(256);       // layer names
+
+    // ---- Entities: count, then array (only the first count records are valid) ----
+    int32_t EntN = 0;
+    std::vector<TJwwEntNo> EntNo; // drawing order over all kinds
+    int32_t EntLineN = 0;
+    std::vector<TJwwEntLine> EntLine;
+    // The pending dimension line of an open "msg" block: colour 1, line type 1, (0, 0)-(1, 0).
+    TJwwEntLine EntSunLine{{0, 0, 0, 1, 1, 0, 0}, 0, 0.0, 0.0, 1.0, 0.0};
+    int32_t EntCircN = 0;
+    std::vector<TJwwEntCircle> EntCirc;
+    int32_t EntArcN = 0;
+    std::vector<TJwwEntArc> EntArc;
+    int32_t EntTextN = 0;
+    std::vector<TJwwEntText> EntText;
+    int32_t EntPntN = 0;
+    std::vector<TJwwEntPnt> EntPnt;
+    int32_t EntMarkN = 0;
+    std::vector<TJwwEntMark> EntMark;
+    int32_t EntDimN = 0;
+    std::vector<TJwwEntDim> EntDim;
+    int32_t EntBlkN = 0;
+    std::vector<TJwwEntBlk> EntBlk;
+    int32_t EntSld2N = 0;
+    std::vector<TJwwEntSld2> EntSld2;
+    int32_t EntSld3N = 0;
+    std::vector<TJwwEntSld3> EntSld3;
+    int32_t EntSld4N = 0;
+    std::vector<TJwwEntSld4> EntSld4;
+    int32_t EntSldCN = 0;
+    std::vector<TJwwEntSldC> EntSldC;
+    int32_t EntSldEN = 0;
+    std::vector<TJwwEntSldC> EntSldE;
+    int32_t EntSldON = 0;
+    std::vector<TJwwEntSldD> EntSldO;
+    int32_t EntSldGN = 0;
+    std::vector<TJwwEntSldD> EntSldG;
+
+    // ---- Output buffers and appending state ----
+    int32_t t_MemN = 0;
+    CommandList t_Mem;
+    int32_t t_PLineN = 0;
+    std::vector<TJwwPLine> t_PLine;
+    int32_t aCol = 0;  // display colour of the colour last set by A_Col, A_PCol, A_Mjs
+    int32_t aSCol = 0; // display colour of the solid colour last set by A_SCol, A_SColRGB
+};
+
 struct TJGdataPeek; // test access to the running state
 
-class TJGdata {
-    // The memory of the texts of the stored records (font names, strings, block names):
-    // released as a whole, so a model of millions of texts is freed in a handful of steps.
-    // Declared first, so that it outlives every record.
-    static constexpr std::size_t kTextMemoryFirstBlock = 64 * 1024;
-    std::pmr::monotonic_buffer_resource textMemory_{kTextMemoryFirstBlock};
-
+class TJGdata : public TJGdataModel {
   public:
     // The calling order: construct, OpenTempFile, S_Init at once, then any commands (each
     // entity's attribute commands before its entity command, or one S_EntAll), then
@@ -226,16 +330,26 @@ class TJGdata {
     // throws. OpenTempFile, SaveTempFile and WriteCommandFile tell in their result whether the
     // file could be read or written; every other operation reports nothing: refused input is
     // dropped, out-of-range values are clamped.
-    TJGdata();          // Create: every field at its default (DataInit); RGB all 0.
-    virtual ~TJGdata(); // Destroy: releases every array, record and text (DataFree).
+    //
+    // Where each group lives: model bookkeeping in exchange/Model.cpp; reading in
+    // exchange/Reader.cpp (the rule table), ReaderHeader.cpp and ReaderEntities.cpp (the
+    // handlers); the running state, attribute commands and output in exchange/Writer.cpp;
+    // entity commands in exchange/EntityCommands.cpp; re-emission in exchange/Reemit.cpp;
+    // appending in exchange/Append.cpp.
+
+    // Create: every member at the default written where it is declared; RGB all 0.
+    TJGdata();
+    // Destroy: releases every array, record and text (DataFree). Virtual, so that a tool's
+    // own class derived from TJGdata is destroyed whole through a TJGdata pointer.
+    virtual ~TJGdata();
     TJGdata(const TJGdata &) = delete;
     TJGdata &operator=(const TJGdata &) = delete;
 
     // ==== Model bookkeeping ====
 
-    // Every field to its default: the entity arrays, EntNo, t_Mem and t_PLine emptied with
-    // their counts 0, the tables resized and cleared, running state and force flags as after
-    // S_Init. RGB is left as it is.
+    // Every member back to its declared default: the entity arrays, EntNo, t_Mem and t_PLine
+    // emptied with their counts 0, the tables at their sizes and cleared, the running state
+    // and force flags as after S_Init. RGB is left as it is.
     void DataInit();
     // Releases the storage of the tables, IPoints, EntNo, the entity arrays, t_Mem and
     // t_PLine; the counts are not touched, so a model is unusable until DataInit.
@@ -268,13 +382,12 @@ class TJGdata {
 
     // ==== Running state ====
 
-    // Resets the writer: the w_ fields to their defaults (layer group 0, layer 0, colour 1,
-    // line type 1, width 0, character kind 1 with free size 2, 2, 0 and colour 1, "cc" 0,
-    // font "<ＭＳ ゴシック>", point colour 1, solid colour 0) and all ten force flags set, so
-    // the first command of every kind is queued whatever its value. The reader uses the same
-    // fields, so S_Init must come right after OpenTempFile (forgetting it loses attribute
-    // commands without a sign). The A_ setters and appenders may follow it. The command list
-    // is kept.
+    // Resets the writer: its memory of what it last queued back to the defaults (layer group
+    // 0, layer 0, colour 1, line type 1, width 0, character kind 1, font "<ＭＳ ゴシック>" ...:
+    // WriterMemory, at the end of the class), with all ten force flags set, so the first
+    // command of every kind is queued whatever its value. The reader uses the same fields, so
+    // S_Init must come right after OpenTempFile (forgetting it loses attribute commands
+    // without a sign). The A_ setters and appenders may follow it. The command list is kept.
     void S_Init();
 
     // ==== Attribute commands ====
@@ -304,7 +417,8 @@ class TJGdata {
     void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
     // "cc" + `mbs`; outside 0..8 becomes 0.
     void S_Mbs(int32_t mbs);
-    // cn"$ + font name; an empty name or "<>" takes the host's current font (CurFont).
+    // The line cn"$ followed by the font name; an empty name or "<>" takes the host's current
+    // font (CurFont).
     void S_Font(TextView fnt);
     // "pn" + point colour code (points and marks).
     void S_PCol(int32_t col, int32_t mode);
@@ -531,119 +645,52 @@ class TJGdata {
   private:
     friend struct TJGdataPeek;
 
-    // ---- Running state: the reader's attribute state, then the writer's memory ----
-    bool w_FlgLGrp = true;
-    bool w_FlgLay = true;
-    bool w_FlgCol = true;
-    bool w_FlgLtp = true;
-    bool w_FlgWid = true;
-    bool w_FlgMjs = true;
-    bool w_FlgMbs = true;
-    bool w_FlgFont = true;
-    bool w_FlgPCol = true;
-    bool w_FlgSCol = true;
-    int32_t w_IPNo = 0;  // indexed point for the next entity
-    int32_t w_LGrp = 0;  // layer group
-    int32_t w_Lay = 0;   // layer
-    int32_t w_Col = 1;   // colour number
-    int32_t w_Ltp = 1;   // line type
-    int32_t w_Wid = 0;   // line width
-    int32_t w_Mjs = 1;   // character kind
-    double w_MjsW = 2.0; // free-size width, height, spacing
-    double w_MjsH = 2.0;
-    double w_MjsD = 0.0;
-    int32_t w_MjsC = 1;   // free-size colour
-    int32_t w_Mbs = 0;    // the "cc" code 0..8
-    Text w_Font;          // font name
-    int32_t w_Attr = 0;   // attribute bits for the next entity
-    int32_t w_CrvNo = 0;  // number of "pl" lines read so far
-    bool w_CrvFl = false; // a "pl" block is open
-    bool w_DimFl = false; // a "msg" block is open
-    int32_t w_PtCol = 1;  // point colour
-    int32_t w_SlCol = 0;  // solid colour value
+    // ---- Running state ----
+    // The writer's memory of what it last queued, which the reader also fills as it reads;
+    // S_Init puts back a fresh one, these defaults.
+    struct WriterMemory {
+        bool w_FlgLGrp = true; // force flags: the next command of the kind is queued
+        bool w_FlgLay = true;  // whatever its value
+        bool w_FlgCol = true;
+        bool w_FlgLtp = true;
+        bool w_FlgWid = true;
+        bool w_FlgMjs = true;
+        bool w_FlgMbs = true;
+        bool w_FlgFont = true;
+        bool w_FlgPCol = true;
+        bool w_FlgSCol = true;
+        int32_t w_LGrp = 0;                                      // layer group
+        int32_t w_Lay = 0;                                       // layer
+        int32_t w_Col = 1;                                       // colour number
+        int32_t w_Ltp = 1;                                       // line type
+        int32_t w_Wid = 0;                                       // line width
+        int32_t w_Mjs = 1;                                       // character kind
+        double w_MjsW = 2.0;                                     // free-size width
+        double w_MjsH = 2.0;                                     // free-size height
+        double w_MjsD = 0.0;                                     // free-size spacing
+        int32_t w_MjsC = 1;                                      // free-size colour
+        int32_t w_Mbs = 0;                                       // the "cc" code 0..8
+        Text w_Font{u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>"}; // font name
+        int32_t w_PtCol = 1;                                     // point colour
+        int32_t w_SlCol = 0;                                     // solid colour value
+    };
+    // What the reader (and the appenders) keep for the next entity and the open blocks;
+    // DataInit puts back a fresh one.
+    struct ReaderState {
+        int32_t w_IPNo = 0;   // indexed point for the next entity
+        int32_t w_Attr = 0;   // attribute bits for the next entity
+        int32_t w_CrvNo = 0;  // number of "pl" lines read so far
+        bool w_CrvFl = false; // a "pl" block is open
+        bool w_DimFl = false; // a "msg" block is open
+    };
+    WriterMemory writer_;
+    ReaderState reader_;
 
-  public:
-    // ---- Drawing header ----
-    bool MojiCode = false;              // the input was UTF-8 with BOM; write UTF-8 back
-    double Jikukaku = 0.0;              // axis angle ("hk")
-    Text ZumenFile;                     // drawing file name ("file=")
-    std::array<double, 16> LGrpScale{}; // scale per layer group ("hs")
-    double ZumenXsize = 1189.0;         // drawing size ("hzs")
-    double ZumenYsize = 841.0;
-    std::array<TMojisyu, 11> Mojisyu{}; // character kinds 1..10; entry 0 is unused
-    std::array<int32_t, 357> RGB{};     // "hrgb" values 1..356; entry 0 is unused
-    bool Zusun = false;                 // the input held "bz"
-    double AreaX1 = 0.0;                // area rectangle ("hn")
-    double AreaY1 = 0.0;
-    double AreaX2 = 0.0;
-    double AreaY2 = 0.0;
-
-    // ---- Host's current settings: the first value the input gave ----
-    int32_t CurLGrp = 0;
-    int32_t CurLay = 0;
-    int32_t CurCol = 1;
-    int32_t CurLtp = 1;
-    int32_t CurWid = 0;
-    int32_t CurMjs = 1;
-    double CurMjsW = 2.0;
-    double CurMjsH = 2.0;
-    double CurMjsD = 0.0;
-    int32_t CurMjsC = 1;
-    Text CurFont;
-
-    // ---- Indexed points and layer tables ----
-    std::vector<TJwwIndPoint> IPoints; // 100 entries; 1..99 are ever set
-    int32_t IPointN = 0;               // indexed-point lines taken
-    bool WidF = false;                 // the input held an "lw" line
-    std::vector<int32_t> LGrpStat;     // 16 layer-group states
-    std::vector<Text> LGrpName;        // 16 layer-group names
-    std::vector<int32_t> LayStat;      // 256 layer states, group * 16 + layer
-    std::vector<Text> LayName;         // 256 layer names
-
-    // ---- Entities: count, then array (only the first count records are valid) ----
-    int32_t EntN = 0;
-    std::vector<TJwwEntNo> EntNo; // drawing order over all kinds
-    int32_t EntLineN = 0;
-    std::vector<TJwwEntLine> EntLine;
-    TJwwEntLine EntSunLine; // pending dimension line of an open "msg" block
-    int32_t EntCircN = 0;
-    std::vector<TJwwEntCircle> EntCirc;
-    int32_t EntArcN = 0;
-    std::vector<TJwwEntArc> EntArc;
-    int32_t EntTextN = 0;
-    std::vector<TJwwEntText> EntText;
-    int32_t EntPntN = 0;
-    std::vector<TJwwEntPnt> EntPnt;
-    int32_t EntMarkN = 0;
-    std::vector<TJwwEntMark> EntMark;
-    int32_t EntDimN = 0;
-    std::vector<TJwwEntDim> EntDim;
-    int32_t EntBlkN = 0;
-    std::vector<TJwwEntBlk> EntBlk;
-    int32_t EntSld2N = 0;
-    std::vector<TJwwEntSld2> EntSld2;
-    int32_t EntSld3N = 0;
-    std::vector<TJwwEntSld3> EntSld3;
-    int32_t EntSld4N = 0;
-    std::vector<TJwwEntSld4> EntSld4;
-    int32_t EntSldCN = 0;
-    std::vector<TJwwEntSldC> EntSldC;
-    int32_t EntSldEN = 0;
-    std::vector<TJwwEntSldC> EntSldE;
-    int32_t EntSldON = 0;
-    std::vector<TJwwEntSldD> EntSldO;
-    int32_t EntSldGN = 0;
-    std::vector<TJwwEntSldD> EntSldG;
-
-    // ---- Output buffers and appending state ----
-    int32_t t_MemN = 0;
-    CommandList t_Mem;
-    int32_t t_PLineN = 0;
-    std::vector<TJwwPLine> t_PLine;
-    int32_t aCol = 0;  // display colour of the colour last set by A_Col, A_PCol, A_Mjs
-    int32_t aSCol = 0; // display colour of the solid colour last set by A_SCol, A_SColRGB
-
-  private:
+    // The memory of the texts of the stored records (font names, strings, block names):
+    // released as a whole, so a model of millions of texts is freed in a handful of steps. The
+    // destructor and DataInit empty the record arrays before they release it.
+    static constexpr std::size_t kTextMemoryFirstBlock = 64 * 1024;
+    std::pmr::monotonic_buffer_resource textMemory_{kTextMemoryFirstBlock};
     bool stoppedByEsc_ = false; // what StoppedByEsc tells
 
     // Reader
@@ -658,38 +705,6 @@ class TJGdata {
     void PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32_t &col,
                     int32_t mode) const;
     void SendAscii(std::string_view line);
-    // Re-emission: the emitter of one order-list entry (nothing for blocks and unknown
-    // kinds), then one emitter per kind
-    // The eight overrides of S_EntAll / S_EntAllp, by name; each emitter reads the ones its
-    // kind honours.
-    struct EntOverrides {
-        int32_t lgrp;     // a1: layer group when 0..15
-        int32_t lay;      // a2: layer when 0..15
-        int32_t col;      // a3: colour (point colour; solid colour selector), -1 none
-        int32_t ltp;      // a4: line type, -1 none
-        int32_t wid;      // a5: width, -1 none
-        int32_t textCol;  // a6: text colour (written as free size), -1 none
-        int32_t cc;       // a7: "cc" code, -1 none
-        int32_t solidCol; // a8: solid colour value, used when col is 10
-    };
-    void S_EntOne(int32_t yn, int32_t no, const EntOverrides &o);
-    void S_EntLine(int32_t no, const EntOverrides &o);
-    // One line of a polyline; `next` is the order-list position of the next line of the
-    // same polyline (or -1), `crv` the polyline number of the open block (0 for none).
-    void S_EntLinep(int32_t no, int32_t next, int32_t &crv, const EntOverrides &o);
-    void S_EntCirc(int32_t no, const EntOverrides &o);
-    void S_EntArc(int32_t no, const EntOverrides &o);
-    void S_EntText(int32_t no, const EntOverrides &o);
-    void S_EntPnt(int32_t no, const EntOverrides &o);
-    void S_EntMark(int32_t no, const EntOverrides &o);
-    void S_EntDim(int32_t no, const EntOverrides &o);
-    void S_EntSld2(int32_t no, const EntOverrides &o);
-    void S_EntSld3(int32_t no, const EntOverrides &o);
-    void S_EntSld4(int32_t no, const EntOverrides &o);
-    void S_EntSldC(int32_t no, const EntOverrides &o);
-    void S_EntSldE(int32_t no, const EntOverrides &o);
-    void S_EntSldO(int32_t no, const EntOverrides &o);
-    void S_EntSldG(int32_t no, const EntOverrides &o);
 };
 
 } // namespace k207

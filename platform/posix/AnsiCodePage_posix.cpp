@@ -3,8 +3,7 @@
 // glibc maps differently.
 #include <iconv.h>
 
-#include "platform/DbcsCodec.h"
-#include "platform/TextFile.h"
+#include "platform/AnsiCodePage.h"
 
 namespace k207::platform {
 namespace detail {

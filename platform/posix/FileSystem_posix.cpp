@@ -254,4 +254,8 @@ bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next) {
     return true;
 }
 
+char16_t PathSeparator() {
+    return u'/';
+}
+
 } // namespace k207::platform

@@ -3,8 +3,7 @@
 // mappings enter them (no look-alike replacements such as "¥" written as a backslash).
 #include <windows.h>
 
-#include "platform/DbcsCodec.h"
-#include "platform/TextFile.h"
+#include "platform/AnsiCodePage.h"
 
 namespace k207::platform {
 namespace detail {

@@ -1,5 +1,4 @@
-// The executable's path, arguments in the ANSI code page and locale-aware upper-casing on
-// Windows.
+// The executable's path and arguments in the ANSI code page on Windows.
 #include <windows.h>
 
 #include <string>
@@ -29,18 +28,6 @@ Text ExecutablePath() {
 Text DecodeArgument(std::string_view bytes) {
     Text out;
     DecodeAppend(bytes, TextEncoding::Ansi, out);
-    return out;
-}
-
-char16_t PathSeparator() {
-    return u'\\';
-}
-
-Text UpperCase(std::u16string_view text) {
-    Text out(text);
-    if (!out.empty()) {
-        CharUpperBuffW(reinterpret_cast<wchar_t *>(out.data()), static_cast<DWORD>(out.size()));
-    }
     return out;
 }
 

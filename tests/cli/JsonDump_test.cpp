@@ -10,6 +10,7 @@
 
 #include "cli/JsonDump.h"
 #include "cli/JsonRead.h"
+#include "cli/Schema.h"
 #include "exchange/Growth.h"
 
 namespace k207 {
@@ -17,6 +18,7 @@ namespace {
 
 using test::JsonReader;
 using test::JsonValue;
+using test::Schema;
 
 JsonValue Dump(const TJGdata &jg) {
     std::string out;
@@ -95,14 +97,8 @@ TEST(JsonDump, StringsAreUtf8WithEscapes) {
 TEST(JsonDump, EmptyModelHasEveryFieldInOrder) {
     TJGdata jg;
     const JsonValue v = Dump(jg);
-    const std::vector<std::string> keys = {
-        "MojiCode", "Jikukaku", "ZumenFile", "LGrpScale", "ZumenXsize", "ZumenYsize", "Mojisyu",
-        "RGB",      "Zusun",    "AreaX1",    "AreaY1",    "AreaX2",     "AreaY2",     "CurLGrp",
-        "CurLay",   "CurCol",   "CurLtp",    "CurWid",    "CurMjs",     "CurMjsW",    "CurMjsH",
-        "CurMjsD",  "CurMjsC",  "CurFont",   "IPoints",   "IPointN",    "WidF",       "LGrpStat",
-        "LGrpName", "LayStat",  "LayName",   "EntN",      "EntLineN",   "EntCircN",   "EntArcN",
-        "EntTextN", "EntPntN",  "EntMarkN",  "EntDimN",   "EntBlkN",    "EntSld2N",   "EntSld3N",
-        "EntSld4N", "EntSldCN", "EntSldEN",  "EntSldON",  "EntSldGN",   "EntSunLine", "entities"};
+    const std::vector<std::string> keys = Schema::Published().ModelKeys();
+    ASSERT_FALSE(keys.empty());
     EXPECT_EQ(v.Keys(), keys);
     EXPECT_EQ(v["LGrpScale"].items.size(), 16u);
     EXPECT_EQ(v["Mojisyu"].items.size(), 10u);
@@ -135,7 +131,7 @@ TEST(JsonDump, HeaderTablesAndGivenPointsOnly) {
     EXPECT_EQ(v["RGB"][0].number, 255);
     EXPECT_EQ(v["RGB"][355].number, 16777215);
     ASSERT_EQ(v["IPoints"].items.size(), 2u);
-    EXPECT_EQ(v["IPoints"][0].Keys(), (std::vector<std::string>{"index", "x", "y", "sta"}));
+    EXPECT_EQ(v["IPoints"][0].Keys(), Schema::Keys(Schema::Published().Def("indexedPoint")));
     EXPECT_EQ(v["IPoints"][0]["index"].number, 5);
     EXPECT_EQ(v["IPoints"][0]["x"].number, 10.5);
     EXPECT_EQ(v["IPoints"][0]["sta"].number, 2);
@@ -174,27 +170,12 @@ TEST(JsonDump, EveryKindUnderItsFieldNames) {
     Add(jg, kYnSldG, jg.EntSldGN, jg.EntSldG);
     const JsonValue v = Dump(jg);
     using Keys = std::vector<std::string>;
-    const Keys line = {"att", "CrvNo", "x1", "y1", "x2", "y2"};
-    const Keys textKeys = {"att", "no", "cc", "cn", "mw", "mh", "md",
-                           "x1",  "y1", "x2", "y2", "fo", "st"};
-    const Keys arcSolid = {"att", "Color", "cx", "cy", "cr", "he", "ka", "sa", "da"};
-    const Keys want[] = {
-        line,
-        {"att", "cx", "cy", "cr"},
-        {"att", "cx", "cy", "cr", "sa", "ea", "he", "ka"},
-        textKeys,
-        {"att", "px", "py"},
-        {"att", "px", "py", "bai", "ang", "cod"},
-        {"att", "lin", "txt"},
-        {"att", "px", "py", "nam"},
-        {"att", "Color", "x1", "y1", "x2", "y2"},
-        {"att", "Color", "x1", "y1", "x2", "y2", "x3", "y3"},
-        {"att", "Color", "x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4"},
-        {"att", "Color", "cx", "cy", "cr", "he", "ka", "sa", "da", "fl"},
-        {"att", "Color", "cx", "cy", "cr", "he", "ka", "sa", "da", "fl"},
-        {"att", "Color", "cx", "cy", "cr", "he", "ka", "sa", "da", "ri"},
-        {"att", "Color", "cx", "cy", "cr", "he", "ka", "sa", "da", "ri"},
-    };
+    // The keys as the published schema lists them.
+    const Schema &schema = Schema::Published();
+    const Keys line = Schema::Keys(schema.Def("line"));
+    const Keys textKeys = Schema::Keys(schema.Def("text"));
+    ASSERT_FALSE(line.empty());
+    ASSERT_FALSE(textKeys.empty());
     const JsonValue &entities = v["entities"];
     ASSERT_EQ(entities.items.size(), 15u);
     for (std::size_t i = 0; i < 15; ++i) {
@@ -202,9 +183,11 @@ TEST(JsonDump, EveryKindUnderItsFieldNames) {
         EXPECT_EQ(entities[i].Keys(), (Keys{"yn", "no", "record"}));
         EXPECT_EQ(entities[i]["yn"].number, static_cast<double>(i + 1));
         EXPECT_EQ(entities[i]["no"].number, 0);
-        EXPECT_EQ(entities[i]["record"].Keys(), want[i]);
-        EXPECT_EQ(entities[i]["record"]["att"].Keys(),
-                  (Keys{"IPNo", "LGrp", "Lay", "Col", "Ltp", "Wid", "Attr"}));
+        const Keys want =
+            Schema::Keys(schema.Def(schema.RecordDefOfKind(static_cast<int32_t>(i + 1))));
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(entities[i]["record"].Keys(), want);
+        EXPECT_EQ(entities[i]["record"]["att"].Keys(), Schema::Keys(schema.Def("attributes")));
     }
     EXPECT_EQ(entities[0]["record"]["CrvNo"].number, 3);
     EXPECT_EQ(entities[3]["record"]["md"].number, -0.5);

@@ -8,6 +8,7 @@
 
 #include "support/Queued.h"
 #include "support/TempDir.h"
+#include <k207/EntityKinds.h>
 #include <k207/ForEachEntity.h>
 #include <k207/JwwGaibu.h>
 #include <k207/Keyboard.h>
@@ -102,6 +103,20 @@ TEST(ApiGuide, EscIsAskedAfterTheWalk) {
         // After a stop the list holds at most the closing layer commands: no "hd".
         EXPECT_EQ(Queued(jg).empty() || Queued(jg).front() != "hd", held);
     }
+}
+
+// "Walking the entities in drawing order": the table of kinds as data.
+TEST(ApiGuide, TheTableOfKindsGivesEachCount) {
+    TJGdata jg;
+    jg.A_Line(0, 0, 1, 0);
+    jg.A_Circle(0, 0, 5);
+    jg.A_Circle(0, 0, 6);
+    std::string counts; // "EntLineN 1", "EntCircN 0", ... one a line
+    k207::ForEachEntityKind([&](auto kind) {
+        counts += std::string(kind.countName) + " " + std::to_string(jg.*kind.count) + "\n";
+    });
+    EXPECT_EQ(counts.substr(0, 32), "EntLineN 1\nEntCircN 2\nEntArcN 0\n");
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), '\n'), 15);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/Peek.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -16,16 +17,11 @@ using P = TJGdataPeek;
 void ExpectEmptyEntities(const TJGdata &g) {
     EXPECT_EQ(g.EntN, 0);
     EXPECT_TRUE(g.EntNo.empty());
-    const int32_t counts[] = {g.EntLineN, g.EntCircN, g.EntArcN,  g.EntTextN, g.EntPntN,
-                              g.EntMarkN, g.EntDimN,  g.EntBlkN,  g.EntSld2N, g.EntSld3N,
-                              g.EntSld4N, g.EntSldCN, g.EntSldEN, g.EntSldON, g.EntSldGN};
-    for (int32_t n : counts) {
-        EXPECT_EQ(n, 0);
-    }
-    EXPECT_TRUE(g.EntLine.empty() && g.EntCirc.empty() && g.EntArc.empty() && g.EntText.empty() &&
-                g.EntPnt.empty() && g.EntMark.empty() && g.EntDim.empty() && g.EntBlk.empty() &&
-                g.EntSld2.empty() && g.EntSld3.empty() && g.EntSld4.empty() && g.EntSldC.empty() &&
-                g.EntSldE.empty() && g.EntSldO.empty() && g.EntSldG.empty());
+    ForEachEntityKind([&g](auto kind) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_EQ(g.*kind.count, 0);
+        EXPECT_TRUE((g.*kind.records).empty());
+    });
     EXPECT_EQ(g.t_MemN, 0);
     EXPECT_EQ(g.t_PLineN, 0);
 }
@@ -72,6 +68,157 @@ TEST(Model, NewObjectHoldsTheDefaults) {
     EXPECT_TRUE(s.att.Col == 1 && s.att.Ltp == 1 && s.att.LGrp == 0 && s.att.Wid == 0);
     EXPECT_TRUE(s.x1 == 0.0 && s.y1 == 0.0 && s.x2 == 1.0 && s.y2 == 0.0 && s.CrvNo == 0);
     EXPECT_FALSE(g.MojiCode);
+}
+
+// The writer's memory as documented: layer group 0, layer 0, colour 1, line type 1, width 0,
+// character kind 1 with free size 2 x 2, spacing 0 and colour 1, "cc" 0, the font
+// "<ＭＳ ゴシック>", point colour 1, solid colour 0, and every force flag set.
+void ExpectWriterDefaults(TJGdata &g) {
+    EXPECT_TRUE(P::w_FlgLGrp(g) && P::w_FlgLay(g) && P::w_FlgCol(g) && P::w_FlgLtp(g) &&
+                P::w_FlgWid(g) && P::w_FlgMjs(g) && P::w_FlgMbs(g) && P::w_FlgFont(g) &&
+                P::w_FlgPCol(g) && P::w_FlgSCol(g));
+    EXPECT_EQ(P::w_LGrp(g), 0);
+    EXPECT_EQ(P::w_Lay(g), 0);
+    EXPECT_EQ(P::w_Col(g), 1);
+    EXPECT_EQ(P::w_Ltp(g), 1);
+    EXPECT_EQ(P::w_Wid(g), 0);
+    EXPECT_EQ(P::w_Mjs(g), 1);
+    EXPECT_EQ(P::w_MjsW(g), 2.0);
+    EXPECT_EQ(P::w_MjsH(g), 2.0);
+    EXPECT_EQ(P::w_MjsD(g), 0.0);
+    EXPECT_EQ(P::w_MjsC(g), 1);
+    EXPECT_EQ(P::w_Mbs(g), 0);
+    EXPECT_EQ(P::w_Font(g), u"<ＭＳ ゴシック>");
+    EXPECT_EQ(P::w_PtCol(g), 1);
+    EXPECT_EQ(P::w_SlCol(g), 0);
+}
+
+// Every documented default of a model, written out by hand (RGB apart: DataInit keeps it).
+void ExpectDocumentedDefaults(TJGdata &g) {
+    ExpectWriterDefaults(g);
+    EXPECT_EQ(P::w_IPNo(g), 0);
+    EXPECT_EQ(P::w_Attr(g), 0);
+    EXPECT_EQ(P::w_CrvNo(g), 0);
+    EXPECT_FALSE(P::w_CrvFl(g));
+    EXPECT_FALSE(P::w_DimFl(g));
+    EXPECT_FALSE(g.StoppedByEsc());
+
+    EXPECT_FALSE(g.MojiCode);
+    EXPECT_EQ(g.Jikukaku, 0.0);
+    EXPECT_TRUE(g.ZumenFile.empty());
+    for (double scale : g.LGrpScale) {
+        EXPECT_EQ(scale, 1.0);
+    }
+    EXPECT_EQ(g.ZumenXsize, 1189.0);
+    EXPECT_EQ(g.ZumenYsize, 841.0);
+    for (const TMojisyu &m : g.Mojisyu) { // entry 0, unused, too
+        EXPECT_TRUE(m.mw == 3.0 && m.mh == 3.0 && m.md == 0.0 && m.mc == 2);
+    }
+    EXPECT_FALSE(g.Zusun);
+    EXPECT_TRUE(g.AreaX1 == 0.0 && g.AreaY1 == 0.0 && g.AreaX2 == 0.0 && g.AreaY2 == 0.0);
+
+    EXPECT_EQ(g.CurLGrp, 0);
+    EXPECT_EQ(g.CurLay, 0);
+    EXPECT_EQ(g.CurCol, 1);
+    EXPECT_EQ(g.CurLtp, 1);
+    EXPECT_EQ(g.CurWid, 0);
+    EXPECT_EQ(g.CurMjs, 1);
+    EXPECT_EQ(g.CurMjsW, 2.0);
+    EXPECT_EQ(g.CurMjsH, 2.0);
+    EXPECT_EQ(g.CurMjsD, 0.0);
+    EXPECT_EQ(g.CurMjsC, 1);
+    EXPECT_TRUE(g.CurFont.empty());
+
+    ASSERT_EQ(g.IPoints.size(), 100u);
+    for (const TJwwIndPoint &p : g.IPoints) {
+        EXPECT_TRUE(!p.flg && p.x == 0.0 && p.y == 0.0 && p.sta == 0);
+    }
+    EXPECT_EQ(g.IPointN, 0);
+    EXPECT_FALSE(g.WidF);
+    EXPECT_EQ(g.LGrpStat, std::vector<int32_t>(16, 0));
+    EXPECT_EQ(g.LGrpName, std::vector<Text>(16));
+    EXPECT_EQ(g.LayStat, std::vector<int32_t>(256, 0));
+    EXPECT_EQ(g.LayName, std::vector<Text>(256));
+
+    ExpectEmptyEntities(g);
+    const TJwwEntLine &s = g.EntSunLine;
+    EXPECT_TRUE(s.att.IPNo == 0 && s.att.LGrp == 0 && s.att.Lay == 0 && s.att.Col == 1 &&
+                s.att.Ltp == 1 && s.att.Wid == 0 && s.att.Attr == 0);
+    EXPECT_TRUE(s.CrvNo == 0 && s.x1 == 0.0 && s.y1 == 0.0 && s.x2 == 1.0 && s.y2 == 0.0);
+
+    EXPECT_EQ(g.t_Mem.Count(), 0);
+    EXPECT_EQ(g.t_Mem.size(), 0);
+    EXPECT_TRUE(g.t_PLine.empty());
+    EXPECT_EQ(g.aCol, 0);
+    EXPECT_EQ(g.aSCol, 0);
+}
+
+// What the declarations say is what a new model holds, and what DataInit and S_Init put back.
+TEST(Model, TheDeclaredDefaultsAreTheDocumentedOnes) {
+    {
+        SCOPED_TRACE("new model");
+        TJGdata g;
+        ExpectDocumentedDefaults(g);
+        for (int32_t v : g.RGB) {
+            EXPECT_EQ(v, 0);
+        }
+    }
+    // A model with every part changed: by a file's lines, appends, commands and by hand.
+    TJGdata g;
+    for (const char16_t *line : {u"file=C:\\CAD\\図面\\a.dat",
+                                 u"hk 90",
+                                 u"hs 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2",
+                                 u"hzs 420 297",
+                                 u"hcw 1 1 1 1 1 1 1 1 1 1",
+                                 u"hcc 5 5 5 5 5 5 5 5 5 5",
+                                 u"bz",
+                                 u"hn 1 2 3 4",
+                                 u"lgA 1",
+                                 u"lg3",
+                                 u"ly5",
+                                 u"lc7",
+                                 u"lt2",
+                                 u"lw9",
+                                 u"cn0 1 1 1 3",
+                                 u"cn\"$<Arial>",
+                                 u"cc4",
+                                 u"pn6",
+                                 u"lc10 255",
+                                 u"hp1 5 5",
+                                 u"hhp1",
+                                 u"z1",
+                                 u"pl",
+                                 u"0 0 1 0",
+                                 u"msg",
+                                 u"0 0 5 0"}) {
+        P::ReadTempLine(g, line);
+    }
+    g.A_Text(0, 0, 0, 1, 0, u"x");
+    g.S_Line(0, 0, 1, 1);
+    g.S_PLineSet(0, 0, 1, 1);
+    g.A_Col(5, 0);
+    g.A_SCol(5);
+    g.WidF = true;
+    g.IPointN = 7;
+    g.RGB[3] = 99;
+    EXPECT_NE(P::w_Col(g), 1);
+    EXPECT_EQ(P::w_Font(g), u"<Arial>");
+    EXPECT_EQ(P::w_CrvNo(g), 1);
+    EXPECT_TRUE(P::w_DimFl(g));
+    EXPECT_EQ(g.EntN, 2);
+    EXPECT_EQ(g.ZumenXsize, 420.0);
+    EXPECT_EQ(g.t_MemN, 1);
+    {
+        SCOPED_TRACE("S_Init");
+        g.S_Init();
+        ExpectWriterDefaults(g);
+    }
+    {
+        SCOPED_TRACE("DataInit");
+        g.DataInit();
+        ExpectDocumentedDefaults(g);
+        EXPECT_EQ(g.RGB[3], 99); // the host's colours stay
+    }
 }
 
 TEST(Model, GrowsInBlocksOfAThousand) {

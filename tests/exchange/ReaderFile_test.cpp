@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/JsonDump.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "support/Peek.h"

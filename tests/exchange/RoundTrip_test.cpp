@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exchange/RoundTripModel.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/TextFile.h"
 #include "support/TempDir.h"
 #include <k207/JwwGaibu.h>

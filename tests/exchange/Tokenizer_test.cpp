@@ -10,6 +10,7 @@
 
 #include "common/Utf8.h"
 #include "exchange/Tokenizer.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/TextFile.h"
 #include <k207/CommandList.h>
 

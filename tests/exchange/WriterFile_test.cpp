@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "platform/AnsiCodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "support/TempDir.h"

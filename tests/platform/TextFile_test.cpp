@@ -1,4 +1,5 @@
 // Byte-order marks, line splitting and the Unicode codecs at the file boundary.
+#include "platform/AnsiCodePage.h"
 #include "platform/TextFile.h"
 
 #include <gtest/gtest.h>
