@@ -139,12 +139,12 @@ void TJGdata::LineRules::Read(TJGdata &g, std::string_view line, detail::LineCod
     Apply(g, t);
 }
 
-std::size_t TJGdata::LineRules::ReadNext(TJGdata &g, std::string_view text,
+std::size_t TJGdata::LineRules::ReadNext(TJGdata &g, std::string_view text, std::size_t from,
                                          detail::LineCoding coding) {
     Tokens &t = LineTokens();
-    const std::size_t used = t.SplitNext(text, coding);
+    const std::size_t next = t.SplitNext(text, from, coding);
     Apply(g, t);
-    return used;
+    return next;
 }
 
 void TJGdata::LineRules::Apply(TJGdata &g, const Tokens &t) {
@@ -254,8 +254,8 @@ bool TJGdata::OpenTempFile(TextView fn) {
             // tokens; only texts are ever decoded. (CR and LF never occur inside a character
             // of these encodings.)
             const auto coding = utf8 ? detail::LineCoding::Utf8 : detail::LineCoding::Ansi;
-            while (!text.empty()) {
-                text.remove_prefix(LineRules::ReadNext(*this, text, coding));
+            for (std::size_t at = 0; at < text.size();) {
+                at = LineRules::ReadNext(*this, text, at, coding);
             }
         } else {
             platform::TextLines lines(text, encoding);

@@ -30,8 +30,10 @@ struct TJGdata::LineRules {
 
     // Tokenizes one line and applies the first rule whose key and count match.
     static void Read(TJGdata &g, std::string_view line, detail::LineCoding coding);
-    // The same for the first line of `text`; returns the offset after its line break.
-    static std::size_t ReadNext(TJGdata &g, std::string_view text, detail::LineCoding coding);
+    // The same for the line of `text` that starts at `from`; returns the offset after its
+    // line break.
+    static std::size_t ReadNext(TJGdata &g, std::string_view text, std::size_t from,
+                                detail::LineCoding coding);
     // Applies the first rule whose key and count match the tokens.
     static void Apply(TJGdata &g, const Tokens &t);
     // Frees the tokenizer's buffer once a file has been read.
