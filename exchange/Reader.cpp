@@ -254,7 +254,8 @@ const TJGdata::LineRules::Index &TJGdata::LineRules::TheIndex() {
     return kIndex;
 }
 
-bool TJGdata::LineRules::Fits(const Rule &rule, std::size_t r, const Tokens &t, uint64_t word) {
+K207_ALWAYS_INLINE bool TJGdata::LineRules::Fits(const Rule &rule, std::size_t r, const Tokens &t,
+                                                 uint64_t word) {
     const int32_t count = t.Count();
     // The count is the cheaper test, so it goes first.
     const bool countOk = rule.bound == Bound::Any       ? true

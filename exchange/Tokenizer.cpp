@@ -392,23 +392,6 @@ void Tokenizer::MarkBreak(std::size_t at) {
 
 // ---- The tokens ----
 
-uint64_t Tokenizer::Head(int32_t k) const {
-    const std::string_view token = Bytes(k);
-    const std::size_t n = std::min<std::size_t>(token.size(), 8);
-    if (n == 0) {
-        return 0;
-    }
-    uint64_t word = 0;
-    if (kLittleEndianWords && static_cast<std::size_t>(high_ - token.data()) >= 8) {
-        std::memcpy(&word, token.data(), 8);
-        return n == 8 ? word : word & ((uint64_t{1} << (8 * n)) - 1);
-    }
-    for (std::size_t j = 0; j < n; ++j) {
-        word |= uint64_t{static_cast<unsigned char>(token[j])} << (8 * j);
-    }
-    return word;
-}
-
 double Tokenizer::Number(int32_t k) const {
     const std::string_view token = Bytes(k);
     double value = 0;

@@ -8,10 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/FastPaths.h"
 #include <k207/MyFunc.h>
 
 namespace k207::detail {
@@ -59,7 +61,22 @@ class Tokenizer {
     }
     // Up to the first eight bytes of token `k` in one word, byte j at bits 8j, zeros beyond
     // the token: a rule key is compared in one or two instructions.
-    uint64_t Head(int32_t k) const;
+    uint64_t Head(int32_t k) const {
+        const std::string_view token = Bytes(k);
+        const std::size_t n = token.size() < 8 ? token.size() : 8;
+        if (n == 0) {
+            return 0;
+        }
+        uint64_t word = 0;
+        if (kLittleEndianWords && static_cast<std::size_t>(high_ - token.data()) >= 8) {
+            std::memcpy(&word, token.data(), 8);
+            return n == 8 ? word : word & ((uint64_t{1} << (8 * n)) - 1);
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            word |= uint64_t{static_cast<unsigned char>(token[j])} << (8 * j);
+        }
+        return word;
+    }
     // False when token 0 holds no equals sign for sure (the one rule key that is searched
     // for inside the first token ends in one).
     bool KeyMayHoldEquals() const { return keyMayHoldEquals_; }
