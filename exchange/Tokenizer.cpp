@@ -392,19 +392,12 @@ void Tokenizer::MarkBreak(std::size_t at) {
 
 // ---- The tokens ----
 
-double Tokenizer::Number(int32_t k) const {
+double Tokenizer::NumberNearStart(int32_t k) const {
+    // A token too near the start of the text for the short reader's load: read from a copy
+    // with room before it.
     const std::string_view token = Bytes(k);
     double value = 0;
-    // The short reader loads the kShortDecimalReach bytes that end with the token. The
-    // copying split's buffer holds that many before its first token; in place, a token
-    // near the start of the text is read from a copy.
-    static_assert(kFront >= kShortDecimalReach, "the tokens start too close to the buffer's start");
-    if (!token.empty() &&
-        static_cast<std::size_t>(token.data() + token.size() - low_) >= kShortDecimalReach) {
-        if (ShortDecimalToDouble(token, value)) {
-            return value;
-        }
-    } else if (!token.empty() && token.size() <= kShortDecimalReach + 1) {
+    if (!token.empty() && token.size() <= kShortDecimalReach + 1) {
         char copy[2 * kShortDecimalReach + 2] = {};
         char *const at = copy + sizeof copy - token.size();
         std::memcpy(at, token.data(), token.size());

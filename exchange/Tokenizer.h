@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/FastPaths.h"
+#include "common/ShortDecimal.h"
 #include <k207/MyFunc.h>
 
 namespace k207::detail {
@@ -81,8 +82,26 @@ class Tokenizer {
     // for inside the first token ends in one).
     bool KeyMayHoldEquals() const { return keyMayHoldEquals_; }
     // Token `k` as a floating value: exactly TextToFloat(Bytes(k)), with the file's usual
-    // plain decimals read without a branch per digit.
-    double Number(int32_t k) const;
+    // plain decimals read without a branch per digit. Inline, so that the numbers of a line
+    // are read side by side.
+    double Number(int32_t k) const {
+        // The short reader loads the kShortDecimalReach bytes that end with the token. The
+        // copying split's buffer holds that many before its first token; in place, a token
+        // near the start of the text is read from a copy.
+        static_assert(kFront >= kShortDecimalReach, "the tokens start too close to the start");
+        const std::string_view token = Bytes(k);
+        if (token.empty()) {
+            return 0.0; // what TextToFloat gives for nothing
+        }
+        if (static_cast<std::size_t>(token.data() + token.size() - low_) < kShortDecimalReach) {
+            return NumberNearStart(k);
+        }
+        double value = 0;
+        if (ShortDecimalToDouble(token, value)) {
+            return value;
+        }
+        return TextToFloat(token);
+    }
     // True when token `k` holds a byte at or above 0x80.
     bool HasNonAscii(int32_t k) const;
     // Appends the decoded text of token `k` from its byte `from` on to `out`. `from` must
@@ -139,6 +158,7 @@ class Tokenizer {
         ends_[static_cast<std::size_t>(slot)] = end;
         count_ = slot + 1;
     }
+    double NumberNearStart(int32_t k) const;
     void Decode(std::string_view bytes, Text &out) const;
     // A dropped byte between two kept bytes of one token, where the left one is not ASCII:
     // the decoder must not join the bytes on either side into one character, as it would
