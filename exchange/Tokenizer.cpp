@@ -149,7 +149,7 @@ std::size_t Tokenizer::SplitNext(std::string_view text, std::size_t from, LineCo
 
 // ---- In place ----
 
-std::size_t Tokenizer::SplitInPlace(std::string_view text, std::size_t from) {
+K207_ALWAYS_INLINE std::size_t Tokenizer::SplitInPlace(std::string_view text, std::size_t from) {
     const auto *const in = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t size = text.size();
     base_ = low_ = text.data();
