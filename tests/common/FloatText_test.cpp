@@ -377,7 +377,8 @@ TEST(FloatToChars, ShortPathWritesWhatTheGeneralPathWrites) {
 #if defined(K207_HAVE_DOUBLE_EVALUATION)
         const bool missed = mustTake && !took;
 #else
-        const bool missed = took;
+        const bool missed = took; // the build has no short path to take anything
+        (void)mustTake;
 #endif
         taken += took ? 1 : 0;
         if ((!same || missed) && ++failures <= 5) {
