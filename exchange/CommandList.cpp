@@ -122,7 +122,9 @@ void CommandList::StoreBytes(int32_t index, std::string_view bytes, bool loneSur
         MoveEndTo(index);
     }
     char *const d = Room(bytes.size() + 2);
-    std::memcpy(d, bytes.data(), bytes.size());
+    if (!bytes.empty()) {
+        std::memcpy(d, bytes.data(), bytes.size());
+    }
     loneSurrogates_ = loneSurrogates_ || loneSurrogates;
     Finish(d + bytes.size());
 }
@@ -133,7 +135,9 @@ void CommandList::StoreJoined(int32_t index, std::string_view head, std::u16stri
     }
     char *const d =
         Room(head.size() + detail::kMaxUtf8PerUnit<LoneSurrogate::Keep> * tail.size() + 2);
-    std::memcpy(d, head.data(), head.size());
+    if (!head.empty()) {
+        std::memcpy(d, head.data(), head.size());
+    }
     bool lone = false;
     char *const end = detail::EncodeUtf8<LoneSurrogate::Keep>(tail, d + head.size(), lone);
     loneSurrogates_ = loneSurrogates_ || lone;
