@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/FastPaths.h"
+#include "common/FloatChars.h"
 #include "common/Uint128.h"
 #include <k207/MyFunc.h>
 
@@ -372,9 +373,51 @@ K207_NOINLINE std::size_t WriteRare(double v, char *out) {
     return static_cast<std::size_t>(Layout(head, tail, d.count, d.exponent, p) - out);
 }
 
-} // namespace
+// The short path, for the values drawings hold most. A value a = |v| below 10^5 that is the
+// double nearest to n / 1000 for an integer n has the written form of that decimal: a lies
+// within half an ulp (under 1.2e-16 a) of n / 1000, far inside half a unit of its fifteenth
+// digit (over 5e-16 a), so the 15-digit rounding of a is n / 1000 itself, and from 0.001 on
+// the form is fixed. The candidate n is a x 1000 rounded, and one correctly rounded division
+// proves it: n / 1000 == a exactly when a is that nearest double. Where it is not (more
+// decimals, a computed value, a larger value), the general path decides.
+K207_ALWAYS_INLINE bool ShortDigits(double v, char *out, std::size_t &len) {
+#if defined(K207_HAVE_DOUBLE_EVALUATION)
+    const double a = std::fabs(v);
+    if (!(a < 1e5)) {
+        return false; // also NaN
+    }
+    const auto n = static_cast<uint32_t>(a * 1000.0 + 0.5);
+    if (static_cast<double>(n) / 1000.0 != a) {
+        return false;
+    }
+    char *p = out;
+    *p = '-';
+    p += std::signbit(v) && n != 0 ? 1 : 0;
+    // The eight digits of n: the integer part in bytes 0 to 4, without leading zeros but the
+    // units (a bit in byte 4 stops the count there), and the three decimals in bytes 5 to 7.
+    const uint64_t digits = EightDigits(n);
+    const auto zeros = static_cast<unsigned>(std::countr_zero(digits | uint64_t{1} << 32)) / 8;
+    Store8(p, (digits >> (8 * zeros)) | kAsciiZeros);
+    p += 5 - zeros;
+    const uint64_t decimals = digits >> 40;
+    if (decimals != 0) {
+        *p = '.';
+        Store8(p + 1, decimals | kAsciiZeros);
+        // Up to the last decimal that is not zero.
+        p += 1 + (71 - std::countl_zero(decimals)) / 8;
+    }
+    len = static_cast<std::size_t>(p - out);
+    return true;
+#else
+    (void)v;
+    (void)out;
+    (void)len;
+    return false;
+#endif
+}
 
-std::size_t FloatToChars(double v, char *out) {
+// The general path: any double.
+K207_ALWAYS_INLINE std::size_t GeneralDigits(double v, char *out) {
     const auto bits = std::bit_cast<uint64_t>(v);
     const auto biased = static_cast<int>(bits >> 52 & 0x7FF);
     const auto index = static_cast<std::size_t>(
@@ -418,6 +461,24 @@ std::size_t FloatToChars(double v, char *out) {
     p += bits >> 63;
     return static_cast<std::size_t>(
         Layout(head | kAsciiZeros, tail | kAsciiZeros, static_cast<int>(count), exp, p) - out);
+}
+
+} // namespace
+
+bool detail::ShortFloatToChars(double v, char *out, std::size_t &len) {
+    return ShortDigits(v, out, len);
+}
+
+std::size_t detail::GeneralFloatToChars(double v, char *out) {
+    return GeneralDigits(v, out);
+}
+
+std::size_t FloatToChars(double v, char *out) {
+    std::size_t len = 0;
+    if (ShortDigits(v, out, len)) {
+        return len;
+    }
+    return GeneralDigits(v, out);
 }
 
 Text FloatToText(double v) {

@@ -11,14 +11,9 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 } // namespace
 
-template <LoneSurrogate kPolicy> bool AppendUtf8(std::u16string_view text, std::string &out) {
-    // No unit gives more than three bytes (a pair gives four for two units), or six when
-    // escaped.
-    constexpr std::size_t kMaxBytesPerUnit = kPolicy == LoneSurrogate::Escape ? 6 : 3;
-    const std::size_t start = out.size();
-    out.resize(start + kMaxBytesPerUnit * text.size());
-    auto *d = reinterpret_cast<unsigned char *>(out.data() + start);
-    bool lone = false;
+template <LoneSurrogate kPolicy> char *EncodeUtf8(std::u16string_view text, char *out, bool &lone) {
+    auto *d = reinterpret_cast<unsigned char *>(out);
+    lone = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         uint32_t c = text[i];
         if (c < 0x80) {
@@ -56,10 +51,19 @@ template <LoneSurrogate kPolicy> bool AppendUtf8(std::u16string_view text, std::
             *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         }
     }
-    out.resize(static_cast<std::size_t>(reinterpret_cast<char *>(d) - out.data()));
+    return reinterpret_cast<char *>(d);
+}
+
+template <LoneSurrogate kPolicy> bool AppendUtf8(std::u16string_view text, std::string &out) {
+    const std::size_t start = out.size();
+    out.resize(start + kMaxUtf8PerUnit<kPolicy> * text.size());
+    bool lone = false;
+    const char *const end = EncodeUtf8<kPolicy>(text, out.data() + start, lone);
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return lone;
 }
 
+template char *EncodeUtf8<LoneSurrogate::Keep>(std::u16string_view, char *, bool &);
 template bool AppendUtf8<LoneSurrogate::Keep>(std::u16string_view, std::string &);
 template bool AppendUtf8<LoneSurrogate::Replace>(std::u16string_view, std::string &);
 template bool AppendUtf8<LoneSurrogate::Escape>(std::u16string_view, std::string &);

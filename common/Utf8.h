@@ -27,9 +27,20 @@ enum class LoneSurrogate : uint8_t {
 // `text` held a lone surrogate. Defined for the three policies.
 template <LoneSurrogate kPolicy> bool AppendUtf8(std::u16string_view text, std::string &out);
 
+// The bytes no unit of a text gives more of: three (a pair gives four for two units), six
+// for an escaped lone surrogate.
+template <LoneSurrogate kPolicy>
+inline constexpr std::size_t kMaxUtf8PerUnit = kPolicy == LoneSurrogate::Escape ? 6 : 3;
+
+// Writes `text` as UTF-8 at `out`, which has room for kMaxUtf8PerUnit bytes per unit, and
+// returns the end of what it wrote; sets `lone` when `text` held a lone surrogate. The
+// encoder under AppendUtf8, for a caller that sizes its buffer itself.
+template <LoneSurrogate kPolicy> char *EncodeUtf8(std::u16string_view text, char *out, bool &lone);
+
 extern template bool AppendUtf8<LoneSurrogate::Keep>(std::u16string_view, std::string &);
 extern template bool AppendUtf8<LoneSurrogate::Replace>(std::u16string_view, std::string &);
 extern template bool AppendUtf8<LoneSurrogate::Escape>(std::u16string_view, std::string &);
+extern template char *EncodeUtf8<LoneSurrogate::Keep>(std::u16string_view, char *, bool &);
 
 // One step of the strict UTF-8 decoder, at a sequence whose first byte p[0] is 0x80 or more
 // (`n` >= 1 bytes from there). A well-formed sequence (no overlong form, no surrogate, nothing

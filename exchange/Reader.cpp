@@ -1,11 +1,15 @@
 // Reading the exchange file: loading it, passing its lines to the tokenizer
-// (exchange/Tokenizer.cpp), and the rule table that picks the one rule each line takes.
+// (exchange/Tokenizer.cpp), and the rule table that picks the one rule each line takes; the
+// arrays are sized first (exchange/RecordBounds.h).
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <string>
 
+#include "common/FastPaths.h"
 #include "common/Utf8.h"
 #include "exchange/ReaderRules.h"
+#include "exchange/RecordBounds.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
@@ -92,14 +96,6 @@ constexpr TJGdata::LineRules::Rule TJGdata::LineRules::kRules[] = {
 namespace {
 
 constexpr std::size_t kRuleCount = 55;
-// Rules are looked up by the key's first unit: ASCII units have a bucket each, every
-// other unit shares the last one.
-constexpr std::size_t kBuckets = 129;
-
-struct Bucket {
-    std::size_t n = 0;
-    std::array<uint8_t, kRuleCount> rules{};
-};
 
 // Up to the first eight bytes of a key in one word (byte k at bits 8k, zeros beyond the
 // key), so that a rule's key is compared in one or two instructions.
@@ -110,17 +106,6 @@ constexpr uint64_t KeyWord(std::string_view key) {
         w |= uint64_t{static_cast<unsigned char>(key[k])} << (8 * k);
     }
     return w;
-}
-
-// A rule's key as a word and the mask of its bytes (rule keys have at most eight bytes).
-struct KeyBits {
-    uint64_t word = 0;
-    uint64_t mask = 0;
-};
-
-constexpr std::size_t BucketOf(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 128 ? b : 128;
 }
 
 // Whether `key` holds `sought` (ASCII). In the ANSI code page an ASCII letter may be the
@@ -134,95 +119,211 @@ bool KeyContains(const detail::Tokenizer &t, std::string_view key, std::string_v
 
 } // namespace
 
+// The rule table as the reader looks it up. A line's first token (its key) picks, by its
+// first two bytes, the few rules whose key can match it, in table order; the rules that
+// search the key stand before them in the table and are tried only when the key may hold
+// their equals sign, and the rule of the empty key, which takes any key, stands after them.
+struct TJGdata::LineRules::Index {
+    // The key's second byte when ASCII, then two more columns: a key of one byte, a second
+    // byte beyond ASCII.
+    static constexpr std::size_t kColumns = 130;
+    static constexpr std::size_t kOneByte = 128;
+    static constexpr std::size_t kWideSecond = 129;
+    static constexpr std::size_t kMaxPerCell = 8;
+    static constexpr std::size_t kMaxCells = 64;
+
+    struct Cell {
+        std::size_t n = 0;
+        std::array<uint8_t, kMaxPerCell> rules{};
+    };
+    // A rule's key as a word and the mask of its bytes.
+    struct KeyBits {
+        uint64_t word = 0;
+        uint64_t mask = 0;
+    };
+
+    std::size_t searched = 0; // rules 0 .. searched - 1 search the key
+    std::size_t anyFrom = 0;  // rules anyFrom .. end take any key
+    std::array<KeyBits, kRuleCount> bits{};
+    std::array<uint8_t, 128 * kColumns> cellOf{}; // by first byte and column; 0 for none
+    std::array<Cell, kMaxCells> cells{};          // cells[0] holds no rule
+    std::size_t cellCount = 1;
+    bool valid = true;
+
+    static constexpr std::size_t Column(std::string_view key) {
+        if (key.size() == 1) {
+            return kOneByte;
+        }
+        const auto b = static_cast<unsigned char>(key[1]);
+        return b < 128 ? b : kWideSecond;
+    }
+    // Whether a keyed rule can match a key of first byte `b0` in column `col`.
+    static constexpr bool Fits(const Rule &rule, unsigned b0, std::size_t col) {
+        if (static_cast<unsigned char>(rule.key[0]) != b0) {
+            return false;
+        }
+        if (rule.key.size() == 1) {
+            return rule.match == Match::Begins || col == kOneByte;
+        }
+        return static_cast<unsigned char>(rule.key[1]) == col;
+    }
+
+    constexpr Index() {
+        while (searched < kRuleCount && kRules[searched].match == Match::Contains) {
+            ++searched;
+        }
+        anyFrom = kRuleCount;
+        while (anyFrom > searched && kRules[anyFrom - 1].key.empty()) {
+            --anyFrom;
+        }
+        for (std::size_t r = 0; r < kRuleCount; ++r) {
+            const Rule &rule = kRules[r];
+            const std::size_t n = rule.key.size();
+            bits[r] = {KeyWord(rule.key), n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1};
+            // Keys of ASCII bytes only (a key's bytes are its characters, and its first byte
+            // picks its cell) that fit one word; each group where the lookup expects it; a
+            // searched key holds the equals sign that lets the tokenizer rule it out.
+            valid = valid && n <= 8;
+            for (const char c : rule.key) {
+                valid = valid && static_cast<unsigned char>(c) < 0x80;
+            }
+            const bool inMiddle = r >= searched && r < anyFrom;
+            valid = valid && (r >= searched || rule.key.find('=') != std::string_view::npos);
+            valid = valid && (!inMiddle || (!rule.key.empty() && rule.match != Match::Contains));
+        }
+        for (unsigned b0 = 0; b0 < 128 && valid; ++b0) {
+            // The keyed rules of this first byte, in table order.
+            std::array<uint8_t, kRuleCount> mine{};
+            std::size_t count = 0;
+            for (std::size_t r = searched; r < anyFrom; ++r) {
+                if (static_cast<unsigned char>(kRules[r].key[0]) == b0) {
+                    mine[count++] = static_cast<uint8_t>(r);
+                }
+            }
+            Cell previous;
+            std::size_t previousId = 0;
+            for (std::size_t col = 0; col < kColumns && count > 0; ++col) {
+                Cell cell;
+                for (std::size_t m = 0; m < count; ++m) {
+                    const std::size_t r = mine[m];
+                    if (Fits(kRules[r], b0, col)) {
+                        valid = valid && cell.n < kMaxPerCell;
+                        if (cell.n < kMaxPerCell) {
+                            cell.rules[cell.n++] = static_cast<uint8_t>(r);
+                        }
+                    }
+                }
+                if (cell.n == 0) {
+                    continue;
+                }
+                // A run of columns with the same rules (a one-byte "begins" key) shares a cell.
+                if (previousId == 0 || previous.n != cell.n || previous.rules != cell.rules) {
+                    valid = valid && cellCount < kMaxCells;
+                    if (!valid) {
+                        break;
+                    }
+                    previousId = cellCount;
+                    previous = cell;
+                    cells[cellCount++] = cell;
+                }
+                cellOf[b0 * kColumns + col] = static_cast<uint8_t>(previousId);
+            }
+        }
+    }
+};
+
 void TJGdata::LineRules::Read(TJGdata &g, std::string_view line, detail::LineCoding coding) {
     Tokens &t = LineTokens();
     t.Split(line, coding);
     Apply(g, t);
 }
 
-std::size_t TJGdata::LineRules::ReadNext(TJGdata &g, std::string_view text,
+std::size_t TJGdata::LineRules::ReadNext(TJGdata &g, std::string_view text, std::size_t from,
                                          detail::LineCoding coding) {
     Tokens &t = LineTokens();
-    const std::size_t used = t.SplitNext(text, coding);
+    const std::size_t next = t.SplitNext(text, from, coding);
     Apply(g, t);
-    return used;
+    return next;
 }
 
-void TJGdata::LineRules::Apply(TJGdata &g, const Tokens &t) {
-    // What the index below takes for granted: the rule count, and keys of ASCII bytes only
-    // (a key's first byte picks its bucket, and its bytes are its characters) that fit one
-    // 64-bit word.
-    static_assert(std::size(kRules) == kRuleCount);
-    static_assert(
-        [] {
-            for (const Rule &rule : kRules) {
-                if (rule.key.size() > 8) {
-                    return false;
-                }
-                for (const char c : rule.key) {
-                    if (static_cast<unsigned char>(c) >= 0x80) {
-                        return false;
-                    }
-                }
-            }
-            return true;
-        }(),
-        "a rule key is not ASCII or longer than eight bytes");
-    // The table pre-sorted by first unit, order kept; a rule that can match whatever the
-    // first unit is ("contains", or the empty key) goes into every bucket.
-    static constexpr std::array<Bucket, kBuckets> index = [] {
-        std::array<Bucket, kBuckets> buckets{};
-        for (std::size_t r = 0; r < kRuleCount; ++r) {
-            const Rule &rule = kRules[r];
-            const bool anywhere = rule.match == Match::Contains || rule.key.empty();
-            for (std::size_t b = 0; b < kBuckets; ++b) {
-                if (anywhere || BucketOf(rule.key[0]) == b) {
-                    buckets[b].rules[buckets[b].n++] = static_cast<uint8_t>(r);
-                }
-            }
-        }
-        return buckets;
-    }();
+const TJGdata::LineRules::Index &TJGdata::LineRules::TheIndex() {
+    static constexpr Index kIndex;
+    static_assert(kIndex.valid, "the rule table does not fit its index (see LineRules::Index)");
+    return kIndex;
+}
 
-    static constexpr std::array<KeyBits, kRuleCount> keyBits = [] {
-        std::array<KeyBits, kRuleCount> bits{};
-        for (std::size_t r = 0; r < kRuleCount; ++r) {
-            const std::size_t n = kRules[r].key.size();
-            bits[r] = {KeyWord(kRules[r].key),
-                       n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1};
-        }
-        return bits;
-    }();
-
-    if (t.Empty()) {
-        return;
+K207_ALWAYS_INLINE bool TJGdata::LineRules::Fits(const Rule &rule, std::size_t r, const Tokens &t,
+                                                 uint64_t word) {
+    const int32_t count = t.Count();
+    // The count is the cheaper test, so it goes first.
+    const bool countOk = rule.bound == Bound::Any       ? true
+                         : rule.bound == Bound::Exactly ? count == rule.count
+                                                        : count >= rule.count;
+    if (!countOk) {
+        return false;
     }
     // Every key is ASCII, and an ASCII byte is always its own character: comparing bytes
     // is comparing characters.
     const std::string_view key = t.Bytes(0);
-    const uint64_t word = KeyWord(key);
-    const int32_t count = t.Count();
-    const Bucket &bucket = index[BucketOf(key[0])];
-    for (std::size_t i = 0; i < bucket.n; ++i) {
-        const std::size_t r = bucket.rules[i];
-        const Rule &rule = kRules[r];
-        // The count is the cheaper test, so it goes first.
-        const bool countOk = rule.bound == Bound::Any       ? true
-                             : rule.bound == Bound::Exactly ? count == rule.count
-                                                            : count >= rule.count;
-        if (!countOk) {
-            continue;
+    const Index::KeyBits &bits = TheIndex().bits[r];
+    return rule.match == Match::Is ? key.size() == rule.key.size() && word == bits.word
+           : rule.match == Match::Begins
+               ? key.size() >= rule.key.size() && (word & bits.mask) == bits.word
+               : KeyContains(t, key, rule.key);
+}
+
+int32_t TJGdata::LineRules::Choose(const Tokens &t) {
+    static_assert(std::size(kRules) == kRuleCount);
+    const Index &index = TheIndex();
+    if (t.Empty()) {
+        return -1;
+    }
+    const std::string_view key = t.Bytes(0);
+    const uint64_t word = t.Head(0);
+    if (t.KeyMayHoldEquals()) {
+        for (std::size_t r = 0; r < index.searched; ++r) {
+            if (Fits(kRules[r], r, t, word)) {
+                return static_cast<int32_t>(r);
+            }
         }
-        const KeyBits &bits = keyBits[r];
-        const bool keyOk = rule.match == Match::Is
-                               ? key.size() == rule.key.size() && word == bits.word
-                           : rule.match == Match::Begins
-                               ? key.size() >= rule.key.size() && (word & bits.mask) == bits.word
-                               : KeyContains(t, key, rule.key);
-        if (keyOk) {
-            rule.handler(g, t, rule.arg);
-            return;
+    }
+    const auto b0 = static_cast<unsigned char>(key[0]);
+    if (b0 < 128) {
+        const Index::Cell &cell =
+            index.cells[index.cellOf[b0 * Index::kColumns + Index::Column(key)]];
+        for (std::size_t i = 0; i < cell.n; ++i) {
+            const std::size_t r = cell.rules[i];
+            if (Fits(kRules[r], r, t, word)) {
+                return static_cast<int32_t>(r);
+            }
         }
+    }
+    for (std::size_t r = index.anyFrom; r < kRuleCount; ++r) {
+        if (Fits(kRules[r], r, t, word)) {
+            return static_cast<int32_t>(r);
+        }
+    }
+    return -1;
+}
+
+int32_t TJGdata::LineRules::ChooseInOrder(const Tokens &t) {
+    if (t.Empty()) {
+        return -1;
+    }
+    const uint64_t word = t.Head(0);
+    for (std::size_t r = 0; r < kRuleCount; ++r) {
+        if (Fits(kRules[r], r, t, word)) {
+            return static_cast<int32_t>(r);
+        }
+    }
+    return -1;
+}
+
+void TJGdata::LineRules::Apply(TJGdata &g, const Tokens &t) {
+    const int32_t r = Choose(t);
+    if (r >= 0) {
+        const Rule &rule = kRules[static_cast<std::size_t>(r)];
+        rule.handler(g, t, rule.arg);
     }
 }
 
@@ -255,8 +356,9 @@ bool TJGdata::OpenTempFile(TextView fn) {
             // tokens; only texts are ever decoded. (CR and LF never occur inside a character
             // of these encodings.)
             const auto coding = utf8 ? detail::LineCoding::Utf8 : detail::LineCoding::Ansi;
-            while (!text.empty()) {
-                text.remove_prefix(LineRules::ReadNext(*this, text, coding));
+            detail::ReserveRecords(*this, text);
+            for (std::size_t at = 0; at < text.size();) {
+                at = LineRules::ReadNext(*this, text, at, coding);
             }
         } else {
             platform::TextLines lines(text, encoding);

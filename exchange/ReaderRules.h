@@ -30,10 +30,16 @@ struct TJGdata::LineRules {
 
     // Tokenizes one line and applies the first rule whose key and count match.
     static void Read(TJGdata &g, std::string_view line, detail::LineCoding coding);
-    // The same for the first line of `text`; returns the offset after its line break.
-    static std::size_t ReadNext(TJGdata &g, std::string_view text, detail::LineCoding coding);
+    // The same for the line of `text` that starts at `from`; returns the offset after its
+    // line break.
+    static std::size_t ReadNext(TJGdata &g, std::string_view text, std::size_t from,
+                                detail::LineCoding coding);
     // Applies the first rule whose key and count match the tokens.
     static void Apply(TJGdata &g, const Tokens &t);
+    // The number of the rule that takes the line, or -1 for none: looked up in the index,
+    // or (the definition the index must agree with) by trying every rule in table order.
+    static int32_t Choose(const Tokens &t);
+    static int32_t ChooseInOrder(const Tokens &t);
     // Frees the tokenizer's buffer once a file has been read.
     static void ReleaseBuffers();
 
@@ -81,8 +87,14 @@ struct TJGdata::LineRules {
     static void SolidD(TJGdata &g, const Tokens &t, int32_t yn);
     static void Line(TJGdata &g, const Tokens &t, int32_t arg);
 
+    struct Index; // the table as the reader looks it up (Reader.cpp)
+
   private:
     static const Rule kRules[]; // defined constexpr in Reader.cpp, where the index is built
+    // Whether rule `rule` (number `r`) takes the line: its token count and key; `word` is
+    // the key's first eight bytes.
+    static bool Fits(const Rule &rule, std::size_t r, const Tokens &t, uint64_t word);
+    static const Index &TheIndex();
     static void TextFields(const TJGdata &g, TJwwEntText &r, int32_t no, const Tokens &t);
     static void Dimension(TJGdata &g, const Tokens &t);
     // Consumes the per-entity state; every entity but a plain line also closes the blocks.

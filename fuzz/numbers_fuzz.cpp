@@ -1,7 +1,8 @@
 // The number conversions: TextToInt and TextToFloat on any text must agree with
 // std::from_chars wherever the strict grammar accepts the text and give 0 elsewhere, and
 // TextToFloat(FloatToText(x)) must be x rounded to 15 significant digits (half away from
-// zero on the exact binary value).
+// zero on the exact binary value). FloatToChars's short path (values of three decimals) must
+// write what its general path writes; the input also gives such values directly.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,7 +13,9 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
+#include "common/FloatChars.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/Rounding.h"
 #include <k207/MyFunc.h>
@@ -213,6 +216,17 @@ void CheckDouble(double x) {
     if (len == 0 || len > kFloatCharsMax || Text(chars, chars + len) != t) {
         k207::fuzz::Fail("FloatToChars and FloatToText differ");
     }
+    char general[kFloatCharsMax];
+    const std::size_t generalLen = detail::GeneralFloatToChars(x, general);
+    if (std::string_view(general, generalLen) != std::string_view(chars, len)) {
+        k207::fuzz::Fail("FloatToChars differs from its general path");
+    }
+    char shortChars[kFloatCharsMax];
+    std::size_t shortLen = 0;
+    if (detail::ShortFloatToChars(x, shortChars, shortLen) &&
+        std::string_view(shortChars, shortLen) != std::string_view(chars, len)) {
+        k207::fuzz::Fail("FloatToChars's short path differs from its general path");
+    }
     const double back = TextToFloat(t);
     if (!SameDouble(back, k207::fuzz::Round15(x))) {
         std::fprintf(stderr, "x %.17g written as %s\n", x, std::string(chars, len).c_str());
@@ -234,6 +248,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         double x;
         std::memcpy(&x, data, sizeof x);
         CheckDouble(x);
+    }
+    if (size >= 4) {
+        // A decimal of three places below 10^5, as drawings hold them, and its neighbours.
+        uint32_t n;
+        std::memcpy(&n, data, sizeof n);
+        const double v = static_cast<double>(n % 100000000) / 1000.0;
+        for (const double y : {v, -v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)}) {
+            CheckDouble(y);
+        }
     }
     // Units beyond ASCII must not confuse the grammar: widen byte pairs to UTF-16 units.
     Text wide;

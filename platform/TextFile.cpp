@@ -52,14 +52,24 @@ void DecodeUtf8Append(std::string_view bytes, Text &out) {
     char16_t *d = out.data() + start;
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t run = detail::AsciiRun(p + i, n - i);
-        for (std::size_t k = 0; k < run; ++k) {
-            d[k] = p[i + k];
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            const std::size_t run = detail::AsciiRun(p + i, n - i);
+            for (std::size_t k = 0; k < run; ++k) {
+                d[k] = p[i + k];
+            }
+            d += run;
+            i += run;
+            continue;
         }
-        d += run;
-        i += run;
-        if (i == n) {
-            break;
+        // Kana and kanji first: a three-byte sequence whose lead byte puts no bound of its own
+        // on the second byte (E1 to EC, EE, EF), with two continuation bytes.
+        if (b >= 0xE1 && b <= 0xEF && b != 0xED && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
+            (p[i + 2] & 0xC0) == 0x80) {
+            *d++ = static_cast<char16_t>(((b & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) |
+                                         (p[i + 2] & 0x3Fu));
+            i += 3;
+            continue;
         }
         const k207::detail::Utf8Step step = k207::detail::DecodeUtf8Step(p + i, n - i);
         i += step.length;

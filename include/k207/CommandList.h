@@ -22,7 +22,7 @@ class CommandList {
     // Line `i` as UTF-16; empty for an index that holds no line.
     Text operator[](int32_t i) const;
     // Number of lines stored.
-    int32_t Count() const { return static_cast<int32_t>(ends_.size()); }
+    int32_t Count() const { return count_; }
 
     // Stores `line` at index `index` as the new last line: lines at and after `index` are
     // dropped first, and missing lines before it are stored empty. Grows the length by
@@ -57,11 +57,29 @@ class CommandList {
     bool HasLoneSurrogates() const { return loneSurrogates_; }
 
   private:
-    void Prepare(int32_t index);
-    void Finish(int32_t index);
+    // The start of every 64th line is kept; any other line is found from the mark before it,
+    // so the list holds no index of its own per line.
+    static constexpr int32_t kMarkShift = 6;
+    // Byte offset of the start of line `i`, 0 <= i <= Count().
+    std::size_t LineStart(int32_t i) const;
+    // Makes `index` (below 0: 0) the index of the next line: drops the lines from it on, or
+    // adds empty lines up to it.
+    void MoveEndTo(int32_t index);
+    // Room for `n` more bytes after the lines, where the next line is written.
+    char *Room(std::size_t n) {
+        if (bytes_.size() - used_ < n) {
+            Grow(n);
+        }
+        return bytes_.data() + used_;
+    }
+    void Grow(std::size_t n);
+    // The line written at Room ends at `end`: CR LF, and the count, mark and length.
+    void Finish(char *end);
 
-    std::string bytes_;
-    std::vector<std::size_t> ends_; // end of each line's content in bytes_
+    std::string bytes_;              // the lines, then room: its size is all that may be written
+    std::size_t used_ = 0;           // the bytes of the lines
+    std::vector<std::size_t> marks_; // marks_[j]: start of line (j + 1) x 64
+    int32_t count_ = 0;
     int32_t length_ = 0;
     bool loneSurrogates_ = false;
 };

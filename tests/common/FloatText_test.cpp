@@ -2,6 +2,9 @@
 // checked on chosen edges and against an exact big-decimal reference on random values.
 #include <k207/MyFunc.h>
 
+#include "common/FastPaths.h"
+#include "common/FloatChars.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -346,6 +351,99 @@ TEST(FloatToText, MatchesExactRoundingOnRandomValues) {
             }
         }
     }
+}
+
+// The short path writes exactly what the general path writes, on every value it takes, and
+// takes every value below 10^5 that is the double nearest to a decimal of three places.
+// K207_FLOAT_PATHS_VALUES sets how many values (default two million, a fraction of a
+// second; the long runs of the performance notes set hundreds of millions).
+TEST(FloatToChars, ShortPathWritesWhatTheGeneralPathWrites) {
+    const char *const env = std::getenv("K207_FLOAT_PATHS_VALUES");
+    const uint64_t total = env != nullptr ? std::strtoull(env, nullptr, 10) : 2000000;
+    std::mt19937_64 rng(20261217);
+    uint64_t taken = 0;
+    int failures = 0;
+    auto check = [&](double v, bool mustTake) {
+        char shortChars[kFloatCharsMax];
+        char general[kFloatCharsMax];
+        std::size_t len = 0;
+        const bool took = detail::ShortFloatToChars(v, shortChars, len);
+        const std::size_t generalLen = detail::GeneralFloatToChars(v, general);
+        char written[kFloatCharsMax];
+        const std::size_t writtenLen = FloatToChars(v, written);
+        const bool same =
+            (!took || std::string_view(shortChars, len) == std::string_view(general, generalLen)) &&
+            std::string_view(written, writtenLen) == std::string_view(general, generalLen);
+#if defined(K207_HAVE_DOUBLE_EVALUATION)
+        const bool missed = mustTake && !took;
+#else
+        const bool missed = took; // the build has no short path to take anything
+        (void)mustTake;
+#endif
+        taken += took ? 1 : 0;
+        if ((!same || missed) && ++failures <= 5) {
+            char bits[24];
+            std::snprintf(bits, sizeof bits, "%016llx",
+                          static_cast<unsigned long long>(std::bit_cast<uint64_t>(v)));
+            ADD_FAILURE() << "bits " << bits << ": short " << (took ? "took" : "left") << " it as "
+                          << std::string(shortChars, took ? len : 0) << ", general "
+                          << std::string(general, generalLen);
+        }
+    };
+    const double edges[] = {0.0,
+                            -0.0,
+                            1e5,
+                            std::nextafter(1e5, 0.0),
+                            99999.999,
+                            -99999.999,
+                            0.001,
+                            -0.001,
+                            0.0005,
+                            0.0015,
+                            1e-4,
+                            1.0005,
+                            4.9406564584124654e-324,
+                            std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(),
+                            12797.7352056169,
+                            5350.899,
+                            0.1 + 0.2,
+                            1e15,
+                            123456.5};
+    for (const double v : edges) {
+        check(v, false);
+    }
+    for (uint64_t i = 0; i < total && failures < 5; ++i) {
+        // Decimals of at most three places below 10^5, as a reader makes them from text, then
+        // the doubles a few ulps beside them, and values of more places or none at all.
+        const uint64_t n = rng() % 100000000;
+        const double v = static_cast<double>(n) / 1000.0;
+        const double sign = (i & 1) != 0 ? -1.0 : 1.0;
+        switch (i % 4) {
+        case 0:
+            check(sign * v, true);
+            break;
+        case 1: {
+            const auto bits = std::bit_cast<uint64_t>(v) + rng() % 7 - 3;
+            check(sign * std::bit_cast<double>(bits), false);
+            break;
+        }
+        case 2: {
+            const int places = static_cast<int>(rng() % 8);
+            check(sign * static_cast<double>(rng() % 1000000000000) /
+                      std::pow(10.0, static_cast<double>(places)),
+                  false);
+            break;
+        }
+        default:
+            check(std::bit_cast<double>(rng()), false);
+            break;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+#if defined(K207_HAVE_DOUBLE_EVALUATION)
+    EXPECT_GE(taken, total / 4);
+#endif
 }
 
 } // namespace

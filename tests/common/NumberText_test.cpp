@@ -1,12 +1,16 @@
 // Reading integers and floating values in the strict number syntax, and writing integers.
 #include <k207/MyFunc.h>
 
+#include "common/ShortDecimal.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <random>
@@ -344,6 +348,58 @@ TEST(TextToFloat, AgreesWithFromChars) {
             }
         }
     }
+}
+
+// The reader's short path for plain decimals of up to sixteen bytes gives exactly what
+// TextToFloat gives, whatever stands in the sixteen bytes before the token, and takes every
+// such decimal whose digits fit the mantissa (where the build has the path at all).
+TEST(TextToFloat, ShortDecimalsReadExactlyAlike) {
+    std::mt19937_64 rng(20261216);
+    const std::string noise = "0123456789.-+e ";
+    int taken = 0;
+    int plain = 0;
+    for (int iteration = 0; iteration < 400000; ++iteration) {
+        std::string token = rng() % 4 == 0 ? "-" : "";
+        const std::size_t n = 1 + rng() % 17;
+        const std::size_t point = rng() % 2 == 0 ? n : rng() % n;
+        for (std::size_t k = 0; k < n; ++k) {
+            token += k == point ? '.' : static_cast<char>('0' + rng() % 10);
+        }
+        if (rng() % 50 == 0) {
+            token[rng() % token.size()] = noise[rng() % noise.size()];
+        }
+        char buffer[48];
+        for (char &c : buffer) {
+            c = noise[rng() % noise.size()];
+        }
+        char *const at = buffer + sizeof buffer - token.size();
+        std::memcpy(at, token.data(), token.size());
+        const std::string_view view(at, token.size());
+        double value = 0.0;
+        const bool took = detail::ShortDecimalToDouble(view, value);
+        const std::size_t digits = token.find_first_of("0123456789") == std::string::npos ? 0 : 1;
+        const std::size_t body = token.size() - (token[0] == '-' ? 1 : 0);
+        const bool isPlain =
+            digits != 0 && body <= 16 &&
+            token.find_first_not_of("0123456789.", token[0] == '-' ? 1 : 0) == std::string::npos &&
+            std::count(token.begin(), token.end(), '.') <= 1;
+        plain += isPlain ? 1 : 0;
+        if (took) {
+            ++taken;
+            ASSERT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(TextToFloat(view)))
+                << token;
+        }
+#if defined(K207_HAVE_SHORT_DECIMAL)
+        if (isPlain && body <= 15 && !took) {
+            ADD_FAILURE() << "a plain decimal of at most fifteen digits was not taken: " << token;
+        }
+#endif
+    }
+#if defined(K207_HAVE_SHORT_DECIMAL)
+    EXPECT_GT(taken, plain / 2);
+#else
+    EXPECT_EQ(taken, 0);
+#endif
 }
 
 } // namespace

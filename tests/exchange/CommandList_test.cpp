@@ -2,7 +2,9 @@
 // the model's length rule, replacement from an index, release.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include <k207/CommandList.h>
 
@@ -53,6 +55,26 @@ TEST(CommandList, LineBreaksInsideALineAreDropped) {
     list.StoreJoined(1, "ch 0 0 1 0 \"", u"x\ny");
     EXPECT_EQ(list.Bytes(2), "h#ahdb\r\nch 0 0 1 0 \"xy\r\n");
     EXPECT_EQ(list[0], u"h#ahdb");
+    // At every place of a longer line, in the head and in the tail.
+    for (std::size_t at = 0; at < 40; ++at) {
+        SCOPED_TRACE(at);
+        for (const char16_t brk : {u'\r', u'\n'}) {
+            Text line(40, u'a');
+            line[at] = brk;
+            CommandList one;
+            one.Store(0, line);
+            EXPECT_EQ(one.Bytes(1), std::string(39, 'a') + "\r\n");
+            std::string head(20, 'b');
+            Text tail(20, u'c');
+            if (at < 20) {
+                head[at] = static_cast<char>(brk);
+            } else {
+                tail[at - 20] = brk;
+            }
+            one.StoreJoined(0, head, tail);
+            EXPECT_EQ(one.Bytes(1).size(), 41u);
+        }
+    }
 }
 
 TEST(CommandList, StoreReplacesFromIndex) {
@@ -106,6 +128,48 @@ TEST(CommandList, ReleaseEmptiesEverything) {
     EXPECT_EQ(list.size(), 0);
     EXPECT_FALSE(list.HasLoneSurrogates());
     EXPECT_EQ(list.Bytes(1), "");
+}
+
+// Lines are found again after thousands of others, across truncations and stores from an
+// earlier index, as a plain list of lines finds them.
+TEST(CommandList, ManyLinesStayReachable) {
+    CommandList list;
+    std::vector<std::string> want;
+    std::mt19937 rng(9);
+    auto check = [&] {
+        ASSERT_EQ(list.Count(), static_cast<int32_t>(want.size()));
+        std::string all;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            if (i % 7 == 0 || i + 2 >= want.size()) {
+                ASSERT_EQ(list[static_cast<int32_t>(i)], Text(want[i].begin(), want[i].end())) << i;
+            }
+            all += want[i] + "\r\n";
+        }
+        ASSERT_EQ(list.Bytes(list.Count()), all);
+    };
+    for (int round = 0; round < 40; ++round) {
+        const int n = static_cast<int>(rng() % 300);
+        for (int k = 0; k < n; ++k) {
+            const std::string line(rng() % 12, static_cast<char>('a' + rng() % 26));
+            list.StoreBytes(static_cast<int32_t>(want.size()), line);
+            want.push_back(line);
+        }
+        check();
+        // Back to an earlier line: sometimes at a multiple of 64, where a mark stands.
+        std::size_t keep = want.empty() ? 0 : rng() % want.size();
+        if (round % 3 == 0) {
+            keep = keep / 64 * 64;
+        }
+        if (round % 2 == 0) {
+            list.Truncate(static_cast<int32_t>(keep));
+            want.resize(keep);
+        } else {
+            list.StoreBytes(static_cast<int32_t>(keep), "x");
+            want.resize(keep);
+            want.push_back("x");
+        }
+        check();
+    }
 }
 
 // A buffer handed over for its memory brings none of its bytes into the list, and a list

@@ -291,5 +291,29 @@ TEST(ReaderFile, HugeNumbersAndManyTokensKeepTheirMeaning) {
     EXPECT_EQ(g.ZumenXsize, 0.0);
 }
 
+// The arrays are sized once from the file's lines (whole blocks of 1000), not grown fourfold
+// as the records come; records the count did not foresee still find room.
+TEST(ReaderFile, ArraysAreSizedOnceFromTheLines) {
+    ScratchFile file("k207_reader_sizes");
+    std::string text = "hk 0\r\n";
+    for (int i = 0; i < 2500; ++i) {
+        text += std::to_string(i) + " 0 1 2\r\n";
+    }
+    for (int i = 0; i < 1200; ++i) {
+        text += "ci 0 0 " + std::to_string(i + 1) + "\r\nch 0 0 1 0 \"x\r\n";
+    }
+    text += "sl 0 0 1 0 1 1\r\nab 1 2 3\r\n"; // a triangle; a line whose key no count knows
+    TJGdata g;
+    ASSERT_TRUE(g.OpenTempFile(file.Write(text)));
+    EXPECT_EQ(g.EntLineN, 2501);
+    EXPECT_EQ(g.EntLine.size(), 3000u);
+    EXPECT_EQ(g.EntCircN, 1200);
+    EXPECT_EQ(g.EntCirc.capacity(), 2000u);
+    EXPECT_EQ(g.EntText.capacity(), 2000u);
+    EXPECT_EQ(g.EntSld3N, 1);
+    EXPECT_EQ(g.EntNo.capacity(), 5000u);
+    EXPECT_EQ(g.EntN, 4902);
+}
+
 } // namespace
 } // namespace k207

@@ -204,6 +204,103 @@ TEST(Tokenizer, SplitNextTakesOneLineAtATime) {
     EXPECT_EQ(t.Bytes(0), "abc");
 }
 
+// Reading a file splits its usual lines in place and the others by copying; both must give
+// the tokens that splitting the line alone gives, with every accessor agreeing.
+void ExpectSameTokens(const Tokenizer &got, const Tokenizer &want) {
+    ASSERT_EQ(got.Count(), want.Count());
+    EXPECT_EQ(got.Empty(), want.Empty());
+    for (int32_t k = 0; k < want.Count(); ++k) {
+        const std::string_view bytes = want.Bytes(k);
+        ASSERT_EQ(got.Bytes(k), bytes) << k;
+        EXPECT_EQ(got.TextOf(k), want.TextOf(k)) << k;
+        EXPECT_EQ(std::bit_cast<uint64_t>(got.Number(k)), std::bit_cast<uint64_t>(want.Number(k)))
+            << bytes;
+        uint64_t head = 0;
+        for (std::size_t j = 0; j < bytes.size() && j < 8; ++j) {
+            head |= uint64_t{static_cast<unsigned char>(bytes[j])} << (8 * j);
+        }
+        EXPECT_EQ(got.Head(k), head) << k;
+        EXPECT_EQ(want.Head(k), head) << k;
+    }
+    if (want.Bytes(0).find('=') != std::string_view::npos) {
+        EXPECT_TRUE(got.KeyMayHoldEquals());
+        EXPECT_TRUE(want.KeyMayHoldEquals());
+    }
+}
+
+TEST(Tokenizer, SplitNextAgreesWithSplittingEachLine) {
+    // The bytes that matter to the split, and numbers; every so often a line of many tokens,
+    // to reach the 400-slot limit.
+    const std::vector<std::string> pieces = {" ",
+                                             " ",
+                                             "  ",
+                                             "\t",
+                                             "\"",
+                                             "=",
+                                             "!",
+                                             "\x01",
+                                             "\x1F",
+                                             "\x7F",
+                                             "\r\n",
+                                             "\n",
+                                             "\r",
+                                             "ci",
+                                             "hp1ln",
+                                             "file=",
+                                             "12.5",
+                                             "-3",
+                                             "0.001",
+                                             "12797.7352056169",
+                                             "1e5",
+                                             ".",
+                                             "-",
+                                             "\xE3\x81\x82",
+                                             "\xE3\x81",
+                                             "\x82",
+                                             "\x81\x40",
+                                             "\xC3",
+                                             "\xFF",
+                                             "x",
+                                             "99999999999999999"};
+    std::mt19937 rng(11);
+    Tokenizer inPlace;
+    Tokenizer line;
+    for (int i = 0; i < 4000; ++i) {
+        std::string text;
+        const int n = static_cast<int>(rng() % 40);
+        for (int p = 0; p < n; ++p) {
+            text += pieces[rng() % pieces.size()];
+        }
+        if (i % 50 == 0) {
+            for (int p = 0; p < 420; ++p) {
+                text += rng() % 2 ? "7 " : "\"x ";
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "text " << i << ": " << text);
+        for (const LineCoding coding : {LineCoding::Utf8, LineCoding::Ansi}) {
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t next = inPlace.SplitNext(text, at, coding);
+                // The line alone: up to its first break, which Split would drop.
+                std::size_t end = at;
+                while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
+                    ++end;
+                }
+                const std::size_t after =
+                    end == text.size()                                                    ? end
+                    : text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2
+                                                                                          : end + 1;
+                ASSERT_EQ(next, after) << "line at " << at;
+                line.Split(std::string_view(text).substr(at, end - at), coding);
+                ExpectSameTokens(inPlace, line);
+                at = next;
+            }
+        }
+        if (HasFailure()) {
+            break;
+        }
+    }
+}
+
 // The reader's number path must give exactly what TextToFloat gives on the token's bytes.
 TEST(Tokenizer, NumbersReadLikeTextToFloat) {
     const char *const fixed[] = {"0",

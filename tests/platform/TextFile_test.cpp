@@ -129,6 +129,14 @@ TEST(TextFile, DecodesUtf8WithOneReplacementPerMaximalInvalidSubpart) {
         {"0123456789abcdef\xE6\xBC\xA2"
          "0123456789",
          u"0123456789abcdef漢0123456789"},
+        // Three-byte forms around the common kana and kanji path.
+        {"\xE1\x80\x80\xEC\xBF\xBF", u"\u1000\uCFFF"}, // E1 and EC, any second byte
+        {"\xEE\x80\x80\xEF\xBF\xBD", u"\uE000\uFFFD"}, //
+        {"\xE0\xA0\x80\xED\x9F\xBF", u"\u0800\uD7FF"}, // E0 and ED: bounded second byte
+        {"\xE6\x41\x82", u"\uFFFDA\uFFFD"},            // second byte not a continuation
+        {"\xE6\xBC\x41", u"\uFFFDA"},                  // third byte not a continuation
+        {"\xE6\xBC\xE6\xBC\xA2", u"\uFFFD漢"},         //
+        {"\xEF\xBF", u"\uFFFD"},                       // cut after two bytes
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));

@@ -1,6 +1,7 @@
 // Test access to TJGdata's private running state and private operations.
 #pragma once
 
+#include "exchange/ReaderRules.h"
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -39,6 +40,12 @@ struct TJGdataPeek {
     static void ReadTempLine(TJGdata &g, TextView line) { g.ReadTempLine(line); }
     static int32_t ConvCol(const TJGdata &g, int32_t col) { return g.ConvCol(col); }
     static int32_t ConvLtp(const TJGdata &g, int32_t ltp) { return g.ConvLtp(ltp); }
+    // The rule the reader's index picks for a split line, and the one a walk of the whole
+    // rule table in order picks (-1 for none).
+    static int32_t ChosenRule(const detail::Tokenizer &t) { return TJGdata::LineRules::Choose(t); }
+    static int32_t RuleInOrder(const detail::Tokenizer &t) {
+        return TJGdata::LineRules::ChooseInOrder(t);
+    }
 };
 
 } // namespace k207
