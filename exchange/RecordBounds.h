@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/FastPaths.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 #if defined(K207_HAVE_SSE2)
@@ -116,30 +117,50 @@ template <class T> void ReserveRecords(std::vector<T> &array, int32_t count, int
     }
 }
 
+// The records of kind `yn` that the counted lines can add at the most.
+inline int32_t KindBound(const RecordBounds &b, int32_t yn) {
+    switch (yn) {
+    case kYnLine:
+        return b[kLineRecord];
+    case kYnCirc:
+    case kYnArc:
+        return b[kCircleRecord];
+    case kYnText:
+        return b[kTextRecord] + b[kDimRecord];
+    case kYnPnt:
+    case kYnMark:
+        return b[kPointRecord];
+    case kYnDim:
+        return b[kDimRecord];
+    case kYnBlk:
+        return b[kBlockRecord];
+    case kYnSld2: // a solid of three or four points may come out as one of fewer
+    case kYnSld3:
+    case kYnSld4:
+        return b[kSolidRecord];
+    case kYnSldC:
+        return b[kSolidC];
+    case kYnSldE:
+        return b[kSolidE];
+    case kYnSldO:
+        return b[kSolidO];
+    case kYnSldG:
+        return b[kSolidG];
+    default:
+        return 0;
+    }
+}
+
 inline void ReserveRecords(TJGdata &g, std::string_view text) {
     const RecordBounds b = CountRecordLines(text);
-    const int32_t texts = b[kTextRecord] + b[kDimRecord];
     int32_t total = 0;
     for (std::size_t k = kLineRecord; k < kRecordLines; ++k) {
         total += b[k];
     }
     ReserveRecords(g.EntNo, g.EntN, total);
-    ReserveRecords(g.EntLine, g.EntLineN, b[kLineRecord]);
-    ReserveRecords(g.EntCirc, g.EntCircN, b[kCircleRecord]);
-    ReserveRecords(g.EntArc, g.EntArcN, b[kCircleRecord]);
-    ReserveRecords(g.EntText, g.EntTextN, texts);
-    ReserveRecords(g.EntDim, g.EntDimN, b[kDimRecord]);
-    ReserveRecords(g.EntPnt, g.EntPntN, b[kPointRecord]);
-    ReserveRecords(g.EntMark, g.EntMarkN, b[kPointRecord]);
-    ReserveRecords(g.EntBlk, g.EntBlkN, b[kBlockRecord]);
-    // A solid of three or four points may come out as one of fewer.
-    ReserveRecords(g.EntSld2, g.EntSld2N, b[kSolidRecord]);
-    ReserveRecords(g.EntSld3, g.EntSld3N, b[kSolidRecord]);
-    ReserveRecords(g.EntSld4, g.EntSld4N, b[kSolidRecord]);
-    ReserveRecords(g.EntSldC, g.EntSldCN, b[kSolidC]);
-    ReserveRecords(g.EntSldE, g.EntSldEN, b[kSolidE]);
-    ReserveRecords(g.EntSldO, g.EntSldON, b[kSolidO]);
-    ReserveRecords(g.EntSldG, g.EntSldGN, b[kSolidG]);
+    ForEachEntityKind([&](const auto &kind) {
+        ReserveRecords(g.*kind.records, g.*kind.count, KindBound(b, kind.yn));
+    });
 }
 
 } // namespace k207::detail
