@@ -3,24 +3,13 @@
 #include "app/Session.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/ToolPaths.h"
 #include "common/Utf8.h"
 #include "platform/FileSystem.h"
 
 namespace k207 {
-namespace {
-
-Text Decimal(uint32_t v) {
-    Text digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + v % 10));
-        v /= 10;
-    } while (v != 0);
-    return digits;
-}
-
-} // namespace
 
 Text BlockReferenceWarning(int32_t count) {
     return u"ＯＫ でブロック図形 " + IntToText(count) + u" 個が削除され、描き直されません";
@@ -51,8 +40,9 @@ Text WriteFailureMessage(TextView file, TextView reason) {
 }
 
 Text WindowFailureMessage(TextView step, TextView reason, uint32_t code) {
+    const std::string digits = std::to_string(code);
     return u"k207 のウィンドウを作成できませんでした。\n\n失敗した処理: " + Text(step) +
-           u"\n理由: " + Text(reason) + u"（エラー " + Decimal(code) +
+           u"\n理由: " + Text(reason) + u"（エラー " + Text(digits.begin(), digits.end()) +
            u"）\n\nJWC_TEMP.TXT は CAD が書いたままです。図面は何も変更されません。";
 }
 

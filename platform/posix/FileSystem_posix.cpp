@@ -8,10 +8,10 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "platform/FileSystem.h"
 #include "platform/Portable.h"
+#include "platform/SystemError.h"
 #include "platform/TextFile.h"
 
 namespace k207::platform {
@@ -172,7 +172,7 @@ void SyncFolderOf(const std::string &target) {
 } // namespace
 
 std::string LastFileError() {
-    return gLastError == 0 ? std::string() : std::generic_category().message(gLastError);
+    return gLastError == 0 ? std::string() : SystemErrorText(static_cast<uint32_t>(gLastError));
 }
 
 bool ReadFileBytes(std::u16string_view path, std::string &bytes) {

@@ -11,6 +11,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Portable.h"
+#include "platform/SystemError.h"
 #include "platform/TextFile.h"
 
 namespace k207::platform {
@@ -158,26 +159,7 @@ DWORD RenameOverTarget(const std::wstring &temp, const std::wstring &target) {
 } // namespace
 
 std::string LastFileError() {
-    if (gLastError == ERROR_SUCCESS) {
-        return {};
-    }
-    wchar_t *text = nullptr;
-    const DWORD n = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, gLastError, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    std::u16string message(reinterpret_cast<const char16_t *>(text), text != nullptr ? n : 0);
-    LocalFree(text);
-    while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' ||
-                                message.back() == u' ' || message.back() == u'.')) {
-        message.pop_back(); // one line, as the other platforms give it
-    }
-    std::string out;
-    if (message.empty()) {
-        out = "error " + std::to_string(gLastError);
-    } else {
-        EncodeUtf8Append(message, out);
-    }
-    return out;
+    return gLastError == ERROR_SUCCESS ? std::string() : SystemErrorText(gLastError);
 }
 
 bool ReadFileBytes(std::u16string_view path, std::string &bytes) {

@@ -131,6 +131,16 @@ TEST(Session, TheQuestionOnBlockReferencesNamesTheCountAndTheirFate) {
     EXPECT_NE(question.find(u"削除され、元に戻りません"), Text::npos);
 }
 
+TEST(Session, AFailedWindowIsNamedWithItsStepReasonAndCode) {
+    // A code beyond the 32-bit signed range is still written as the system gave it.
+    const Text message =
+        WindowFailureMessage(u"CreateWindowExW (k207Form1)", u"reason", 3221225477u);
+    EXPECT_NE(message.find(
+                  u"失敗した処理: CreateWindowExW (k207Form1)\n理由: reason（エラー 3221225477）"),
+              Text::npos);
+    EXPECT_NE(message.find(u"JWC_TEMP.TXT は CAD が書いたままです"), Text::npos);
+}
+
 // The first rename (the exchange file's) fails, and so does every delete: the target stays as
 // it was, as a read-only file or one held open does on Windows.
 struct FirstRenameFails {

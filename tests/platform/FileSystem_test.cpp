@@ -1,6 +1,7 @@
 // Whole-file reading, existence, deletion and atomic replacement, on names with Japanese
 // characters and blanks; every step of a write made to fail in turn.
 #include "platform/FileSystem.h"
+#include "platform/SystemError.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,19 @@ class FileSystemTest : public testing::Test {
 
     fs::path folder_;
 };
+
+// Code 2 is a missing file on both systems (ENOENT, ERROR_FILE_NOT_FOUND): the system's words,
+// one line without a full stop; a code the system does not know still gets some words.
+TEST(SystemError, TheSystemsWordsOnOneLine) {
+    for (const uint32_t code : {2u, 0x7FFFFFF0u}) {
+        SCOPED_TRACE(code);
+        const std::string text = platform::SystemErrorText(code);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.back(), '.') << text;
+        EXPECT_FALSE(text.size() >= 3 && text.substr(text.size() - 3) == "\xE3\x80\x82") << text;
+    }
+}
 
 TEST_F(FileSystemTest, WritesReadsAndDeletesUnderJapaneseNamesWithBlanks) {
     const std::u16string path = File(u"交換 ファイル ¥.TXT");
