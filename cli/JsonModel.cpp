@@ -16,7 +16,6 @@
 #include "cli/JsonCursor.h"
 #include "cli/JsonLayout.h"
 #include "exchange/AppendEntity.h"
-#include "exchange/Growth.h"
 #include <k207/EntityKinds.h>
 
 namespace k207 {
@@ -180,18 +179,12 @@ bool Read(Reader &r, R &record) {
 bool AppendRecord(Reader &r, TJGdata &g, int32_t yn, bool given) {
     bool ok = false;
     WithEntityKind(yn, [&](auto kind) {
-        int32_t &n = g.*kind.count;
-        if (n == std::numeric_limits<int32_t>::max() ||
+        if (g.*kind.count == std::numeric_limits<int32_t>::max() ||
             g.EntN == std::numeric_limits<int32_t>::max()) {
             ok = r.c.Fail("more entities than a model can count");
             return;
         }
-        g.SetEntNo(kind.yn, n);
-        ++n;
-        auto &records = g.*kind.records;
-        GrowForCount(records, n);
-        auto &record = records[static_cast<std::size_t>(n - 1)];
-        detail::BindTexts(record, g.TextMemory());
+        auto &record = detail::AppendRecord<decltype(kind)::yn>(g);
         ok = !given || Read(r, record);
     });
     return ok;

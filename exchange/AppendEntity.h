@@ -31,9 +31,10 @@ inline void BindTexts(TJwwEntBlk &r, std::pmr::memory_resource *memory) {
 }
 template <class T> void BindTexts(T &, std::pmr::memory_resource *) {} // no texts
 
-// Appends a fresh record of kind `Yn` to the kind's array, registers it at the end of the
-// drawing order, stamps it with the running attributes and returns it.
-template <int32_t Yn> typename EntityKindOf<Yn>::RecordType &AppendEntity(TJGdata &g) {
+// Appends a fresh record of kind `Yn` (its declared defaults, its texts in the model's
+// memory) to the kind's array, registers it at the end of the drawing order and returns it.
+// The caller fills it: the JSON reader from the JSON as it stands.
+template <int32_t Yn> typename EntityKindOf<Yn>::RecordType &AppendRecord(TJGdata &g) {
     constexpr EntityKindOf<Yn> kind = std::get<Yn - 1>(kEntityKinds);
     int32_t &n = g.*kind.count;
     auto &array = g.*kind.records;
@@ -43,6 +44,13 @@ template <int32_t Yn> typename EntityKindOf<Yn>::RecordType &AppendEntity(TJGdat
     auto &r = array[static_cast<std::size_t>(n - 1)];
     r = typename EntityKindOf<Yn>::RecordType{};
     BindTexts(r, g.TextMemory());
+    return r;
+}
+
+// AppendRecord, with the record stamped with the running attributes: the reader's and the
+// in-memory appenders' way.
+template <int32_t Yn> typename EntityKindOf<Yn>::RecordType &AppendEntity(TJGdata &g) {
+    auto &r = AppendRecord<Yn>(g);
     g.SetEntAttr(r.att);
     return r;
 }
