@@ -83,7 +83,12 @@ step "Windows tests under Wine (code page 932)"
 # their output on /dev/null: started by the first test instead, they would hold CTest's
 # output pipe open and CTest would wait for them until its timeout.
 start_wine
+rm -f "$build/win/emulator-retries.log"
 run_ctest windows "$build/win"
+if [ -s "$build/win/emulator-retries.log" ]; then
+    echo "Wine failed to start a unit test run and it was started again:"
+    cat "$build/win/emulator-retries.log"
+fi
 
 # The zip of `scripts/package.sh` must not depend on where the sources or the build lie: the
 # second build is of a copy of the sources, in folders with Japanese characters and blanks.
