@@ -86,7 +86,7 @@ start_wine
 rm -f "$build/win/emulator-retries.log"
 run_ctest windows "$build/win"
 if [ -s "$build/win/emulator-retries.log" ]; then
-    echo "Wine failed to start a unit test run and it was started again:"
+    echo "Wine failed to start a test's run and it was started again:"
     cat "$build/win/emulator-retries.log"
 fi
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # k207-batch --from-json - reads the model from standard input exactly as from a file: the
-# executable itself, under Wine in the Windows build (EMULATOR is CMake's crosscompiling
-# emulator there, empty natively).
-#   from_json_stdin.sh BATCH FIXTURE [EMULATOR]
+# executable itself, under Wine in the Windows build (EMULATOR is the tests' emulator
+# command there, none natively).
+#   from_json_stdin.sh BATCH FIXTURE [EMULATOR [ARGS...]]
 set -euo pipefail
-batch=$1 fixture=$2 emulator=${3:-}
+batch=$1 fixture=$2
+emulator=("${@:3}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-run() { ${emulator:+"$emulator"} "$batch" "$@"; }
+run() { "${emulator[@]}" "$batch" "$@"; }
 fail() { echo "from_json_stdin: $*" >&2; exit 1; }
 
 cp "$fixture" JWC_TEMP.TXT

@@ -344,7 +344,8 @@ no_window)
     cp "$exchange" "$e2e_tmp/exchange.before"
     status=0
     (cd "$e2e_tmp/host" && DISPLAY=:65000 timeout 60 env K207_WINEPREFIX="$e2e_tmp/pfx" \
-        "$e2e_root/scripts/wine-run" "$e2e_tool/k207.exe" 2>>"$e2e_tmp/wine.log") || status=$?
+        "$e2e_root/scripts/retry-unstarted" "$e2e_root/scripts/wine-run" "$e2e_tool/k207.exe" \
+        2>>"$e2e_tmp/wine.log") || status=$?
     [ "$status" = 1 ] || e2e_fail "exit status $status without a window"
     line=$(grep -a -m1 '^k207: ' "$e2e_tmp/wine.log" || true)
     e2e_log "$line"

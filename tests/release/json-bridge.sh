@@ -49,7 +49,12 @@ for exe in "$unpacked/k207.exe" "$bridge/k207-batch.exe"; do
     python3 "$here/check-version.py" "$exe" "$version" || fail "$(basename "$exe"): version"
 done
 
-wine_batch() { "$root/scripts/wine-run" "$bridge/k207-batch.exe" "$@"; }
+# A launch that Wine failed to start is started again, and shown at the end.
+retries=$work/wine-retries.log
+wine_batch() {
+    "$root/scripts/retry-unstarted" --log "$retries" "$root/scripts/wine-run" \
+        "$bridge/k207-batch.exe" "$@"
+}
 said=$(wine_batch --version) || fail "k207-batch.exe --version failed"
 [ "$said" = "k207-batch $version" ] || fail "k207-batch.exe --version says '$said'"
 echo "k207-batch.exe --version: $said"
@@ -79,9 +84,13 @@ done
 # the name k207-batch, on the Shift-JIS selection of the native example test. (Not on the
 # demo: its polyline comes back as loose lines, which that test counts as a change.)
 wrapper=$work/k207-batch-under-wine
-printf '#!/usr/bin/env bash\nexec %q %q "$@"\n' "$root/scripts/wine-run" "$bridge/k207-batch.exe" \
-    >"$wrapper"
+printf '#!/usr/bin/env bash\nexec %q --log %q %q %q "$@"\n' "$root/scripts/retry-unstarted" \
+    "$retries" "$root/scripts/wine-run" "$bridge/k207-batch.exe" >"$wrapper"
 chmod +x "$wrapper"
 python3 "$root/tests/examples/python_example_test.py" "$wrapper" "$bridge" \
     "$root/tests/data/app/JWC_TEMP_sjis.TXT" || fail "the Python example"
+if [ -s "$retries" ]; then
+    echo "Wine failed to start k207-batch.exe and it was started again:"
+    cat "$retries"
+fi
 echo "json-bridge: passed"
