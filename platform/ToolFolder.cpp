@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/Utf8.h"
 #include "platform/Process.h"
 
 namespace k207 {
@@ -13,17 +14,14 @@ bool EndsFolder(char16_t c) {
     return c == u'\\' || c == u'/' || c == u':';
 }
 
-// One wide unit or code point in UTF-16. A 16-bit wchar_t is already a UTF-16 unit; a 32-bit
-// one is a code point.
+// One wide unit or code point in UTF-16. A 16-bit wchar_t is already a UTF-16 unit (a
+// surrogate stays as it is); a 32-bit one is a code point, U+FFFD beyond Unicode.
 void AppendWide(wchar_t w, Text &out) {
     const auto c = static_cast<uint32_t>(w);
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-    } else if (c <= 0x10FFFF) {
-        out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-        out += u'\xFFFD';
+    char16_t units[2];
+    const char16_t *const end = detail::PutUtf16(c <= 0x10FFFF ? c : 0xFFFD, units);
+    for (const char16_t *u = units; u != end; ++u) {
+        out += *u;
     }
 }
 
