@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/ToolPaths.h"
-#include "common/Utf8.h"
 #include "platform/FileSystem.h"
+#include "platform/TextFile.h"
 
 namespace k207 {
 
@@ -89,7 +89,7 @@ CloseOutcome ToolSession::Close(bool ok, const WindowSettings &current, const St
         if (!outcome.written) {
             // The reason of the write itself: deleting a stale file afterwards records none.
             Text reason;
-            detail::AppendFromWtf8(platform::LastFileError(), reason);
+            platform::DecodeAppend(platform::LastFileError(), platform::TextEncoding::Utf8, reason);
             outcome.failure = WriteFailureMessage(TempFile, reason);
         }
     }
