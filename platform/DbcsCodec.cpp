@@ -42,12 +42,13 @@ void AddCp932PrivateUseBytes(DbcsTables &tables) {
     }
 }
 
-void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &out) {
+bool DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &out) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     const std::size_t start = out.size();
     out.resize(start + n); // every byte gives at most one unit
     char16_t *d = out.data() + start;
+    bool replaced = false; // or-ed without a branch: the tables mark what they cannot map
     std::size_t i = 0;
     while (i < n) {
         if (tables.asciiIdentity) {
@@ -63,17 +64,19 @@ void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &ou
         }
         const unsigned char b = p[i];
         if (!tables.lead[b]) {
-            *d++ = tables.single[b];
+            *d = tables.single[b];
             ++i;
         } else if (i + 1 < n && tables.trail[p[i + 1]]) {
-            *d++ = tables.pair[static_cast<unsigned>(b) << 8 | p[i + 1]];
+            *d = tables.pair[static_cast<unsigned>(b) << 8 | p[i + 1]];
             i += 2;
         } else {
-            *d++ = u'\uFFFD';
+            *d = u'\uFFFD';
             ++i;
         }
+        replaced |= *d++ == u'\uFFFD';
     }
     out.resize(static_cast<std::size_t>(d - out.data()));
+    return replaced;
 }
 
 void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::string &out) {

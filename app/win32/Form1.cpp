@@ -350,18 +350,40 @@ void TForm1::OnActivate(bool active) {
     SetFocus(lastFocus_ != nullptr ? lastFocus_ : Control(IDC_CHECKBOX1));
 }
 
+// The Esc key that stopped the write-back is still down, and its key messages wait in the
+// queue (none were dispatched during the pass): either would close the message that says what
+// happened before anyone could read it. So wait for the key to come up (a few seconds at
+// most), then drop the keys typed meanwhile.
+void TForm1::AwaitEscapeReleased() {
+    constexpr int kPollMs = 20;
+    constexpr int kMaxPolls = 250;
+    for (int i = 0; i < kMaxPolls && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; ++i) {
+        Sleep(kPollMs);
+    }
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+}
+
 void TForm1::OnClose() {
     const CloseOutcome outcome = FormClose();
     if (!outcome.failure.empty()) {
         // Without a word the user would take the closed window for corrected texts.
         MessageBoxW(hwnd_, Wide(outcome.failure), title_.c_str(), MB_OK | MB_ICONERROR);
+    } else if (outcome.stopped) {
+        // The same: the window would close as if the texts had been corrected.
+        AwaitEscapeReleased();
+        MessageBoxW(hwnd_, Wide(Text(kStoppedMessage)), title_.c_str(),
+                    MB_OK | MB_ICONINFORMATION);
     }
     // The host waits for this process to end before it carries out JWC_TEMP.TXT. By now
     // everything the tool writes is written, flushed and closed, and the model is freed;
     // destroying the window and its controls one by one, and the libraries' detach
     // notifications, would only keep the host waiting (tens of milliseconds under some
     // window systems). So the process ends here, and the system takes the window with it.
-    TerminateProcess(GetCurrentProcess(), outcome.failure.empty() ? kExitOk : kExitWriteFailed);
+    TerminateProcess(GetCurrentProcess(), !outcome.failure.empty() ? kExitWriteFailed
+                                          : outcome.stopped        ? kExitStopped
+                                                                   : kExitOk);
 }
 
 void TForm1::OnDestroy() {
@@ -389,13 +411,15 @@ CloseOutcome TForm1::FormClose() {
                           [this](TextView text) { SetStatus(text); });
 }
 
-// The host deletes the whole selection before it draws our copy, and block references cannot
-// be drawn again: one Enter must not lose them, so OK asks first, with "No" as the default.
+// The host deletes the whole selection before it draws our copy, and neither block
+// references nor the characters the file garbled come back as they were: one Enter must not
+// lose them, so OK asks first, each question in turn, with "No" as the default.
 void TForm1::Button1Click() {
-    const int32_t blocks = session_.BlockReferencesAtRisk();
-    if (blocks > 0 && MessageBoxW(hwnd_, Wide(BlockReferenceQuestion(blocks)), title_.c_str(),
-                                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
-        return; // back to the window as it was
+    for (const Text &question : session_.OkQuestions()) {
+        if (MessageBoxW(hwnd_, Wide(question), title_.c_str(),
+                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+            return; // back to the window as it was
+        }
     }
     OKflag = true;
     SendMessageW(hwnd_, WM_CLOSE, 0, 0);

@@ -19,6 +19,7 @@ namespace k207::win32 {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNoWindow = 1;    // the window could not be created
 inline constexpr int kExitWriteFailed = 2; // OK, but the command file could not be written
+inline constexpr int kExitStopped = 3;     // OK, but a held Esc key stopped the write-back
 
 class TForm1 {
   public:
@@ -53,6 +54,7 @@ class TForm1 {
     LRESULT OnCtlColor(HDC dc);
     void OnActivate(bool active);
     void OnClose();
+    void AwaitEscapeReleased();
     void OnDestroy();
 
     void FormShow();

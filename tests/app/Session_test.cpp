@@ -128,7 +128,7 @@ TEST(Session, BlockReferencesAreNamedAtStartAndNotWrittenBack) {
 TEST(Session, TheQuestionOnBlockReferencesNamesTheCountAndTheirFate) {
     const Text question = BlockReferenceQuestion(2);
     EXPECT_NE(question.find(u"ブロック図形が 2 個"), Text::npos);
-    EXPECT_NE(question.find(u"削除され、元に戻りません"), Text::npos);
+    EXPECT_NE(question.find(u"削除され、\n元に戻りません"), Text::npos);
 }
 
 TEST(Session, AFailedWindowIsNamedWithItsStepReasonAndCode) {

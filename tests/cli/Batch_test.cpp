@@ -387,8 +387,15 @@ TEST(Batch, FromJsonWritesTheModelsCommands) {
         std::string json;
         platform::EncodeUtf8Append(dir.Path(u"JWC_TEMP.TXT"), out);
         platform::EncodeUtf8Append(dir.Path(u"model.json"), json);
+        // Only "hd" makes the host delete the selection's block reference.
+        const bool replace = std::find(c.options.begin(), c.options.end(), u"--replace") !=
+                             c.options.end();
         EXPECT_EQ(r.err, "k207-batch: wrote " + out + ": 4 entities from " + json +
-                             "; 1 block reference not written back\n");
+                             "; 1 block reference not written back\n" +
+                             (replace ? "k207-batch: the CAD program will delete the block "
+                                        "reference with the rest of the selection and not "
+                                        "draw it again\n"
+                                      : ""));
         EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), "\xEF\xBB\xBF" + c.output);
         EXPECT_EQ(dir.Read(u"model.json"), model);
     }
