@@ -22,7 +22,7 @@ Text UndecodableTextWarning(int32_t count) {
 Text DataLossWarning(int32_t blocks, int32_t texts) {
     if (blocks > 0 && texts > 0) {
         return u"ＯＫ でブロック図形 " + IntToText(blocks) + u" 個が消え、文字 " +
-               IntToText(texts) + u" 個が文字化けします";
+               IntToText(texts) + u" 個が化けます";
     }
     if (blocks > 0) {
         return BlockReferenceWarning(blocks);
@@ -36,7 +36,7 @@ Text BlockReferenceQuestion(int32_t count) {
     const Text n = IntToText(count);
     return u"選択にブロック図形が " + n + u" 個あります。\n\n" +
            u"このまま続けると、CAD は選択した図形を\n"
-           u"すべて削除してから、補正した図形を描き直しますが、\n"
+           u"すべて削除してから補正した図形を描き直しますが、\n"
            u"k207 はブロック図形を描き直せません。\n"
            u"ブロック図形 " +
            n + u" 個は図面から削除され、\n元に戻りません。\n\n" +

@@ -68,7 +68,9 @@ template bool AppendUtf8<LoneSurrogate::Keep>(std::u16string_view, std::string &
 template bool AppendUtf8<LoneSurrogate::Replace>(std::u16string_view, std::string &);
 template bool AppendUtf8<LoneSurrogate::Escape>(std::u16string_view, std::string &);
 
-bool AppendFromWtf8(std::string_view bytes, Text &out) {
+namespace {
+
+template <bool kCheck> bool FromWtf8(std::string_view bytes, Text &out) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     // No sequence gives more units than it has bytes.
@@ -87,7 +89,9 @@ bool AppendFromWtf8(std::string_view bytes, Text &out) {
         } else if (b < 0xF0 && i + 2 < n) {
             const auto unit = static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) |
                                                     (p[i + 2] & 0x3F));
-            lone |= (unit & 0xF800) == 0xD800; // a pair comes as one four-byte sequence
+            if constexpr (kCheck) {
+                lone |= (unit & 0xF800) == 0xD800; // a pair comes as one four-byte sequence
+            }
             *d++ = unit;
             i += 3;
         } else if (i + 3 < n) {
@@ -106,6 +110,16 @@ bool AppendFromWtf8(std::string_view bytes, Text &out) {
     }
     out.resize(static_cast<std::size_t>(d - out.data()));
     return lone;
+}
+
+} // namespace
+
+void AppendFromWtf8(std::string_view bytes, Text &out) {
+    FromWtf8<false>(bytes, out);
+}
+
+bool AppendFromWtf8Checked(std::string_view bytes, Text &out) {
+    return FromWtf8<true>(bytes, out);
 }
 
 bool IsUtf8BeyondAscii(std::string_view bytes) {

@@ -118,14 +118,15 @@ bool KeyContains(const detail::Tokenizer &t, std::string_view key, std::string_v
 }
 
 // Whether a token spells a number: TextToFloat gives something other than zero, or the
-// token has only the characters of a zero ("0", "-0.0", ".0e3").
+// token has digits and only the characters of a number ("0", "-0.0", ".0e5"; a malformed
+// one, which reads as 0, may pass: this tells a number from a word, not more).
 bool SpellsNumber(const detail::Tokenizer &t, int32_t k) {
     if (t.Number(k) != 0.0) {
         return true;
     }
     const std::string_view token = t.Bytes(k);
-    return token.find('0') != std::string_view::npos &&
-           token.find_first_not_of("0+-.eE") == std::string_view::npos;
+    return token.find_first_of("0123456789") != std::string_view::npos &&
+           token.find_first_not_of("0123456789+-.eE") == std::string_view::npos;
 }
 
 } // namespace
@@ -256,7 +257,7 @@ struct TJGdata::LineRules::Index {
 };
 
 void TJGdata::LineRules::Read(TJGdata &g, std::string_view line, detail::LineCoding coding,
-                             bool replaced) {
+                              bool replaced) {
     Tokens &t = LineTokens();
     t.Split(line, coding, replaced);
     Apply(g, t);
@@ -347,12 +348,13 @@ void TJGdata::LineRules::Apply(TJGdata &g, const Tokens &t) {
     const int32_t r = Choose(t);
     if (r >= 0) {
         const Rule &rule = kRules[static_cast<std::size_t>(r)];
-        // Once one line was read, one predictable branch per line.
-        if (!g.reader_.w_LineRead) {
-            g.reader_.w_LineRead = rule.handler != &Line || FourNumbers(t);
-        }
         rule.handler(g, t, rule.arg);
     }
+}
+
+bool TJGdata::LineRules::IsExchangeLine(const Tokens &t) {
+    const int32_t r = Choose(t);
+    return r >= 0 && (kRules[static_cast<std::size_t>(r)].handler != &Line || FourNumbers(t));
 }
 
 void TJGdata::LineRules::ReleaseBuffers() {
@@ -367,7 +369,8 @@ bool BlanksOnly(std::string_view text, platform::TextEncoding encoding) {
     const auto blank = [](unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t n = text.size();
-    if (encoding != platform::TextEncoding::Utf16LE && encoding != platform::TextEncoding::Utf16BE) {
+    if (encoding != platform::TextEncoding::Utf16LE &&
+        encoding != platform::TextEncoding::Utf16BE) {
         return std::all_of(p, p + n, blank);
     }
     if (n % 2 != 0) {
@@ -384,10 +387,42 @@ bool BlanksOnly(std::string_view text, platform::TextEncoding encoding) {
 
 } // namespace
 
+// Whether some line of `text` is an exchange-file line. Asked after the reading, not during
+// it, so that the reading of a large file pays nothing: in an exchange file the first line
+// already is one.
+bool TJGdata::LineRules::AnyExchangeLine(std::string_view text, platform::TextEncoding encoding) {
+    Tokens &t = LineTokens();
+    const bool ansi = encoding == platform::TextEncoding::Ansi;
+    const bool utf8 =
+        encoding == platform::TextEncoding::Utf8 || (ansi && platform::AnsiCodePageIsUtf8());
+    if (utf8 || (ansi && platform::AnsiKeepsAsciiApart())) {
+        const auto coding = utf8 ? detail::LineCoding::Utf8 : detail::LineCoding::Ansi;
+        for (std::size_t at = 0; at < text.size();) {
+            at = t.SplitNext(text, at, coding);
+            if (IsExchangeLine(t)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    platform::TextLines lines(text, encoding);
+    Text line;
+    std::string wide;
+    while (lines.Next(line)) {
+        wide.clear();
+        detail::AppendUtf8<detail::LoneSurrogate::Keep>(line, wide);
+        t.Split(wide, detail::LineCoding::Wtf8);
+        if (IsExchangeLine(t)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TJGdata::LineRules::ReportWhole(TJGdata &g, std::string_view text,
                                      platform::TextEncoding encoding) {
     TReadReport &report = g.readReport_;
-    report.nothingRead = !g.reader_.w_LineRead && !BlanksOnly(text, encoding);
+    report.nothingRead = !BlanksOnly(text, encoding) && !AnyExchangeLine(text, encoding);
     // Only where it matters, so a large file of Shift-JIS is not scanned again: texts that
     // could not be decoded in the code page, from a file that reads as UTF-8.
     report.looksLikeUtf8 = report.undecodableTexts > 0 &&
@@ -406,7 +441,6 @@ bool TJGdata::OpenTempFile(TextView fn) {
     MojiCode = false;
     readReport_ = TReadReport{};
     reader_.w_FontBad = false;
-    reader_.w_LineRead = false;
     std::string bytes;
     if (!platform::ReadFileBytes(fn, bytes)) {
         return false; // missing, a folder or unreadable: the model keeps its defaults

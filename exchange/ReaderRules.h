@@ -107,6 +107,10 @@ struct TJGdata::LineRules {
     static void EndEntity(TJGdata &g, bool closeBlocks);
     // Whether the tokens of a line taken by the rule of any four tokens are four numbers.
     static bool FourNumbers(const Tokens &t);
+    // Whether a rule takes the line, and it is an exchange-file line (FourNumbers for the
+    // rule of any four tokens); whether some line of `text` is one.
+    static bool IsExchangeLine(const Tokens &t);
+    static bool AnyExchangeLine(std::string_view text, platform::TextEncoding encoding);
 };
 
 namespace detail {

@@ -144,7 +144,6 @@ void Tokenizer::Split(std::string_view line, LineCoding coding, bool replaced) {
 
 std::size_t Tokenizer::SplitNext(std::string_view text, std::size_t from, LineCoding coding) {
     coding_ = coding;
-    lineReplaced_ = false;
     const std::size_t end = SplitInPlace(text, from);
     return end != kCopy ? end : from + Copy<true>(text.substr(from));
 }
@@ -426,7 +425,7 @@ bool Tokenizer::Decode(std::string_view bytes, Text &out) const {
     case LineCoding::Ansi:
         return platform::DecodeAppend(bytes, platform::TextEncoding::Ansi, out);
     case LineCoding::Wtf8:
-        return AppendFromWtf8(bytes, out);
+        return AppendFromWtf8Checked(bytes, out);
     }
     return false;
 }
@@ -453,7 +452,8 @@ bool Tokenizer::AppendText(int32_t k, std::size_t from, Text &out) const {
     replaced |= Decode(std::string_view(base_ + pos, end - pos), decoded_);
     // A line decoded before it came here no longer tells its decoder's stand-ins from the
     // file's own U+FFFD: on such a line, any U+FFFD of the text counts.
-    replaced |= lineReplaced_ && decoded_.find(u'\uFFFD') != Text::npos;
+    replaced |=
+        coding_ == LineCoding::Wtf8 && lineReplaced_ && decoded_.find(u'\uFFFD') != Text::npos;
     out.append(decoded_);
     return replaced;
 }

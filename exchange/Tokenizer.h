@@ -182,7 +182,8 @@ class Tokenizer {
     mutable Text decoded_;            // scratch of AppendText
     int32_t count_ = 1;
     bool keyMayHoldEquals_ = false;
-    bool lineReplaced_ = false; // what Split was told
+    bool lineReplaced_ = false; // what Split was told (for Wtf8 lines only; SplitNext's
+                                // Utf8 and Ansi lines decode their texts themselves)
     LineCoding coding_ = LineCoding::Utf8;
 };
 

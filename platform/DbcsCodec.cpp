@@ -48,7 +48,9 @@ bool DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &ou
     const std::size_t start = out.size();
     out.resize(start + n); // every byte gives at most one unit
     char16_t *d = out.data() + start;
-    bool replaced = false; // or-ed without a branch: the tables mark what they cannot map
+    // The highest unit decoded: the tables mark what they cannot map with U+FFFD, above
+    // every character a code page maps to (U+FFFE and U+FFFF are no characters).
+    char16_t highest = 0;
     std::size_t i = 0;
     while (i < n) {
         if (tables.asciiIdentity) {
@@ -63,20 +65,21 @@ bool DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &ou
             }
         }
         const unsigned char b = p[i];
+        char16_t c = u'\uFFFD';
         if (!tables.lead[b]) {
-            *d = tables.single[b];
+            c = tables.single[b];
             ++i;
         } else if (i + 1 < n && tables.trail[p[i + 1]]) {
-            *d = tables.pair[static_cast<unsigned>(b) << 8 | p[i + 1]];
+            c = tables.pair[static_cast<unsigned>(b) << 8 | p[i + 1]];
             i += 2;
         } else {
-            *d = u'\uFFFD';
             ++i;
         }
-        replaced |= *d++ == u'\uFFFD';
+        *d++ = c;
+        highest = c > highest ? c : highest;
     }
     out.resize(static_cast<std::size_t>(d - out.data()));
-    return replaced;
+    return highest >= u'\uFFFD';
 }
 
 void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::string &out) {

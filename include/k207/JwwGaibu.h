@@ -707,7 +707,6 @@ class TJGdata : public TJGdataModel {
         bool w_CrvFl = false; // a "pl" block is open
         bool w_DimFl = false; // a "msg" block is open
         bool w_FontBad = false; // the font name in force met undecodable bytes
-        bool w_LineRead = false; // some line was an exchange-file line
     };
     WriterMemory writer_;
     ReaderState reader_;
