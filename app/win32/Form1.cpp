@@ -373,8 +373,7 @@ void TForm1::OnClose() {
     } else if (outcome.stopped) {
         // The same: the window would close as if the texts had been corrected.
         AwaitEscapeReleased();
-        MessageBoxW(hwnd_, Wide(Text(kStoppedMessage)), title_.c_str(),
-                    MB_OK | MB_ICONINFORMATION);
+        MessageBoxW(hwnd_, Wide(Text(kStoppedMessage)), title_.c_str(), MB_OK | MB_ICONINFORMATION);
     }
     // The host waits for this process to end before it carries out JWC_TEMP.TXT. By now
     // everything the tool writes is written, flushed and closed, and the model is freed;

@@ -701,11 +701,11 @@ class TJGdata : public TJGdataModel {
     // What the reader (and the appenders) keep for the next entity and the open blocks;
     // DataInit puts back a fresh one.
     struct ReaderState {
-        int32_t w_IPNo = 0;   // indexed point for the next entity
-        int32_t w_Attr = 0;   // attribute bits for the next entity
-        int32_t w_CrvNo = 0;  // number of "pl" lines read so far
-        bool w_CrvFl = false; // a "pl" block is open
-        bool w_DimFl = false; // a "msg" block is open
+        int32_t w_IPNo = 0;     // indexed point for the next entity
+        int32_t w_Attr = 0;     // attribute bits for the next entity
+        int32_t w_CrvNo = 0;    // number of "pl" lines read so far
+        bool w_CrvFl = false;   // a "pl" block is open
+        bool w_DimFl = false;   // a "msg" block is open
         bool w_FontBad = false; // the font name in force met undecodable bytes
     };
     WriterMemory writer_;
@@ -717,7 +717,7 @@ class TJGdata : public TJGdataModel {
     static constexpr std::size_t kTextMemoryFirstBlock = 64 * 1024;
     std::pmr::monotonic_buffer_resource textMemory_{kTextMemoryFirstBlock};
     bool stoppedByEsc_ = false; // what StoppedByEsc tells
-    TReadReport readReport_;     // what ReadReport tells
+    TReadReport readReport_;    // what ReadReport tells
 
     // Reader
     struct LineRules; // the rule table and its handlers

@@ -388,8 +388,8 @@ TEST(Batch, FromJsonWritesTheModelsCommands) {
         platform::EncodeUtf8Append(dir.Path(u"JWC_TEMP.TXT"), out);
         platform::EncodeUtf8Append(dir.Path(u"model.json"), json);
         // Only "hd" makes the host delete the selection's block reference.
-        const bool replace = std::find(c.options.begin(), c.options.end(), u"--replace") !=
-                             c.options.end();
+        const bool replace =
+            std::find(c.options.begin(), c.options.end(), u"--replace") != c.options.end();
         EXPECT_EQ(r.err, "k207-batch: wrote " + out + ": 4 entities from " + json +
                              "; 1 block reference not written back\n" +
                              (replace ? "k207-batch: the CAD program will delete the block "
