@@ -219,6 +219,14 @@ std::array<int, kControls.size()> TForm1::FitWidths(HFONT font, UINT dpi) {
         const ControlEntry &c = kControls[i];
         widths[i] = Scale(c.w, dpi);
         SIZE text{};
+        // The status line grows with the client area, which grows for the start-up warning,
+        // the one status text that is long (the others are short and come later).
+        if (c.id == IDC_LABELM && dc != nullptr && !startStatus_.empty() &&
+            GetTextExtentPoint32W(dc, Wide(startStatus_), static_cast<int>(startStatus_.size()),
+                                  &text)) {
+            client = std::max(client, static_cast<int>(text.cx) + 2 * Scale(kRightMargin, dpi));
+            continue;
+        }
         if (c.grow != Grow::ToText || dc == nullptr ||
             !GetTextExtentPoint32W(dc, c.text, static_cast<int>(wcslen(c.text)), &text)) {
             continue;
@@ -390,7 +398,10 @@ void TForm1::OnDestroy() {
 }
 
 void TForm1::FormShow() {
-    session_.Show();
+    startStatus_ = session_.Show();
+    if (!startStatus_.empty()) {
+        ApplyDpi(dpi_); // the client area may grow for the warning
+    }
     const WindowSettings &settings = session_.Settings();
     Place(settings);
     SendMessageW(Control(IDC_CHECKBOX1), BM_SETCHECK,

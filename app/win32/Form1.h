@@ -82,6 +82,7 @@ class TForm1 {
     bool closed_ = false;
     UINT dpi_ = 0;        // the DPI the controls and the font are laid out for
     int clientWidth_ = 0; // the client area's width at dpi_, grown where a text needs it
+    Text startStatus_;    // the start-up warning, which the status line must hold whole
     std::wstring title_;
     const wchar_t *failedStep_ = nullptr;
     DWORD failedError_ = 0;
