@@ -30,27 +30,69 @@ Text DataLossWarning(int32_t blocks, int32_t texts) {
     return texts > 0 ? UndecodableTextWarning(texts) : Text();
 }
 
-// The questions' lines stay within 24 full-width characters or so: a message box at
-// 96 DPI in a monospaced fallback font holds them without breaking one.
+namespace {
+
+// A message box's lines are broken here, at phrase ends, each within kMessageColumns display
+// columns (20 full-width characters): at 96 DPI, in the narrowest box a system draws and in a
+// monospaced fallback font, no such line is broken again, so no word is cut in two.
+constexpr int32_t kMessageColumns = 40;
+
+int32_t Columns(TextView s) {
+    int32_t n = 0;
+    for (const char16_t c : s) {
+        n += IsHalfWidth(c) ? 1 : 2;
+    }
+    return n;
+}
+
+// "label value" on one line when it fits, else the value on lines of its own, broken after a
+// path separator where it is too long for one (a path has no phrases; a part of it longer
+// than a line is left to the box).
+Text Field(TextView label, TextView value) {
+    if (Columns(label) + 1 + Columns(value) <= kMessageColumns) {
+        return Text(label) + u" " + Text(value);
+    }
+    Text out(label);
+    Text line;
+    std::size_t from = 0;
+    while (from < value.size()) {
+        std::size_t end = value.find_first_of(u"\\/", from);
+        end = end == TextView::npos ? value.size() : end + 1;
+        const TextView piece = value.substr(from, end - from);
+        if (!line.empty() && Columns(line) + Columns(piece) > kMessageColumns) {
+            out += u"\n" + line;
+            line.clear();
+        }
+        line += piece;
+        from = end;
+    }
+    return out + u"\n" + line;
+}
+
+} // namespace
+
 Text BlockReferenceQuestion(int32_t count) {
     const Text n = IntToText(count);
     return u"選択にブロック図形が " + n + u" 個あります。\n\n" +
            u"このまま続けると、CAD は選択した図形を\n"
-           u"すべて削除してから補正した図形を描き直しますが、\n"
-           u"k207 はブロック図形を描き直せません。\n"
+           u"すべて削除してから、補正した図形を\n"
+           u"描き直しますが、k207 はブロック図形を\n"
+           u"描き直せません。\n"
            u"ブロック図形 " +
-           n + u" 個は図面から削除され、\n元に戻りません。\n\n" +
+           n + u" 個は\n図面から削除され、元に戻りません。\n\n" +
            u"続けますか？\n（「いいえ」でウィンドウに戻ります）";
 }
 
 Text UndecodableTextQuestion(int32_t count, bool looksLikeUtf8) {
     Text q = u"JWC_TEMP.TXT の文字 " + IntToText(count) + u" 個に、\n" +
-             u"文字コードを読み取れない部分があります。\n\n" +
-             u"このまま続けると、その部分を「?」にした文字が\n"
-             u"書き戻され、元の文字には戻りません。\n\n";
+             u"文字コードを読めない部分があります。\n\n" +
+             u"このまま続けると、その部分を「?」に\n"
+             u"した文字が書き戻され、\n"
+             u"元の文字には戻りません。\n\n";
     if (looksLikeUtf8) {
-        q += u"JWC_TEMP.TXT は BOM のない UTF-8 のようです。\n"
-             u"BOM のないファイルは Shift-JIS として読みます。\n\n";
+        q += u"JWC_TEMP.TXT は BOM のない UTF-8 の\n"
+             u"ようです。BOM のないファイルは\n"
+             u"Shift-JIS として読みます。\n\n";
     }
     return q + u"続けますか？\n（「いいえ」でウィンドウに戻ります）";
 }
@@ -64,18 +106,19 @@ Text CorrectionStatus(const PassCounts &counts) {
 }
 
 Text WriteFailureMessage(TextView file, TextView reason) {
-    return u"JWC_TEMP.TXT に書き込めませんでした。\n\nファイル: " + Text(file) + u"\n理由: " +
-           Text(reason) +
+    return u"JWC_TEMP.TXT に書き込めませんでした。\n\n" + Field(u"ファイル:", file) + u"\n" +
+           Field(u"理由:", reason) +
            u"\n\n図面は何も変更されていません\n"
-           u"（選択は削除されず、文字も補正されません）。\n"
+           u"（選択は削除されず、\n文字も補正されません）。\n"
            u"設定も保存していません。";
 }
 
 Text WindowFailureMessage(TextView step, TextView reason, uint32_t code) {
     const std::string digits = std::to_string(code);
-    return u"k207 のウィンドウを作成できませんでした。\n\n失敗した処理: " + Text(step) +
-           u"\n理由: " + Text(reason) + u"（エラー " + Text(digits.begin(), digits.end()) +
-           u"）\n\nJWC_TEMP.TXT は CAD が書いたままです。\n図面は何も変更されません。";
+    return u"ウィンドウを作成できませんでした。\n\n" + Field(u"失敗した処理:", step) + u"\n" +
+           Field(u"理由:",
+                 Text(reason) + u"（エラー " + Text(digits.begin(), digits.end()) + u"）") +
+           u"\n\nJWC_TEMP.TXT は CAD が書いたままです。\n図面は何も変更されません。";
 }
 
 ToolSession::ToolSession(TextView exePath)

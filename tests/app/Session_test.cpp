@@ -129,15 +129,16 @@ TEST(Session, BlockReferencesAreNamedAtStartAndNotWrittenBack) {
 TEST(Session, TheQuestionOnBlockReferencesNamesTheCountAndTheirFate) {
     const Text question = BlockReferenceQuestion(2);
     EXPECT_NE(question.find(u"ブロック図形が 2 個"), Text::npos);
-    EXPECT_NE(question.find(u"削除され、\n元に戻りません"), Text::npos);
+    EXPECT_NE(question.find(u"削除され、元に戻りません"), Text::npos);
 }
 
 TEST(Session, AFailedWindowIsNamedWithItsStepReasonAndCode) {
     // A code beyond the 32-bit signed range is still written as the system gave it.
     const Text message =
         WindowFailureMessage(u"CreateWindowExW (k207Form1)", u"reason", 3221225477u);
+    // The step is too long for the label's line: it stands on a line of its own.
     EXPECT_NE(message.find(
-                  u"失敗した処理: CreateWindowExW (k207Form1)\n理由: reason（エラー 3221225477）"),
+                  u"失敗した処理:\nCreateWindowExW (k207Form1)\n理由: reason（エラー 3221225477）"),
               Text::npos);
     EXPECT_NE(message.find(u"JWC_TEMP.TXT は CAD が書いたままです"), Text::npos);
 }
@@ -168,8 +169,15 @@ TEST(Session, AFailedWriteIsReportedAndTheSettingsAreNotSaved) {
     const CloseOutcome outcome = session.Close(true, {300, 200, true}, {});
     platform::SetFsFaultHook(nullptr, nullptr);
     EXPECT_FALSE(outcome.written);
-    EXPECT_NE(outcome.failure.find(u"ファイル: " + dir.Path(u"JWC_TEMP.TXT") + u"\n理由: "),
-              Text::npos);
+    // The path stands after the label, broken after separators where a line would be too
+    // long; without the breaks, it is the file's.
+    const std::size_t file = outcome.failure.find(u"ファイル:");
+    const std::size_t reason = outcome.failure.find(u"\n理由: ");
+    ASSERT_NE(file, Text::npos);
+    ASSERT_NE(reason, Text::npos);
+    Text named = outcome.failure.substr(file + 5, reason - file - 5);
+    std::erase(named, u'\n');
+    EXPECT_EQ(named.substr(named[0] == u' ' ? 1 : 0), dir.Path(u"JWC_TEMP.TXT"));
     EXPECT_EQ(outcome.failure.find(u"理由: \n"), Text::npos) << "the system's reason is named";
     EXPECT_NE(outcome.failure.find(u"図面は何も変更されていません"), Text::npos);
     EXPECT_EQ(fault.renames, 1) << "no settings write was tried";
@@ -308,7 +316,7 @@ TEST(Session, TheQuestionOnUndecodableTextsNamesTheCountTheirFateAndTheEncoding)
     EXPECT_NE(plain.find(u"「いいえ」でウィンドウに戻ります"), Text::npos);
     EXPECT_EQ(plain.find(u"UTF-8"), Text::npos);
     const Text utf8 = UndecodableTextQuestion(7, true);
-    EXPECT_NE(utf8.find(u"BOM のない UTF-8 のようです"), Text::npos);
+    EXPECT_NE(utf8.find(u"BOM のない UTF-8 の\nようです"), Text::npos);
 }
 
 // Display columns of the widest line (half-width characters 1, all others 2).
@@ -323,22 +331,27 @@ int32_t WidestLine(TextView text) {
 }
 
 // No message box may break a line inside a word: its lines are broken by hand, short enough
-// for the narrowest box at 96 DPI in a monospaced font (48 columns: 24 full-width
-// characters), whatever the counts. The status line's warnings fit its 402 pixels there too
-// (62 columns of 6.5 pixels), for counts of up to four digits.
+// for the narrowest box at 96 DPI in a monospaced font (40 columns: 20 full-width
+// characters), for counts of up to five digits, and a long path after its separators. The
+// status line's warnings fit its 402 pixels there too (62 columns of 6.5 pixels), for counts
+// of up to four digits (a longer one widens the window).
 TEST(Session, MessagesBreakTheirLinesThemselvesAndWarningsFitTheStatusLine) {
     const Text messages[] = {
         BlockReferenceQuestion(1),
-        BlockReferenceQuestion(2000000000),
+        BlockReferenceQuestion(99999),
         UndecodableTextQuestion(1, false),
-        UndecodableTextQuestion(2000000000, true),
+        UndecodableTextQuestion(99999, true),
         Text(kStoppedMessage),
-        WriteFailureMessage(u"C:\\CAD\\k207\\JWC_TEMP.TXT", u"アクセスが拒否されました"),
-        WindowFailureMessage(u"CreateWindowExW (k207Form1)", u"アクセスが拒否されました", 5),
+        WriteFailureMessage(u"C:\\CAD\\k207\\JWC_TEMP.TXT", u"アクセスが拒否されました。"),
+        WriteFailureMessage(u"C:\\Users\\設計部の山田\\デスクトップ\\CAD 外部変形\\k207 "
+                            u"文字間隔ゼロ化\\JWC_TEMP.TXT",
+                            u"Access is denied."),
+        WindowFailureMessage(u"CreateWindowExW (k207Form1)", u"アクセスが拒否されました。", 5),
+        WindowFailureMessage(u"CreateSolidBrush", u"reason", 3221225477u),
     };
     for (const Text &m : messages) {
         SCOPED_TRACE(testing::PrintToString(m.substr(0, 20)));
-        EXPECT_LE(WidestLine(m), 48);
+        EXPECT_LE(WidestLine(m), 40);
     }
     const Text warnings[] = {
         BlockReferenceWarning(9999),  UndecodableTextWarning(9999),

@@ -51,7 +51,10 @@ expect_dialog() { # default, text
     e2e_log "message box: $(tr '\n' ' ' <<<"$dialog")"
     grep -qx "default $1" <<<"$dialog" || e2e_fail "Enter would not press $1: $dialog"
     grep -qF -- "$2" <<<"$dialog" || e2e_fail "the message box does not say '$2': $dialog"
-    grep -qx "wrapped 0" <<<"$dialog" || e2e_fail "the message box breaks lines itself: $dialog"
+    if ! grep -qx "wrapped 0" <<<"$dialog"; then
+        e2e_screenshot "$e2e_case-wrapped" 1024x768+0+0
+        e2e_fail "the message box breaks lines itself: $dialog"
+    fi
 }
 
 # OK's write fails (`how` makes it fail): a message box names the file and the reason, the
@@ -67,7 +70,9 @@ write_fails_case() { # how
     expect_dialog 1 'JWC_TEMP.TXT に書き込めませんでした'
     local dialog
     dialog=$(e2e_inspect dialog)
-    grep -qF "ファイル: " <<<"$dialog" || e2e_fail "the file is not named"
+    # The path on the label's line, or after it broken at its separators (too long for one).
+    grep -q "JWC_TEMP.TXT$" <<<"$(sed -n '/^ファイル:/,/^理由: /p' <<<"$dialog")" ||
+        e2e_fail "the file is not named"
     grep -q "^理由: ..*" <<<"$dialog" || e2e_fail "no reason given"
     grep -qF "図面は何も変更されていません" <<<"$dialog" || e2e_fail "no word on the drawing"
     e2e_screenshot "$e2e_case" 1024x768+0+0
@@ -294,7 +299,7 @@ blocks_enter_enter)
     e2e_launch
     expect_status 'ＯＫ でブロック図形 2 個が削除され、描き直されません'
     e2e_key Return
-    expect_dialog $IDNO 'ブロック図形 2 個は図面から削除され、'
+    expect_dialog $IDNO '図面から削除され、元に戻りません'
     e2e_screenshot blocks_question 1024x768+0+0
     timeout 10 xdotool key Return # the message box has the keyboard
     sleep 1
@@ -335,7 +340,7 @@ undecodable_mono)
     e2e_screenshot_window undecodable_status
     e2e_key Return
     expect_dialog $IDNO 'JWC_TEMP.TXT の文字 7 個に、'
-    expect_dialog $IDNO 'BOM のない UTF-8 のようです'
+    expect_dialog $IDNO 'BOM のない UTF-8 の'
     e2e_screenshot undecodable_question 1024x768+0+0
     timeout 10 xdotool key Return # the message box has the keyboard
     sleep 1
@@ -361,7 +366,7 @@ blocks_undecodable_mono)
     expect_dialog $IDNO 'JWC_TEMP.TXT の文字 1 個に、'
     timeout 10 xdotool key y
     sleep 1
-    expect_dialog $IDNO 'ブロック図形 2 個は図面から削除され、'
+    expect_dialog $IDNO '図面から削除され、元に戻りません'
     e2e_screenshot blocks_question_mono 1024x768+0+0
     timeout 10 xdotool key Return
     sleep 1
