@@ -299,7 +299,7 @@ blocks_enter_enter)
     e2e_launch
     expect_status 'ＯＫ でブロック図形 2 個が削除され、描き直されません'
     e2e_key Return
-    expect_dialog $IDNO '図面から削除され、元に戻りません'
+    expect_dialog $IDNO '削除され、元に戻りません'
     e2e_screenshot blocks_question 1024x768+0+0
     timeout 10 xdotool key Return # the message box has the keyboard
     sleep 1
@@ -366,7 +366,7 @@ blocks_undecodable_mono)
     expect_dialog $IDNO 'JWC_TEMP.TXT の文字 1 個に、'
     timeout 10 xdotool key y
     sleep 1
-    expect_dialog $IDNO '図面から削除され、元に戻りません'
+    expect_dialog $IDNO '削除され、元に戻りません'
     e2e_screenshot blocks_question_mono 1024x768+0+0
     timeout 10 xdotool key Return
     sleep 1
