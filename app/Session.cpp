@@ -15,13 +15,86 @@ Text BlockReferenceWarning(int32_t count) {
     return u"ＯＫ でブロック図形 " + IntToText(count) + u" 個が削除され、描き直されません";
 }
 
+Text UndecodableTextWarning(int32_t count) {
+    return u"ＯＫ で文字 " + IntToText(count) + u" 個が文字化けしたまま書き戻されます";
+}
+
+Text DataLossWarning(int32_t blocks, int32_t texts) {
+    if (blocks > 0 && texts > 0) {
+        return u"ＯＫ でブロック図形 " + IntToText(blocks) + u" 個が消え、文字 " +
+               IntToText(texts) + u" 個が化けます";
+    }
+    if (blocks > 0) {
+        return BlockReferenceWarning(blocks);
+    }
+    return texts > 0 ? UndecodableTextWarning(texts) : Text();
+}
+
+namespace {
+
+// A message box's lines are broken here, at phrase ends, each within kMessageColumns display
+// columns (20 full-width characters): at 96 DPI, in the narrowest box a system draws and in a
+// monospaced fallback font, no such line is broken again, so no word is cut in two.
+constexpr int32_t kMessageColumns = 40;
+
+int32_t Columns(TextView s) {
+    int32_t n = 0;
+    for (const char16_t c : s) {
+        n += IsHalfWidth(c) ? 1 : 2;
+    }
+    return n;
+}
+
+// "label value" on one line when it fits, else the value on lines of its own, broken after a
+// path separator where it is too long for one (a path has no phrases; a part of it longer
+// than a line is left to the box).
+Text Field(TextView label, TextView value) {
+    if (Columns(label) + 1 + Columns(value) <= kMessageColumns) {
+        return Text(label) + u" " + Text(value);
+    }
+    Text out(label);
+    Text line;
+    std::size_t from = 0;
+    while (from < value.size()) {
+        std::size_t end = value.find_first_of(u"\\/", from);
+        end = end == TextView::npos ? value.size() : end + 1;
+        const TextView piece = value.substr(from, end - from);
+        if (!line.empty() && Columns(line) + Columns(piece) > kMessageColumns) {
+            out += u"\n" + line;
+            line.clear();
+        }
+        line += piece;
+        from = end;
+    }
+    return out + u"\n" + line;
+}
+
+} // namespace
+
 Text BlockReferenceQuestion(int32_t count) {
     const Text n = IntToText(count);
     return u"選択にブロック図形が " + n + u" 個あります。\n\n" +
-           u"このまま続けると、CAD は選択した図形をすべて削除してから補正した図形を描き直しますが、"
-           u"k207 はブロック図形を描き直せません。ブロック図形 " +
-           n + u" 個は図面から削除され、元に戻りません。\n\n" +
-           u"続けますか？（「いいえ」でウィンドウに戻ります）";
+           u"このまま続けると、CAD は選択した図形を\n"
+           u"すべて削除してから、補正した図形を\n"
+           u"描き直しますが、k207 はブロック図形を\n"
+           u"描き直せません。\n"
+           u"ブロック図形 " +
+           n + u" 個は図面から\n削除され、元に戻りません。\n\n" +
+           u"続けますか？\n（「いいえ」でウィンドウに戻ります）";
+}
+
+Text UndecodableTextQuestion(int32_t count, bool looksLikeUtf8) {
+    Text q = u"JWC_TEMP.TXT の文字 " + IntToText(count) + u" 個に、\n" +
+             u"文字コードを読めない部分があります。\n\n" +
+             u"このまま続けると、その部分を「?」に\n"
+             u"した文字が書き戻され、\n"
+             u"元の文字には戻りません。\n\n";
+    if (looksLikeUtf8) {
+        q += u"JWC_TEMP.TXT は BOM のない UTF-8 の\n"
+             u"ようです。BOM のないファイルは\n"
+             u"Shift-JIS として読みます。\n\n";
+    }
+    return q + u"続けますか？\n（「いいえ」でウィンドウに戻ります）";
 }
 
 Text CorrectionStatus(const PassCounts &counts) {
@@ -33,17 +106,19 @@ Text CorrectionStatus(const PassCounts &counts) {
 }
 
 Text WriteFailureMessage(TextView file, TextView reason) {
-    return u"JWC_TEMP.TXT に書き込めませんでした。\n\nファイル: " + Text(file) + u"\n理由: " +
-           Text(reason) +
-           u"\n\n図面は何も変更されていません（選択は削除されず、文字も補正されません）。"
+    return u"JWC_TEMP.TXT に書き込めませんでした。\n\n" + Field(u"ファイル:", file) + u"\n" +
+           Field(u"理由:", reason) +
+           u"\n\n図面は何も変更されていません\n"
+           u"（選択は削除されず、\n文字も補正されません）。\n"
            u"設定も保存していません。";
 }
 
 Text WindowFailureMessage(TextView step, TextView reason, uint32_t code) {
     const std::string digits = std::to_string(code);
-    return u"k207 のウィンドウを作成できませんでした。\n\n失敗した処理: " + Text(step) +
-           u"\n理由: " + Text(reason) + u"（エラー " + Text(digits.begin(), digits.end()) +
-           u"）\n\nJWC_TEMP.TXT は CAD が書いたままです。図面は何も変更されません。";
+    return u"ウィンドウを作成できませんでした。\n\n" + Field(u"失敗した処理:", step) + u"\n" +
+           Field(u"理由:",
+                 Text(reason) + u"（エラー " + Text(digits.begin(), digits.end()) + u"）") +
+           u"\n\nJWC_TEMP.TXT は CAD が書いたままです。\n図面は何も変更されません。";
 }
 
 ToolSession::ToolSession(TextView exePath)
@@ -53,19 +128,38 @@ ToolSession::ToolSession(TextView exePath)
 Text ToolSession::Show() {
     settings_ = OpenDatFile(DatFile);
     JG = std::make_unique<TJGdata>();
-    loaded_ = JG->OpenTempFile(TempFile);
+    const bool read = JG->OpenTempFile(TempFile);
     JG->S_Init();
-    warning_.clear();
-    if (!loaded_) {
+    // A file of another format, or bytes that mean nothing, gave an empty model: written
+    // back, "hd" alone would delete the selection and draw nothing.
+    loaded_ = read && !JG->ReadReport().nothingRead;
+    if (!read) {
         warning_ = kStatusExchangeUnreadable;
-    } else if (JG->EntBlkN > 0) {
-        warning_ = BlockReferenceWarning(JG->EntBlkN);
+    } else if (!loaded_) {
+        warning_ = kStatusNothingReadable;
+    } else {
+        warning_ = DataLossWarning(BlockReferencesAtRisk(), UndecodableTextsAtRisk());
     }
     return warning_;
 }
 
 int32_t ToolSession::BlockReferencesAtRisk() const {
     return JG && loaded_ ? std::max(JG->EntBlkN, 0) : 0;
+}
+
+int32_t ToolSession::UndecodableTextsAtRisk() const {
+    return JG && loaded_ ? JG->ReadReport().undecodableTexts : 0;
+}
+
+std::vector<Text> ToolSession::OkQuestions() const {
+    std::vector<Text> questions;
+    if (const int32_t texts = UndecodableTextsAtRisk(); texts > 0) {
+        questions.push_back(UndecodableTextQuestion(texts, JG->ReadReport().looksLikeUtf8));
+    }
+    if (const int32_t blocks = BlockReferencesAtRisk(); blocks > 0) {
+        questions.push_back(BlockReferenceQuestion(blocks));
+    }
+    return questions;
 }
 
 Text ToolSession::StatusLine(bool negativeOnly) const {
@@ -84,7 +178,9 @@ CloseOutcome ToolSession::Close(bool ok, const WindowSettings &current, const St
     // Without a model read from the host, "hd" would delete the user's selection and draw
     // nothing in its place; leave the exchange file as the host wrote it.
     if (ok && JG && loaded_) {
-        QueueWriteBack(*JG, negativeOnly, false, status);
+        // Stopped, the list holds no "hd" and no entity: written as it is, it makes the host
+        // change nothing, which the window then says.
+        outcome.stopped = !QueueWriteBack(*JG, negativeOnly, false, status).complete;
         outcome.written = JG->SaveTempFile(TempFile);
         if (!outcome.written) {
             // The reason of the write itself: deleting a stale file afterwards records none.

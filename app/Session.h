@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/Pass.h"
 #include "app/Settings.h"
@@ -14,16 +15,34 @@
 
 namespace k207 {
 
-// Start-up warnings of Show(): the exchange file was missing or unreadable (OK then
-// writes nothing), or the selection holds `count` block references. The host deletes the
-// whole selection before it draws our copy, and block references cannot be drawn again, so
-// the warning says what OK would do to them.
+// Start-up warnings of Show(): the exchange file was missing or unreadable, or not one line
+// of it could be read (OK then writes nothing); or OK would lose data: the selection holds
+// `blocks` block references, or `texts` texts hold characters that could not be decoded.
+// The host deletes the whole selection before it draws our copy, and block references
+// cannot be drawn again, nor can a text the file garbled be written back as the host had it,
+// so the warning says what OK would do to them. Each is one line that fits the status line.
 inline constexpr char16_t kStatusExchangeUnreadable[] = u"JWC_TEMP.TXT を読み込めません";
+inline constexpr char16_t kStatusNothingReadable[] =
+    u"JWC_TEMP.TXT を読み込めません（読める行がありません）";
 Text BlockReferenceWarning(int32_t count);
+Text UndecodableTextWarning(int32_t count);
+// The one warning for both, or for whichever applies; empty when neither does.
+Text DataLossWarning(int32_t blocks, int32_t texts);
 
-// The question OK asks first when the selection holds `count` block references: it names
-// the count and says that they are deleted and not drawn again. "No" is the safe answer.
+// The questions OK asks first, each in a message box whose safe answer, "No", is the
+// default. The lines are broken by hand at phrase ends, so that no font and no width of
+// the message box breaks a word.
+// `count` block references: it names the count and says that they are deleted and not drawn
+// again.
 Text BlockReferenceQuestion(int32_t count);
+// `count` texts with characters that could not be decoded: it names the count and says
+// that they are written back with "?" in their place; with `looksLikeUtf8` also that the
+// file looks like UTF-8 without a byte-order mark, which the tool does not read as such.
+Text UndecodableTextQuestion(int32_t count, bool looksLikeUtf8);
+
+// The message after a held Esc key stopped the write-back: nothing in the drawing changes.
+inline constexpr char16_t kStoppedMessage[] = u"書き戻しを Esc キーで中止しました。\n\n"
+                                              u"図面は何も変更されません。";
 
 // What OK will do, for the status line: "補正する文字: N 個（文字 M 個中）" with N the texts
 // the pass would change (`changed`) and M the texts it looks at (`texts`: any text may be
@@ -47,6 +66,9 @@ struct CloseOutcome {
     bool written = false;
     // Why OK could not write, as WriteFailureMessage words it; empty when nothing failed.
     Text failure;
+    // A held Esc key stopped the write-back: the file was written without "hd" and without
+    // any entity, so the host changes nothing (kStoppedMessage says so).
+    bool stopped = false;
 };
 
 // The tool's session: what the window holds between its show and close handlers.
@@ -67,11 +89,19 @@ class ToolSession {
 
     // The settings loaded by Show(); the window places itself and ticks the option.
     const WindowSettings &Settings() const { return settings_; }
-    // True when Show() found and read the exchange file.
+    // True when Show() found and read the exchange file, and some line of it was an
+    // exchange-file line (a file of another format is as good as none: OK writes nothing).
     bool ExchangeFileLoaded() const { return loaded_; }
     // Block references in the selection that OK would delete for good: 0 when there are none
     // or nothing was read (OK then writes nothing).
     int32_t BlockReferencesAtRisk() const;
+    // Texts and dimension texts that OK would write back with "?" where the file held bytes
+    // that could not be decoded (TReadReport): 0 when there are none or nothing was read.
+    int32_t UndecodableTextsAtRisk() const;
+    // The questions OK must ask, in turn, before it may write: the texts that could not be
+    // decoded first (the whole file may have been misread), then the block references.
+    // Empty when OK loses nothing, or writes nothing.
+    std::vector<Text> OkQuestions() const;
     // The model while the window is open (null before Show and after Close).
     TJGdata *Model() { return JG.get(); }
 

@@ -36,7 +36,11 @@ constexpr char kUsage[] =
     "  --replace          with --from-json: delete the selection first (\"hd\"), as the\n"
     "                     tool does, so that the entities replace it\n"
     "After writing, one line on standard error says what was written; a second one\n"
-    "warns when the CAD program will delete block references of the selection.\n"
+    "warns when the CAD program will delete block references of the selection (on\n"
+    "every path that writes \"hd\"), and another when texts hold characters that\n"
+    "could not be decoded and will be written back damaged (--dump-json warns so too).\n"
+    "An exchange file that is not empty but holds no line of an exchange file at all\n"
+    "(another format, random bytes) counts as one that cannot be read.\n"
     "Exit status: 0 done, 1 a file could not be read (or holds a bad JSON model) or\n"
     "written (nothing changed), 2 bad arguments.\n";
 
@@ -142,15 +146,10 @@ std::string Count(int32_t n, std::string_view one) {
     return std::to_string(n) + " " + std::string(one) + (n == 1 ? "" : "s");
 }
 
-// What the pass did, for scripts and people: texts changed out of texts read, and the
-// block references that the write-back leaves out. Those are lost from the drawing: the file
-// begins with "hd", so the host deletes them with the rest of the selection, and nothing
-// draws them again. A person must hear that in words, not only as a count.
-void Report(std::string &err, TextView target, const PassCounts &c, int32_t blocks) {
-    err += "k207-batch: wrote " + Utf8(target) + ": corrected " + std::to_string(c.changed) +
-           " of " + Count(c.texts, "text") + " (spacing " + std::to_string(c.spacing) + ", size " +
-           std::to_string(c.size) + ", cut " + std::to_string(c.cut) + "); " +
-           Count(blocks, "block reference") + " not written back\n";
+// The block references that a write-back with "hd" leaves out are lost from the drawing:
+// the host deletes them with the rest of the selection, and nothing draws them again. A
+// person must hear that in words, not only as a count.
+void WarnBlocks(std::string &err, int32_t blocks) {
     if (blocks > 0) {
         err += "k207-batch: the CAD program will delete " +
                (blocks == 1 ? std::string("the block reference")
@@ -158,6 +157,35 @@ void Report(std::string &err, TextView target, const PassCounts &c, int32_t bloc
                " with the rest of the selection and not draw " + (blocks == 1 ? "it" : "them") +
                " again\n";
     }
+}
+
+// Texts that the reader could not decode hold U+FFFD where the host had its own characters;
+// written back, they replace the host's texts damaged. `written`: the pass writes them back
+// now; else a dump shows them, and a script may write them back later.
+void WarnUndecodable(std::string &err, const TReadReport &report, bool written) {
+    const int32_t n = report.undecodableTexts;
+    if (n <= 0) {
+        return;
+    }
+    const std::string they = n == 1 ? "it" : "they";
+    err += "k207-batch: " + Count(n, "text") + (n == 1 ? " holds" : " hold") +
+           " characters that could not be decoded" +
+           (written ? "; " + they + " will be written back damaged, with \"?\" in their place"
+                    : " (U+FFFD in the JSON); written back, " + they + " would be damaged") +
+           (report.looksLikeUtf8 ? " (the file looks like UTF-8 without a byte-order mark)" : "") +
+           "\n";
+}
+
+// What the pass did, for scripts and people: texts changed out of texts read, and the
+// block references that the write-back leaves out; then what it loses, in words.
+void Report(std::string &err, TextView target, const PassCounts &c, int32_t blocks,
+            const TReadReport &read) {
+    err += "k207-batch: wrote " + Utf8(target) + ": corrected " + std::to_string(c.changed) +
+           " of " + Count(c.texts, "text") + " (spacing " + std::to_string(c.spacing) + ", size " +
+           std::to_string(c.size) + ", cut " + std::to_string(c.cut) + "); " +
+           Count(blocks, "block reference") + " not written back\n";
+    WarnBlocks(err, blocks);
+    WarnUndecodable(err, read, true);
 }
 
 // Writes the command list to `target`, all or nothing: unlike SaveTempFile, a failed
@@ -198,6 +226,12 @@ bool ReadModel(const Options &o, TJGdata &jg, std::string &err) {
             Fail(err, "cannot read", o.input, platform::LastFileError());
             return false;
         }
+        // As good as a missing file: its model is empty, and "hd" would delete the whole
+        // selection and draw nothing.
+        if (jg.ReadReport().nothingRead) {
+            Fail(err, "cannot read", o.input, "not one line of an exchange file in it");
+            return false;
+        }
         return true;
     }
     std::string json;
@@ -228,6 +262,9 @@ int WriteFromJson(const Options &o, TJGdata &jg, std::string &err) {
     err += "k207-batch: wrote " + Utf8(target) + ": " + std::to_string(jg.EntN) +
            (jg.EntN == 1 ? " entity" : " entities") + " from " + Utf8(SourceOf(o)) + "; " +
            Count(jg.EntBlkN, "block reference") + " not written back\n";
+    if (o.replace) {
+        WarnBlocks(err, jg.EntBlkN); // "hd" deletes them, as the pass's does
+    }
     return kBatchOk;
 }
 
@@ -243,7 +280,7 @@ int WritePass(const Options &o, TJGdata &jg, std::string &err) {
         Fail(err, "cannot write", target, platform::LastFileError());
         return kBatchFileError;
     }
-    Report(err, target, done.texts, jg.EntBlkN);
+    Report(err, target, done.texts, jg.EntBlkN, jg.ReadReport());
     return kBatchOk;
 }
 
@@ -258,6 +295,8 @@ int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
     jg.S_Init();
     if (o.dumpJson) {
         DumpJson(jg, out);
+        // A script that writes the model back would damage them: it must hear of them here.
+        WarnUndecodable(err, jg.ReadReport(), false);
         return kBatchOk;
     }
     return o.fromJson ? WriteFromJson(o, jg, err) : WritePass(o, jg, err);

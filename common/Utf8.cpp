@@ -68,13 +68,16 @@ template bool AppendUtf8<LoneSurrogate::Keep>(std::u16string_view, std::string &
 template bool AppendUtf8<LoneSurrogate::Replace>(std::u16string_view, std::string &);
 template bool AppendUtf8<LoneSurrogate::Escape>(std::u16string_view, std::string &);
 
-void AppendFromWtf8(std::string_view bytes, Text &out) {
+namespace {
+
+template <bool kCheck> bool FromWtf8(std::string_view bytes, Text &out) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     // No sequence gives more units than it has bytes.
     const std::size_t start = out.size();
     out.resize(start + n);
     char16_t *d = out.data() + start;
+    bool lone = false;
     for (std::size_t i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
@@ -84,8 +87,12 @@ void AppendFromWtf8(std::string_view bytes, Text &out) {
             *d++ = static_cast<char16_t>(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
             i += 2;
         } else if (b < 0xF0 && i + 2 < n) {
-            *d++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) |
-                                         (p[i + 2] & 0x3F));
+            const auto unit = static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) |
+                                                    (p[i + 2] & 0x3F));
+            if constexpr (kCheck) {
+                lone |= (unit & 0xF800) == 0xD800; // a pair comes as one four-byte sequence
+            }
+            *d++ = unit;
             i += 3;
         } else if (i + 3 < n) {
             const uint32_t c = (((b & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) |
@@ -97,10 +104,41 @@ void AppendFromWtf8(std::string_view bytes, Text &out) {
         } else {
             // Only our own encoder makes these bytes, so a cut sequence cannot occur.
             *d++ = 0xFFFD;
+            lone = true;
             break;
         }
     }
     out.resize(static_cast<std::size_t>(d - out.data()));
+    return lone;
+}
+
+} // namespace
+
+void AppendFromWtf8(std::string_view bytes, Text &out) {
+    FromWtf8<false>(bytes, out);
+}
+
+bool AppendFromWtf8Checked(std::string_view bytes, Text &out) {
+    return FromWtf8<true>(bytes, out);
+}
+
+bool IsUtf8BeyondAscii(std::string_view bytes) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    bool beyond = false;
+    for (std::size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const Utf8Step step = DecodeUtf8Step(p + i, n - i);
+        if (!step.ok) {
+            return false;
+        }
+        beyond = true;
+        i += step.length;
+    }
+    return beyond;
 }
 
 } // namespace k207::detail

@@ -102,5 +102,14 @@ inline char16_t *PutUtf16(char32_t cp, char16_t *d) {
 // Appends generalized UTF-8 `bytes` (as AppendUtf8<LoneSurrogate::Keep> makes them) to
 // `out` as UTF-16. Not a validating decoder: a sequence cut off at the end gives U+FFFD.
 void AppendFromWtf8(std::string_view bytes, Text &out);
+// The same, and returns true when `bytes` held a lone surrogate, or a cut sequence: a unit
+// that no well-formed text holds, which an encoder writes as a stand-in. (A form of its own,
+// so that the writer's many calls pay nothing for the test.)
+bool AppendFromWtf8Checked(std::string_view bytes, Text &out);
+
+// True when `bytes` are well-formed UTF-8 (by DecodeUtf8Step) and hold at least one byte
+// at or above 0x80: text that a reader of another encoding would garble, and that a UTF-8
+// reader reads as it was meant.
+bool IsUtf8BeyondAscii(std::string_view bytes);
 
 } // namespace k207::detail

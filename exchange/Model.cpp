@@ -29,6 +29,7 @@ void TJGdata::DataInit() {
     reader_ = ReaderState{};
     writer_ = WriterMemory{};
     stoppedByEsc_ = false;
+    readReport_ = TReadReport{};
 }
 
 void TJGdata::DataFree() {

@@ -117,7 +117,31 @@ bool KeyContains(const detail::Tokenizer &t, std::string_view key, std::string_v
     return key.find(sought) != std::string_view::npos;
 }
 
+// Whether a token spells a number: TextToFloat gives something other than zero, or the
+// token has digits and only the characters of a number ("0", "-0.0", ".0e5"; a malformed
+// one, which reads as 0, may pass: this tells a number from a word, not more).
+bool SpellsNumber(const detail::Tokenizer &t, int32_t k) {
+    if (t.Number(k) != 0.0) {
+        return true;
+    }
+    const std::string_view token = t.Bytes(k);
+    return token.find_first_of("0123456789") != std::string_view::npos &&
+           token.find_first_not_of("0123456789+-.eE") == std::string_view::npos;
+}
+
 } // namespace
+
+// Any four tokens make a line entity, so a file of another format (prose, random bytes)
+// would have its lines of four words "read" as lines at (0, 0): such a line shows that the
+// file is an exchange file only when its four tokens are numbers.
+bool TJGdata::LineRules::FourNumbers(const Tokens &t) {
+    for (int32_t k = 0; k < 4; ++k) {
+        if (!SpellsNumber(t, k)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The rule table as the reader looks it up. A line's first token (its key) picks, by its
 // first two bytes, the few rules whose key can match it, in table order; the rules that
@@ -232,9 +256,10 @@ struct TJGdata::LineRules::Index {
     }
 };
 
-void TJGdata::LineRules::Read(TJGdata &g, std::string_view line, detail::LineCoding coding) {
+void TJGdata::LineRules::Read(TJGdata &g, std::string_view line, detail::LineCoding coding,
+                              bool replaced) {
     Tokens &t = LineTokens();
-    t.Split(line, coding);
+    t.Split(line, coding, replaced);
     Apply(g, t);
 }
 
@@ -327,8 +352,82 @@ void TJGdata::LineRules::Apply(TJGdata &g, const Tokens &t) {
     }
 }
 
+bool TJGdata::LineRules::IsExchangeLine(const Tokens &t) {
+    const int32_t r = Choose(t);
+    return r >= 0 && (kRules[static_cast<std::size_t>(r)].handler != &Line || FourNumbers(t));
+}
+
 void TJGdata::LineRules::ReleaseBuffers() {
     LineTokens().Release();
+}
+
+namespace {
+
+// Whether `text` holds only blanks, tabs and line ends, in its encoding: a file that says
+// nothing, as an empty one (nothing is lost when OK writes its "hd" back).
+bool BlanksOnly(std::string_view text, platform::TextEncoding encoding) {
+    const auto blank = [](unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t n = text.size();
+    if (encoding != platform::TextEncoding::Utf16LE &&
+        encoding != platform::TextEncoding::Utf16BE) {
+        return std::all_of(p, p + n, blank);
+    }
+    if (n % 2 != 0) {
+        return false;
+    }
+    const bool le = encoding == platform::TextEncoding::Utf16LE;
+    for (std::size_t i = 0; i < n; i += 2) {
+        if (p[le ? i + 1 : i] != 0 || !blank(p[le ? i : i + 1])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Whether some line of `text` is an exchange-file line. Asked after the reading, not during
+// it, so that the reading of a large file pays nothing: in an exchange file the first line
+// already is one.
+bool TJGdata::LineRules::AnyExchangeLine(std::string_view text, platform::TextEncoding encoding) {
+    Tokens &t = LineTokens();
+    const bool ansi = encoding == platform::TextEncoding::Ansi;
+    const bool utf8 =
+        encoding == platform::TextEncoding::Utf8 || (ansi && platform::AnsiCodePageIsUtf8());
+    if (utf8 || (ansi && platform::AnsiKeepsAsciiApart())) {
+        const auto coding = utf8 ? detail::LineCoding::Utf8 : detail::LineCoding::Ansi;
+        for (std::size_t at = 0; at < text.size();) {
+            at = t.SplitNext(text, at, coding);
+            if (IsExchangeLine(t)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    platform::TextLines lines(text, encoding);
+    Text line;
+    std::string wide;
+    while (lines.Next(line)) {
+        wide.clear();
+        detail::AppendUtf8<detail::LoneSurrogate::Keep>(line, wide);
+        t.Split(wide, detail::LineCoding::Wtf8);
+        if (IsExchangeLine(t)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TJGdata::LineRules::ReportWhole(TJGdata &g, std::string_view text,
+                                     platform::TextEncoding encoding) {
+    TReadReport &report = g.readReport_;
+    report.nothingRead = !BlanksOnly(text, encoding) && !AnyExchangeLine(text, encoding);
+    // Only where it matters, so a large file of Shift-JIS is not scanned again: texts that
+    // could not be decoded in the code page, from a file that reads as UTF-8.
+    report.looksLikeUtf8 = report.undecodableTexts > 0 &&
+                           encoding == platform::TextEncoding::Ansi &&
+                           !platform::AnsiCodePageIsUtf8() && detail::IsUtf8BeyondAscii(text);
 }
 
 void TJGdata::ReadTempLine(TextView line) {
@@ -340,6 +439,8 @@ void TJGdata::ReadTempLine(TextView line) {
 
 bool TJGdata::OpenTempFile(TextView fn) {
     MojiCode = false;
+    readReport_ = TReadReport{};
+    reader_.w_FontBad = false;
     std::string bytes;
     if (!platform::ReadFileBytes(fn, bytes)) {
         return false; // missing, a folder or unreadable: the model keeps its defaults
@@ -363,15 +464,20 @@ bool TJGdata::OpenTempFile(TextView fn) {
         } else {
             platform::TextLines lines(text, encoding);
             // UTF-16, or a code page whose bytes cannot be split undecoded: one decoded line
-            // at a time, passed on as generalized UTF-8.
+            // at a time, passed on as generalized UTF-8, with a word on whether its decoder
+            // replaced bytes.
             Text line;
             std::string wide;
-            while (lines.Next(line)) {
+            std::string_view raw;
+            while (lines.NextBytes(raw)) {
+                line.clear();
+                const bool replaced = platform::DecodeAppend(raw, encoding, line);
                 wide.clear();
                 detail::AppendUtf8<detail::LoneSurrogate::Keep>(line, wide);
-                LineRules::Read(*this, wide, detail::LineCoding::Wtf8);
+                LineRules::Read(*this, wide, detail::LineCoding::Wtf8, replaced);
             }
         }
+        LineRules::ReportWhole(*this, text, encoding);
     }
     // The command lines written back are about as long as the file: they get its buffer,
     // whose memory is already in use, instead of fresh memory.

@@ -109,7 +109,7 @@ void TJGdata::LineRules::Arc(TJGdata &g, const Tokens &t, int32_t) {
 
 // A text takes its sizes and colour from its character kind: an entry of Mojisyu, or the
 // free sizes for kind 0 and any value outside 1..10.
-void TJGdata::LineRules::TextFields(const TJGdata &g, TJwwEntText &r, int32_t no, const Tokens &t) {
+void TJGdata::LineRules::TextFields(TJGdata &g, TJwwEntText &r, int32_t no, const Tokens &t) {
     r.no = no;
     r.cc = g.writer_.w_Mbs;
     r.cn = g.writer_.w_Mjs;
@@ -120,7 +120,12 @@ void TJGdata::LineRules::TextFields(const TJGdata &g, TJwwEntText &r, int32_t no
     r.x2 = Num(t, 3);
     r.y2 = Num(t, 4);
     r.fo = g.writer_.w_Font;
-    t.AppendText(5, 0, r.st); // r.st is empty in a fresh record
+    const bool undecodable = t.AppendText(5, 0, r.st); // r.st is empty in a fresh record
+    // Written back, the text would carry the decoder's stand-ins in place of the host's own
+    // characters (in its string or in its font's name): the caller must say so first.
+    if (undecodable || g.reader_.w_FontBad) {
+        ++g.readReport_.undecodableTexts;
+    }
 }
 
 // The pending line of the open block and this "cs" text make one dimension.

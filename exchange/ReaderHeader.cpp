@@ -171,7 +171,8 @@ void TJGdata::LineRules::Lw(TJGdata &g, const Tokens &t, int32_t) {
 }
 
 void TJGdata::LineRules::CnFont(TJGdata &g, const Tokens &t, int32_t) {
-    const Text font = t.TextOf(0, 3);
+    Text font;
+    g.reader_.w_FontBad = t.AppendText(0, 3, font);
     if (g.CurFont.empty()) {
         g.CurFont = font;
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "exchange/Tokenizer.h"
+#include "platform/TextFile.h"
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -28,8 +29,10 @@ struct TJGdata::LineRules {
         int32_t arg;
     };
 
-    // Tokenizes one line and applies the first rule whose key and count match.
-    static void Read(TJGdata &g, std::string_view line, detail::LineCoding coding);
+    // Tokenizes one line and applies the first rule whose key and count match. `replaced`:
+    // the line's decoding replaced bytes it could not decode (Tokenizer::Split).
+    static void Read(TJGdata &g, std::string_view line, detail::LineCoding coding,
+                     bool replaced = false);
     // The same for the line of `text` that starts at `from`; returns the offset after its
     // line break.
     static std::size_t ReadNext(TJGdata &g, std::string_view text, std::size_t from,
@@ -42,6 +45,9 @@ struct TJGdata::LineRules {
     static int32_t ChooseInOrder(const Tokens &t);
     // Frees the tokenizer's buffer once a file has been read.
     static void ReleaseBuffers();
+    // Completes the read report from the whole of the file's text (after the mark) once
+    // every line has been read: whether nothing was read, whether the text looks like UTF-8.
+    static void ReportWhole(TJGdata &g, std::string_view text, platform::TextEncoding encoding);
 
     // Header lines
     static void File(TJGdata &g, const Tokens &t, int32_t arg);
@@ -95,10 +101,16 @@ struct TJGdata::LineRules {
     // the key's first eight bytes.
     static bool Fits(const Rule &rule, std::size_t r, const Tokens &t, uint64_t word);
     static const Index &TheIndex();
-    static void TextFields(const TJGdata &g, TJwwEntText &r, int32_t no, const Tokens &t);
+    static void TextFields(TJGdata &g, TJwwEntText &r, int32_t no, const Tokens &t);
     static void Dimension(TJGdata &g, const Tokens &t);
     // Consumes the per-entity state; every entity but a plain line also closes the blocks.
     static void EndEntity(TJGdata &g, bool closeBlocks);
+    // Whether the tokens of a line taken by the rule of any four tokens are four numbers.
+    static bool FourNumbers(const Tokens &t);
+    // Whether a rule takes the line, and it is an exchange-file line (FourNumbers for the
+    // rule of any four tokens); whether some line of `text` is one.
+    static bool IsExchangeLine(const Tokens &t);
+    static bool AnyExchangeLine(std::string_view text, platform::TextEncoding encoding);
 };
 
 namespace detail {

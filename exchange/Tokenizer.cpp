@@ -136,8 +136,9 @@ inline uint32_t RestBlock(const unsigned char *p, std::size_t avail) {
 
 } // namespace
 
-void Tokenizer::Split(std::string_view line, LineCoding coding) {
+void Tokenizer::Split(std::string_view line, LineCoding coding, bool replaced) {
     coding_ = coding;
+    lineReplaced_ = replaced;
     Copy<false>(line);
 }
 
@@ -417,24 +418,22 @@ bool Tokenizer::HasNonAscii(int32_t k) const {
     return false;
 }
 
-void Tokenizer::Decode(std::string_view bytes, Text &out) const {
+bool Tokenizer::Decode(std::string_view bytes, Text &out) const {
     switch (coding_) {
     case LineCoding::Utf8:
-        platform::DecodeAppend(bytes, platform::TextEncoding::Utf8, out);
-        break;
+        return platform::DecodeAppend(bytes, platform::TextEncoding::Utf8, out);
     case LineCoding::Ansi:
-        platform::DecodeAppend(bytes, platform::TextEncoding::Ansi, out);
-        break;
+        return platform::DecodeAppend(bytes, platform::TextEncoding::Ansi, out);
     case LineCoding::Wtf8:
-        AppendFromWtf8(bytes, out);
-        break;
+        return AppendFromWtf8Checked(bytes, out);
     }
+    return false;
 }
 
-void Tokenizer::AppendText(int32_t k, std::size_t from, Text &out) const {
+bool Tokenizer::AppendText(int32_t k, std::size_t from, Text &out) const {
     const std::string_view token = Bytes(k);
     if (from >= token.size()) {
-        return;
+        return false;
     }
     const auto begin = static_cast<std::size_t>(token.data() - base_);
     std::size_t pos = begin + from;
@@ -443,14 +442,20 @@ void Tokenizer::AppendText(int32_t k, std::size_t from, Text &out) const {
     // decoders size their output for the worst case (a unit per byte), so the text is made
     // in a scratch buffer and then copied: a stored text holds no more memory than it needs.
     decoded_.clear();
+    bool replaced = false;
     for (const std::size_t at : breaks_) {
         if (at > pos && at < end) {
-            Decode(std::string_view(base_ + pos, at - pos), decoded_);
+            replaced |= Decode(std::string_view(base_ + pos, at - pos), decoded_);
             pos = at;
         }
     }
-    Decode(std::string_view(base_ + pos, end - pos), decoded_);
+    replaced |= Decode(std::string_view(base_ + pos, end - pos), decoded_);
+    // A line decoded before it came here no longer tells its decoder's stand-ins from the
+    // file's own U+FFFD: on such a line, any U+FFFD of the text counts.
+    replaced |=
+        coding_ == LineCoding::Wtf8 && lineReplaced_ && decoded_.find(u'\uFFFD') != Text::npos;
     out.append(decoded_);
+    return replaced;
 }
 
 void Tokenizer::Release() {
@@ -462,6 +467,7 @@ void Tokenizer::Release() {
     begins_[0] = ends_[0] = 0;
     count_ = 1;
     keyMayHoldEquals_ = false;
+    lineReplaced_ = false;
 }
 
 } // namespace k207::detail

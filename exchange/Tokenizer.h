@@ -36,8 +36,10 @@ class Tokenizer {
     // and tabs separate tokens; the quote is dropped, the equals sign stays in its token,
     // and everything after it joins the token being built. Control characters are
     // dropped. When a separator would open slot 400, the rest of the line is dropped.
-    // The tokens are copied: `line` may go away afterwards.
-    void Split(std::string_view line, LineCoding coding);
+    // The tokens are copied: `line` may go away afterwards. `replaced`: the line was
+    // decoded before it came here (Wtf8) and its decoder replaced bytes it could not decode
+    // by U+FFFD somewhere, which AppendText then reports for the texts that hold one.
+    void Split(std::string_view line, LineCoding coding, bool replaced = false);
     // Splits the line of `text` that starts at `from` the same way and returns the offset
     // just after its line break (CR LF, CR or LF), or text.size() for a last line without
     // one. This is how whole files are read: lines are found in the same pass over the bytes
@@ -105,8 +107,11 @@ class Tokenizer {
     // True when token `k` holds a byte at or above 0x80.
     bool HasNonAscii(int32_t k) const;
     // Appends the decoded text of token `k` from its byte `from` on to `out`. `from` must
-    // follow ASCII bytes only (a key's ASCII prefix), so that it starts a character.
-    void AppendText(int32_t k, std::size_t from, Text &out) const;
+    // follow ASCII bytes only (a key's ASCII prefix), so that it starts a character. Returns
+    // true when the text holds what the file's bytes could not give: bytes the decoder
+    // replaced by U+FFFD, or (Wtf8) a lone surrogate, which no encoder writes back as it was.
+    // A U+FFFD that the file itself holds is a character like any other.
+    bool AppendText(int32_t k, std::size_t from, Text &out) const;
     Text TextOf(int32_t k, std::size_t from = 0) const {
         Text out;
         AppendText(k, from, out);
@@ -159,7 +164,7 @@ class Tokenizer {
         count_ = slot + 1;
     }
     double NumberNearStart(int32_t k) const;
-    void Decode(std::string_view bytes, Text &out) const;
+    bool Decode(std::string_view bytes, Text &out) const;
     // A dropped byte between two kept bytes of one token, where the left one is not ASCII:
     // the decoder must not join the bytes on either side into one character, as it would
     // not have in the whole line.
@@ -177,6 +182,8 @@ class Tokenizer {
     mutable Text decoded_;            // scratch of AppendText
     int32_t count_ = 1;
     bool keyMayHoldEquals_ = false;
+    bool lineReplaced_ = false; // what Split was told (for Wtf8 lines only; SplitNext's
+                                // Utf8 and Ansi lines decode their texts themselves)
     LineCoding coding_ = LineCoding::Utf8;
 };
 

@@ -42,12 +42,15 @@ void AddCp932PrivateUseBytes(DbcsTables &tables) {
     }
 }
 
-void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &out) {
+bool DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &out) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     const std::size_t start = out.size();
     out.resize(start + n); // every byte gives at most one unit
     char16_t *d = out.data() + start;
+    // The highest unit decoded: the tables mark what they cannot map with U+FFFD, above
+    // every character a code page maps to (U+FFFE and U+FFFF are no characters).
+    char16_t highest = 0;
     std::size_t i = 0;
     while (i < n) {
         if (tables.asciiIdentity) {
@@ -62,18 +65,21 @@ void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &ou
             }
         }
         const unsigned char b = p[i];
+        char16_t c = u'\uFFFD';
         if (!tables.lead[b]) {
-            *d++ = tables.single[b];
+            c = tables.single[b];
             ++i;
         } else if (i + 1 < n && tables.trail[p[i + 1]]) {
-            *d++ = tables.pair[static_cast<unsigned>(b) << 8 | p[i + 1]];
+            c = tables.pair[static_cast<unsigned>(b) << 8 | p[i + 1]];
             i += 2;
         } else {
-            *d++ = u'\uFFFD';
             ++i;
         }
+        *d++ = c;
+        highest = c > highest ? c : highest;
     }
     out.resize(static_cast<std::size_t>(d - out.data()));
+    return highest >= u'\uFFFD';
 }
 
 void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::string &out) {

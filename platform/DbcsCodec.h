@@ -38,8 +38,9 @@ void AddCp932PrivateUseBytes(DbcsTables &tables);
 
 // Decodes `bytes`, appending to `out`. A lead byte followed by a byte that cannot be a trail
 // byte (or by nothing) gives U+FFFD for the lead alone, and the next byte is decoded on its
-// own; a well-formed but unmapped pair gives one U+FFFD for both bytes.
-void DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &out);
+// own; a well-formed but unmapped pair gives one U+FFFD for both bytes. Returns true when
+// any byte was replaced so (no code page maps a code of its own to U+FFFD).
+bool DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &out);
 
 // Encodes `text`, appending to `out`. A character the tables cannot represent becomes one
 // "?": a lone surrogate, and a whole surrogate pair as one character.

@@ -44,12 +44,13 @@ char16_t UnitAt(const unsigned char *p, bool le) {
 // One U+FFFD per maximal invalid subsequence: a byte that cannot start a sequence, or the
 // longest start of a well-formed sequence that breaks off (overlong forms, surrogates and
 // values beyond U+10FFFF break off at the second byte).
-void DecodeUtf8Append(std::string_view bytes, Text &out) {
+bool DecodeUtf8Append(std::string_view bytes, Text &out) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     const std::size_t start = out.size();
     out.resize(start + n); // no sequence gives more units than it has bytes
     char16_t *d = out.data() + start;
+    bool replaced = false;
     std::size_t i = 0;
     while (i < n) {
         const unsigned char b = p[i];
@@ -77,12 +78,14 @@ void DecodeUtf8Append(std::string_view bytes, Text &out) {
             d = k207::detail::PutUtf16(step.cp, d);
         } else {
             *d++ = u'\uFFFD';
+            replaced = true;
         }
     }
     out.resize(static_cast<std::size_t>(d - out.data()));
+    return replaced;
 }
 
-void DecodeUtf16Append(std::string_view bytes, bool le, Text &out) {
+bool DecodeUtf16Append(std::string_view bytes, bool le, Text &out) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t units = bytes.size() / 2;
     const bool odd = bytes.size() % 2 != 0;
@@ -95,6 +98,7 @@ void DecodeUtf16Append(std::string_view bytes, bool le, Text &out) {
     if (odd) {
         d[units] = u'\uFFFD'; // half a unit cannot be decoded
     }
+    return odd;
 }
 
 // Offset of the first CR or LF in p[0..n), or n. Eight bytes at a time where the byte
@@ -122,12 +126,11 @@ std::size_t LineBreakOffset(const unsigned char *p, std::size_t n) {
     return i;
 }
 
-void DecodeAnsiAppend(std::string_view bytes, Text &out) {
+bool DecodeAnsiAppend(std::string_view bytes, Text &out) {
     if (AnsiCodePageIsUtf8()) {
-        DecodeUtf8Append(bytes, out);
-    } else {
-        detail::DbcsDecodeAppend(detail::AnsiTables(), bytes, out);
+        return DecodeUtf8Append(bytes, out);
     }
+    return detail::DbcsDecodeAppend(detail::AnsiTables(), bytes, out);
 }
 
 } // namespace
@@ -184,21 +187,18 @@ bool TextLines::NextBytes(std::string_view &line) {
     return true;
 }
 
-void DecodeAppend(std::string_view bytes, TextEncoding encoding, Text &out) {
+bool DecodeAppend(std::string_view bytes, TextEncoding encoding, Text &out) {
     switch (encoding) {
     case TextEncoding::Utf8:
-        DecodeUtf8Append(bytes, out);
-        break;
+        return DecodeUtf8Append(bytes, out);
     case TextEncoding::Utf16LE:
-        DecodeUtf16Append(bytes, true, out);
-        break;
+        return DecodeUtf16Append(bytes, true, out);
     case TextEncoding::Utf16BE:
-        DecodeUtf16Append(bytes, false, out);
-        break;
+        return DecodeUtf16Append(bytes, false, out);
     case TextEncoding::Ansi:
-        DecodeAnsiAppend(bytes, out);
-        break;
+        return DecodeAnsiAppend(bytes, out);
     }
+    return false;
 }
 
 void EncodeUtf8Append(std::u16string_view text, std::string &out) {

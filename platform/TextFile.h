@@ -39,8 +39,10 @@ class TextLines {
 
 // Appends the decoding of `bytes` (no byte-order mark) to `out`. Invalid UTF-8 gives one
 // U+FFFD per maximal invalid subsequence, a trailing odd UTF-16 byte one U+FFFD, and
-// invalid ANSI code-page bytes U+FFFD.
-void DecodeAppend(std::string_view bytes, TextEncoding encoding, Text &out);
+// invalid ANSI code-page bytes U+FFFD. Returns true when the decoder replaced bytes so: a
+// U+FFFD that the bytes spell (EF BF BD in UTF-8) is a character like any other and does
+// not count, nor does a lone UTF-16 surrogate, which is kept as it is.
+bool DecodeAppend(std::string_view bytes, TextEncoding encoding, Text &out);
 
 // Appends `text` as UTF-8 (no byte-order mark); a lone surrogate becomes U+FFFD (the
 // encoder of common/Utf8.h with LoneSurrogate::Replace).

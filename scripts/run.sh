@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The tool's main job, shown on a demo selection: builds k207.exe, lays out a host's tool
-# folder with k207.exe and a Shift-JIS JWC_TEMP.TXT (from demo/JWC_TEMP.TXT), and starts the
+# folder with k207.exe and a Shift-JIS JWC_TEMP.TXT (from demo/JWC_TEMP.TXT, which is UTF-8 with
+# its mark), and starts the
 # tool under Wine as the host does: no arguments, from a working folder of the host's own.
 # With a DISPLAY you work the window yourself; without one it runs on a private Xvfb at
 # 96 DPI, saves screenshots, presses OK and prints the exchange file before and after.
@@ -26,7 +27,8 @@ demo=$build/demo
 rm -rf "$demo"
 mkdir -p "$demo/外部変形" "$demo/host"
 cp "$build/win/app/win32/k207.exe" "$demo/外部変形/k207.exe"
-sed 's/$/\r/' demo/JWC_TEMP.TXT | iconv -f UTF-8 -t CP932 >"$demo/外部変形/JWC_TEMP.TXT"
+# demo/JWC_TEMP.TXT is UTF-8 with its mark and CR LF; the host here writes Shift-JIS.
+tail -c +4 demo/JWC_TEMP.TXT | iconv -f UTF-8 -t CP932 >"$demo/外部変形/JWC_TEMP.TXT"
 cp "$demo/外部変形/JWC_TEMP.TXT" "$demo/JWC_TEMP.before.TXT"
 
 # The demo's own Wine prefix, so its Wine server runs on the display the tool is shown on.

@@ -219,6 +219,14 @@ std::array<int, kControls.size()> TForm1::FitWidths(HFONT font, UINT dpi) {
         const ControlEntry &c = kControls[i];
         widths[i] = Scale(c.w, dpi);
         SIZE text{};
+        // The status line grows with the client area, which grows for the start-up warning,
+        // the one status text that is long (the others are short and come later).
+        if (c.id == IDC_LABELM && dc != nullptr && !startStatus_.empty() &&
+            GetTextExtentPoint32W(dc, Wide(startStatus_), static_cast<int>(startStatus_.size()),
+                                  &text)) {
+            client = std::max(client, static_cast<int>(text.cx) + 2 * Scale(kRightMargin, dpi));
+            continue;
+        }
         if (c.grow != Grow::ToText || dc == nullptr ||
             !GetTextExtentPoint32W(dc, c.text, static_cast<int>(wcslen(c.text)), &text)) {
             continue;
@@ -350,18 +358,39 @@ void TForm1::OnActivate(bool active) {
     SetFocus(lastFocus_ != nullptr ? lastFocus_ : Control(IDC_CHECKBOX1));
 }
 
+// The Esc key that stopped the write-back is still down, and its key messages wait in the
+// queue (none were dispatched during the pass): either would close the message that says what
+// happened before anyone could read it. So wait for the key to come up (a few seconds at
+// most), then drop the keys typed meanwhile.
+void TForm1::AwaitEscapeReleased() {
+    constexpr int kPollMs = 20;
+    constexpr int kMaxPolls = 250;
+    for (int i = 0; i < kMaxPolls && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; ++i) {
+        Sleep(kPollMs);
+    }
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+}
+
 void TForm1::OnClose() {
     const CloseOutcome outcome = FormClose();
     if (!outcome.failure.empty()) {
         // Without a word the user would take the closed window for corrected texts.
         MessageBoxW(hwnd_, Wide(outcome.failure), title_.c_str(), MB_OK | MB_ICONERROR);
+    } else if (outcome.stopped) {
+        // The same: the window would close as if the texts had been corrected.
+        AwaitEscapeReleased();
+        MessageBoxW(hwnd_, Wide(Text(kStoppedMessage)), title_.c_str(), MB_OK | MB_ICONINFORMATION);
     }
     // The host waits for this process to end before it carries out JWC_TEMP.TXT. By now
     // everything the tool writes is written, flushed and closed, and the model is freed;
     // destroying the window and its controls one by one, and the libraries' detach
     // notifications, would only keep the host waiting (tens of milliseconds under some
     // window systems). So the process ends here, and the system takes the window with it.
-    TerminateProcess(GetCurrentProcess(), outcome.failure.empty() ? kExitOk : kExitWriteFailed);
+    TerminateProcess(GetCurrentProcess(), !outcome.failure.empty() ? kExitWriteFailed
+                                          : outcome.stopped        ? kExitStopped
+                                                                   : kExitOk);
 }
 
 void TForm1::OnDestroy() {
@@ -369,7 +398,10 @@ void TForm1::OnDestroy() {
 }
 
 void TForm1::FormShow() {
-    session_.Show();
+    startStatus_ = session_.Show();
+    if (!startStatus_.empty()) {
+        ApplyDpi(dpi_); // the client area may grow for the warning
+    }
     const WindowSettings &settings = session_.Settings();
     Place(settings);
     SendMessageW(Control(IDC_CHECKBOX1), BM_SETCHECK,
@@ -389,13 +421,15 @@ CloseOutcome TForm1::FormClose() {
                           [this](TextView text) { SetStatus(text); });
 }
 
-// The host deletes the whole selection before it draws our copy, and block references cannot
-// be drawn again: one Enter must not lose them, so OK asks first, with "No" as the default.
+// The host deletes the whole selection before it draws our copy, and neither block
+// references nor the characters the file garbled come back as they were: one Enter must not
+// lose them, so OK asks first, each question in turn, with "No" as the default.
 void TForm1::Button1Click() {
-    const int32_t blocks = session_.BlockReferencesAtRisk();
-    if (blocks > 0 && MessageBoxW(hwnd_, Wide(BlockReferenceQuestion(blocks)), title_.c_str(),
-                                  MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
-        return; // back to the window as it was
+    for (const Text &question : session_.OkQuestions()) {
+        if (MessageBoxW(hwnd_, Wide(question), title_.c_str(),
+                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+            return; // back to the window as it was
+        }
     }
     OKflag = true;
     SendMessageW(hwnd_, WM_CLOSE, 0, 0);

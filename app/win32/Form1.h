@@ -19,6 +19,7 @@ namespace k207::win32 {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNoWindow = 1;    // the window could not be created
 inline constexpr int kExitWriteFailed = 2; // OK, but the command file could not be written
+inline constexpr int kExitStopped = 3;     // OK, but a held Esc key stopped the write-back
 
 class TForm1 {
   public:
@@ -53,6 +54,7 @@ class TForm1 {
     LRESULT OnCtlColor(HDC dc);
     void OnActivate(bool active);
     void OnClose();
+    void AwaitEscapeReleased();
     void OnDestroy();
 
     void FormShow();
@@ -80,6 +82,7 @@ class TForm1 {
     bool closed_ = false;
     UINT dpi_ = 0;        // the DPI the controls and the font are laid out for
     int clientWidth_ = 0; // the client area's width at dpi_, grown where a text needs it
+    Text startStatus_;    // the start-up warning, which the status line must hold whole
     std::wstring title_;
     const wchar_t *failedStep_ = nullptr;
     DWORD failedError_ = 0;

@@ -322,6 +322,27 @@ struct TJGdataModel {
 
 struct TJGdataPeek; // test access to the running state
 
+// What OpenTempFile met in the file besides what it stored: what a caller must tell a person
+// before the model is written back over the host's selection.
+struct TReadReport {
+    // Texts and dimension texts whose string or font name holds what the file's bytes could
+    // not give: a byte sequence the decoder could not decode (not Shift-JIS in a file
+    // without a byte-order mark, not UTF-8 in one with the UTF-8 mark, half a unit at the end
+    // of a UTF-16 file), which became U+FFFD, or a lone UTF-16 surrogate. Written back, such
+    // a text holds "?" or U+FFFD where the host had its own characters. A U+FFFD that the
+    // file itself spells is a character like any other and does not count.
+    int32_t undecodableTexts = 0;
+    // With undecodableTexts > 0 in a file without a byte-order mark read in a code page
+    // other than UTF-8: the whole file is well-formed UTF-8 with bytes beyond ASCII, so it
+    // is most likely UTF-8 that lost (or never had) its mark.
+    bool looksLikeUtf8 = false;
+    // The file holds something besides blanks, tabs and line ends (and the mark), yet not one
+    // of its lines is an exchange-file line: no header, attribute or entity line (a line
+    // of any four tokens counts only when they are four numbers). Its model is as empty as a
+    // missing file's; written back, "hd" would delete the selection and draw nothing.
+    bool nothingRead = false;
+};
+
 class TJGdata : public TJGdataModel {
   public:
     // The calling order: construct, OpenTempFile, S_Init at once, then any commands (each
@@ -379,6 +400,9 @@ class TJGdata : public TJGdataModel {
     // sent, so without S_Init the commands for the entities that share them are silently
     // left out, and the host draws those entities in whatever it has current.
     bool OpenTempFile(TextView fn);
+    // What the last OpenTempFile met besides what it stored (all zero before the first and
+    // after one that could not read its file): see TReadReport.
+    const TReadReport &ReadReport() const { return readReport_; }
 
     // ==== Running state ====
 
@@ -677,11 +701,12 @@ class TJGdata : public TJGdataModel {
     // What the reader (and the appenders) keep for the next entity and the open blocks;
     // DataInit puts back a fresh one.
     struct ReaderState {
-        int32_t w_IPNo = 0;   // indexed point for the next entity
-        int32_t w_Attr = 0;   // attribute bits for the next entity
-        int32_t w_CrvNo = 0;  // number of "pl" lines read so far
-        bool w_CrvFl = false; // a "pl" block is open
-        bool w_DimFl = false; // a "msg" block is open
+        int32_t w_IPNo = 0;     // indexed point for the next entity
+        int32_t w_Attr = 0;     // attribute bits for the next entity
+        int32_t w_CrvNo = 0;    // number of "pl" lines read so far
+        bool w_CrvFl = false;   // a "pl" block is open
+        bool w_DimFl = false;   // a "msg" block is open
+        bool w_FontBad = false; // the font name in force met undecodable bytes
     };
     WriterMemory writer_;
     ReaderState reader_;
@@ -692,6 +717,7 @@ class TJGdata : public TJGdataModel {
     static constexpr std::size_t kTextMemoryFirstBlock = 64 * 1024;
     std::pmr::monotonic_buffer_resource textMemory_{kTextMemoryFirstBlock};
     bool stoppedByEsc_ = false; // what StoppedByEsc tells
+    TReadReport readReport_;    // what ReadReport tells
 
     // Reader
     struct LineRules; // the rule table and its handlers

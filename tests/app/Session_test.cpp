@@ -2,6 +2,7 @@
 // Cancel leave in the exchange file and the settings file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,8 +136,9 @@ TEST(Session, AFailedWindowIsNamedWithItsStepReasonAndCode) {
     // A code beyond the 32-bit signed range is still written as the system gave it.
     const Text message =
         WindowFailureMessage(u"CreateWindowExW (k207Form1)", u"reason", 3221225477u);
+    // The step is too long for the label's line: it stands on a line of its own.
     EXPECT_NE(message.find(
-                  u"失敗した処理: CreateWindowExW (k207Form1)\n理由: reason（エラー 3221225477）"),
+                  u"失敗した処理:\nCreateWindowExW (k207Form1)\n理由: reason（エラー 3221225477）"),
               Text::npos);
     EXPECT_NE(message.find(u"JWC_TEMP.TXT は CAD が書いたままです"), Text::npos);
 }
@@ -167,8 +169,15 @@ TEST(Session, AFailedWriteIsReportedAndTheSettingsAreNotSaved) {
     const CloseOutcome outcome = session.Close(true, {300, 200, true}, {});
     platform::SetFsFaultHook(nullptr, nullptr);
     EXPECT_FALSE(outcome.written);
-    EXPECT_NE(outcome.failure.find(u"ファイル: " + dir.Path(u"JWC_TEMP.TXT") + u"\n理由: "),
-              Text::npos);
+    // The path stands after the label, broken after separators where a line would be too
+    // long; without the breaks, it is the file's.
+    const std::size_t file = outcome.failure.find(u"ファイル:");
+    const std::size_t reason = outcome.failure.find(u"\n理由: ");
+    ASSERT_NE(file, Text::npos);
+    ASSERT_NE(reason, Text::npos);
+    Text named = outcome.failure.substr(file + 5, reason - file - 5);
+    std::erase(named, u'\n');
+    EXPECT_EQ(named.substr(named[0] == u' ' ? 1 : 0), dir.Path(u"JWC_TEMP.TXT"));
     EXPECT_EQ(outcome.failure.find(u"理由: \n"), Text::npos) << "the system's reason is named";
     EXPECT_NE(outcome.failure.find(u"図面は何も変更されていません"), Text::npos);
     EXPECT_EQ(fault.renames, 1) << "no settings write was tried";
@@ -185,6 +194,7 @@ TEST(Session, AWriteThatWorksReportsNoFailure) {
     const CloseOutcome ok = session.Close(true, {300, 200, true}, {});
     EXPECT_TRUE(ok.written);
     EXPECT_EQ(ok.failure, u"");
+    EXPECT_FALSE(ok.stopped);
     session.Show();
     const CloseOutcome cancel = session.Close(false, {300, 200, true}, {});
     EXPECT_FALSE(cancel.written);
@@ -246,12 +256,169 @@ TEST(Session, StatusLineSaysWhatOkWillCorrectUnlessAWarningStands) {
     }
 }
 
+// "文字" and "寸法" in UTF-8 without a mark: code page 932 cannot decode them. "日本" reads as
+// two other kanji and is written back as the same bytes, so it does not count.
+constexpr char kUtf8NoMark[] = "cn0 2 2 -1 1\r\nch 0 0 1 0 \"\xE6\x96\x87\xE5\xAD\x97\r\n"
+                               "ch 0 5 1 0 \"\xE6\x97\xA5\xE6\x9C\xAC\r\n"
+                               "msg\r\n0 0 10 0\r\ncs 5 0 1 0 \"\xE5\xAF\xB8\xE6\xB3\x95\r\n";
+
+TEST(Session, TextsThatCouldNotBeDecodedAreNamedAndAskedAbout) {
+    struct Case {
+        const char *name;
+        std::string exchange;
+        const char16_t *status; // whatever the option
+        int32_t texts;          // UndecodableTextsAtRisk
+        int32_t blocks;         // BlockReferencesAtRisk
+        bool utf8Words;         // the question says the file looks like UTF-8
+    };
+    const Case cases[] = {
+        {"UTF-8 without its mark", kUtf8NoMark, u"ＯＫ で文字 2 個が文字化けしたまま書き戻されます",
+         2, 0, true},
+        {"the same with its mark", std::string("\xEF\xBB\xBF") + kUtf8NoMark,
+         u"補正する文字: 2 個（文字 2 個中）", 0, 0, false},
+        {"Shift-JIS with a cut character", "ch 0 0 1 0 \"a\x82\r\n",
+         u"ＯＫ で文字 1 個が文字化けしたまま書き戻されます", 1, 0, false},
+        {"and block references", std::string(kUtf8NoMark) + "BL 0 0 door\r\n",
+         u"ＯＫ でブロック図形 1 個が消え、文字 2 個が化けます", 2, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write(u"JWC_TEMP.TXT", c.exchange);
+        ToolSession session(dir.Path(u"k207.exe"));
+        EXPECT_TRUE(session.OkQuestions().empty()); // before Show: no model
+        EXPECT_EQ(session.Show(), c.texts + c.blocks > 0 ? Text(c.status) : Text());
+        EXPECT_EQ(session.StatusLine(false), c.status);
+        if (c.texts + c.blocks > 0) {
+            EXPECT_EQ(session.StatusLine(true), c.status);
+        }
+        EXPECT_EQ(session.UndecodableTextsAtRisk(), c.texts);
+        EXPECT_EQ(session.BlockReferencesAtRisk(), c.blocks);
+        // One question per loss, the texts first; the answers are the window's.
+        std::vector<Text> want;
+        if (c.texts > 0) {
+            want.push_back(UndecodableTextQuestion(c.texts, c.utf8Words));
+        }
+        if (c.blocks > 0) {
+            want.push_back(BlockReferenceQuestion(c.blocks));
+        }
+        EXPECT_EQ(session.OkQuestions(), want);
+        session.Close(false, {50, 50, false}, {});
+        EXPECT_TRUE(session.OkQuestions().empty());
+        EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), c.exchange);
+    }
+}
+
+TEST(Session, TheQuestionOnUndecodableTextsNamesTheCountTheirFateAndTheEncoding) {
+    const Text plain = UndecodableTextQuestion(7, false);
+    EXPECT_NE(plain.find(u"文字 7 個に"), Text::npos);
+    EXPECT_NE(plain.find(u"「?」"), Text::npos);
+    EXPECT_NE(plain.find(u"「いいえ」でウィンドウに戻ります"), Text::npos);
+    EXPECT_EQ(plain.find(u"UTF-8"), Text::npos);
+    const Text utf8 = UndecodableTextQuestion(7, true);
+    EXPECT_NE(utf8.find(u"BOM のない UTF-8 の\nようです"), Text::npos);
+}
+
+// Display columns of the widest line (half-width characters 1, all others 2).
+int32_t WidestLine(TextView text) {
+    int32_t widest = 0;
+    int32_t width = 0;
+    for (const char16_t c : text) {
+        width = c == u'\n' ? 0 : width + (IsHalfWidth(c) ? 1 : 2);
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+// No message box may break a line inside a word: its lines are broken by hand, short enough
+// for the narrowest box at 96 DPI in a monospaced font (40 columns: 20 full-width
+// characters), for counts of up to five digits, and a long path after its separators. The
+// status line's warnings fit its 402 pixels there too (62 columns of 6.5 pixels), for counts
+// of up to four digits (a longer one widens the window).
+TEST(Session, MessagesBreakTheirLinesThemselvesAndWarningsFitTheStatusLine) {
+    const Text messages[] = {
+        BlockReferenceQuestion(1),
+        BlockReferenceQuestion(99999),
+        UndecodableTextQuestion(1, false),
+        UndecodableTextQuestion(99999, true),
+        Text(kStoppedMessage),
+        WriteFailureMessage(u"C:\\CAD\\k207\\JWC_TEMP.TXT", u"アクセスが拒否されました。"),
+        WriteFailureMessage(u"C:\\Users\\設計部の山田\\デスクトップ\\CAD 外部変形\\k207 "
+                            u"文字間隔ゼロ化\\JWC_TEMP.TXT",
+                            u"Access is denied."),
+        WindowFailureMessage(u"CreateWindowExW (k207Form1)", u"アクセスが拒否されました。", 5),
+        WindowFailureMessage(u"CreateSolidBrush", u"reason", 3221225477u),
+    };
+    for (const Text &m : messages) {
+        SCOPED_TRACE(testing::PrintToString(m.substr(0, 20)));
+        EXPECT_LE(WidestLine(m), 40);
+    }
+    const Text warnings[] = {
+        BlockReferenceWarning(9999),  UndecodableTextWarning(9999),
+        DataLossWarning(9999, 9999),  Text(kStatusExchangeUnreadable),
+        Text(kStatusNothingReadable), CorrectionStatus({9999, 9999, 9999, 0, 0, 0}),
+    };
+    for (const Text &w : warnings) {
+        SCOPED_TRACE(testing::PrintToString(w.substr(0, 20)));
+        EXPECT_LE(WidestLine(w), 62);
+    }
+    EXPECT_EQ(DataLossWarning(0, 0), u"");
+    EXPECT_EQ(DataLossWarning(3, 0), BlockReferenceWarning(3));
+    EXPECT_EQ(DataLossWarning(0, 3), UndecodableTextWarning(3));
+}
+
+// A file of another format, or bytes that mean nothing, is as good as none: OK leaves it as
+// it is (it saves the settings, as with a missing file). An empty file or one of blanks and
+// line ends stays as it was: it reads as an empty selection, and OK writes "hd".
+TEST(Session, AFileOfWhichNothingCouldBeReadIsTreatedAsUnreadable) {
+    struct Case {
+        const char *name;
+        std::string exchange;
+        bool refused;
+    };
+    std::string noise(4000, '\0');
+    uint32_t x = 25;
+    for (char &b : noise) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<char>(x >> 23);
+    }
+    const Case cases[] = {
+        {"random bytes", noise, true},
+        {"another format", "<?xml version=\"1.0\"?>\r\n<drawing>\r\n</drawing>\r\n", true},
+        {"empty", "", false},
+        {"blanks and line ends", " \r\n\r\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write(u"JWC_TEMP.TXT", c.exchange);
+        ToolSession session(dir.Path(u"k207.exe"));
+        const Text status = session.Show();
+        EXPECT_EQ(session.ExchangeFileLoaded(), !c.refused);
+        EXPECT_EQ(status, c.refused ? Text(kStatusNothingReadable) : Text());
+        EXPECT_EQ(session.StatusLine(true),
+                  c.refused ? Text(kStatusNothingReadable) : Text(kStatusNothingToCorrect));
+        EXPECT_TRUE(session.OkQuestions().empty());
+        const CloseOutcome outcome = session.Close(true, {300, 200, false}, {});
+        EXPECT_EQ(outcome.written, !c.refused);
+        const std::string written = dir.Read(u"JWC_TEMP.TXT");
+        EXPECT_EQ(c.refused ? written : written.substr(0, 4), c.refused ? c.exchange : "hd\r\n");
+        EXPECT_EQ(dir.Read(u"k207.dat"), std::string(kBom) + "300\r\n200\r\n0\r\n");
+    }
+}
+
 TEST(Session, EscDuringTheWriteBackLeavesNoDeleteCommand) {
     TempDir dir;
     dir.Write(u"JWC_TEMP.TXT", FixtureBytes("app/JWC_TEMP_utf8.TXT"));
     platform::SetEscapeKeyHook([] { return true; });
-    ShowAndClose(dir, true, {50, 50, false});
+    ToolSession session(dir.Path(u"k207.exe"));
+    session.Show();
+    const CloseOutcome outcome = session.Close(true, {50, 50, false}, {});
     platform::SetEscapeKeyHook(nullptr);
+    // Written as ever, but the window must say that nothing was corrected.
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.failure, u"");
     const std::string written = dir.Read(u"JWC_TEMP.TXT");
     EXPECT_EQ(written.find("hd"), std::string::npos) << written;
     EXPECT_EQ(written.find("ch "), std::string::npos) << written;

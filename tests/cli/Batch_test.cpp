@@ -277,6 +277,86 @@ TEST(Batch, SaysThatTheBlockReferencesWillBeDeleted) {
     }
 }
 
+// Texts whose bytes could not be decoded are written back damaged: the pass says so after
+// its report line, and a dump says so too (a script may write the model back); the exit
+// status stays 0.
+TEST(Batch, SaysThatTextsThatCouldNotBeDecodedWillBeDamaged) {
+    // "文字" in UTF-8 without a mark, which code page 932 cannot decode; a cut Shift-JIS one.
+    const std::string utf8 = "ch 0 0 1 0 \"\xE6\x96\x87\xE5\xAD\x97\r\n";
+    const std::string cut = "ch 0 0 1 0 \"a\x82\r\n";
+    struct Case {
+        const char *name;
+        std::string exchange;
+        const char *pass; // the line after the report, "" for none
+        const char *dump; // the dump's line
+    };
+    const Case cases[] = {
+        {"none", "ch 0 0 1 0 \"a\r\n", "", ""},
+        {"one, in a UTF-8 file without its mark", utf8,
+         "k207-batch: 1 text holds characters that could not be decoded; it will be written "
+         "back damaged, with \"?\" in their place (the file looks like UTF-8 without a "
+         "byte-order mark)\n",
+         "k207-batch: 1 text holds characters that could not be decoded (U+FFFD in the JSON); "
+         "written back, it would be damaged (the file looks like UTF-8 without a byte-order "
+         "mark)\n"},
+        {"two, in Shift-JIS", cut + cut,
+         "k207-batch: 2 texts hold characters that could not be decoded; they will be written "
+         "back damaged, with \"?\" in their place\n",
+         "k207-batch: 2 texts hold characters that could not be decoded (U+FFFD in the JSON); "
+         "written back, they would be damaged\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write(u"JWC_TEMP.TXT", c.exchange);
+        const Result dump = Batch({u"--dump-json", dir.Path(u"JWC_TEMP.TXT")});
+        EXPECT_EQ(dump.status, 0);
+        EXPECT_EQ(dump.err, c.dump);
+        const Result pass = Batch({dir.Path(u"JWC_TEMP.TXT")});
+        ASSERT_EQ(pass.status, 0) << pass.err;
+        EXPECT_EQ(pass.err.rfind("k207-batch: wrote ", 0), 0u) << pass.err;
+        EXPECT_EQ(pass.err.substr(pass.err.find('\n') + 1), c.pass);
+    }
+}
+
+// A file of which not one line could be read is as good as a missing one: "hd" alone would
+// delete the selection and draw nothing. The pass and the dump both refuse it; an empty
+// file stays an empty selection.
+TEST(Batch, AFileOfWhichNothingCouldBeReadCannotBeRead) {
+    struct Case {
+        const char *name;
+        std::string exchange;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"another format", "%PDF-1.4\r\n%\xE2\xE3\xCF\xD3\r\n1 0 obj\r\n", true},
+        {"words", "not a drawing at all\r\n", true},
+        {"empty", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool dump : {false, true}) {
+            TempDir dir;
+            dir.Write(u"JWC_TEMP.TXT", c.exchange);
+            std::vector<Text> args = {dir.Path(u"JWC_TEMP.TXT")};
+            if (dump) {
+                args.insert(args.begin(), u"--dump-json");
+            }
+            const Result r = Batch(args);
+            EXPECT_EQ(r.status, c.refused ? 1 : 0) << r.err;
+            if (c.refused) {
+                EXPECT_EQ(r.out, "");
+                EXPECT_EQ(r.err.rfind("k207-batch: cannot read ", 0), 0u) << r.err;
+                EXPECT_NE(r.err.find(": not one line of an exchange file in it\n"),
+                          std::string::npos)
+                    << r.err;
+                EXPECT_EQ(Lines(r.err), 1u);
+            }
+            EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT") == c.exchange, c.refused || dump);
+        }
+    }
+}
+
 TEST(Batch, VersionComesFromTheBuild) {
     const Result r = Batch({u"--version"});
     EXPECT_EQ(r.status, 0);
@@ -387,8 +467,15 @@ TEST(Batch, FromJsonWritesTheModelsCommands) {
         std::string json;
         platform::EncodeUtf8Append(dir.Path(u"JWC_TEMP.TXT"), out);
         platform::EncodeUtf8Append(dir.Path(u"model.json"), json);
+        // Only "hd" makes the host delete the selection's block reference.
+        const bool replace =
+            std::find(c.options.begin(), c.options.end(), u"--replace") != c.options.end();
         EXPECT_EQ(r.err, "k207-batch: wrote " + out + ": 4 entities from " + json +
-                             "; 1 block reference not written back\n");
+                             "; 1 block reference not written back\n" +
+                             (replace ? "k207-batch: the CAD program will delete the block "
+                                        "reference with the rest of the selection and not "
+                                        "draw it again\n"
+                                      : ""));
         EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), "\xEF\xBB\xBF" + c.output);
         EXPECT_EQ(dir.Read(u"model.json"), model);
     }

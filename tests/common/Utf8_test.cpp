@@ -38,6 +38,33 @@ TEST(Utf8, EachPolicyWritesWellFormedTextAlikeAndALoneSurrogateItsOwnWay) {
         Text back = u">";
         AppendFromWtf8(c.keep, back);
         EXPECT_EQ(back.substr(1), c.text); // the generalized form carries every unit back
+        Text checked = u">";
+        EXPECT_EQ(AppendFromWtf8Checked(c.keep, checked), c.lone); // and tells of a lone one
+        EXPECT_EQ(checked, back);
+    }
+}
+
+// A file without a byte-order mark that is UTF-8 all the same: well-formed throughout, with
+// something beyond ASCII.
+TEST(Utf8, TellsTextThatIsUtf8BeyondAscii) {
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"empty", "", false},
+        {"ASCII only", "ch 0 0 1 0 \"abc\r\n", false},
+        {"kanji", "ch 0 0 1 0 \"\xE6\x96\x87\xE5\xAD\x97\r\n", true},
+        {"a pair's four bytes", "\xF0\xA0\xAE\x9F", true},
+        {"Shift-JIS", "ch 0 0 1 0 \"\x95\xB6\x8E\x9A\r\n", false},
+        {"UTF-8 cut at the end", "\xE6\x96\x87\xE5\xAD", false},
+        {"an overlong form", "\xC0\xAF", false},
+        {"a surrogate's form", "\xED\xA0\x80", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsUtf8BeyondAscii(c.bytes), c.utf8);
     }
 }
 

@@ -292,6 +292,37 @@ bool Fit(HWND main, std::string &out) {
     return walk.faults.empty();
 }
 
+// The lines a message box's text control breaks by itself, beyond the text's own line
+// breaks: its text laid out as the box lays it out (the system's message font, broken at
+// words within the control's width) against the same text with its own breaks only.
+int WrappedLines(HWND text) {
+    const std::wstring s = WindowText(text);
+    if (s.empty()) {
+        return 0;
+    }
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        return -1;
+    }
+    const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    const HDC dc = GetDC(text);
+    const HGDIOBJ old = SelectObject(dc, font);
+    RECT client{};
+    GetClientRect(text, &client);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    RECT broken{0, 0, client.right, 0};
+    DrawTextW(dc, s.c_str(), -1, &broken, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    RECT own{0, 0, client.right, 0};
+    DrawTextW(dc, s.c_str(), -1, &own, DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(text, dc);
+    DeleteObject(font);
+    const int line = tm.tmHeight > 0 ? tm.tmHeight : 1;
+    return (broken.bottom - own.bottom + line / 2) / line;
+}
+
 // The message box that k207 shows over its window, waited for: its caption, the id of the
 // button that Enter presses ("default"), the ids of its buttons, and its text.
 bool Dialog(HWND main, std::string &out) {
@@ -332,16 +363,18 @@ bool Dialog(HWND main, std::string &out) {
     }
     std::string buttons;
     std::string text;
+    int wrapped = 0;
     for (HWND child = GetWindow(find.found, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
         if (_wcsicmp(ClassOf(child).c_str(), L"Button") == 0) {
             Append(buttons, buttons.empty() ? "" : " ", Num(GetDlgCtrlID(child)));
         } else if (_wcsicmp(ClassOf(child).c_str(), L"Static") == 0) {
             text += Utf8(WindowText(child)); // the icon's static has no text
+            wrapped += WrappedLines(child);
         }
     }
     Append(out, "caption ", Utf8(WindowText(find.found)), "\ndefault ", Num(enter), "\nbuttons ",
-           buttons, "\n", text, "\n");
+           buttons, "\nwrapped ", Num(wrapped), "\n", text, "\n");
     return true;
 }
 

@@ -214,12 +214,16 @@ e2e_screenshot_window() {
 }
 
 # Writes the test selection into the tool folder: UTF-8 with a byte-order mark or Shift-JIS
-# (code page 932), CR LF line ends, as the host writes it.
-e2e_put_exchange() { # encoding: utf8 | sjis, [selection file]
+# (code page 932), CR LF line ends, as the host writes it; or UTF-8 without the mark, as a
+# host set to UTF-8 or another editor may leave it. The selection file itself is UTF-8, with
+# or without its mark and CR (the demo has both).
+e2e_put_exchange() { # encoding: utf8 | utf8_no_mark | sjis, [selection file]
     local out=$e2e_tool/JWC_TEMP.TXT in=${2:-$e2e_data/selection.txt}
+    plain() { sed '1s/^\xef\xbb\xbf//; s/\r$//' "$in"; }
     case $1 in
-    utf8) { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$in"; } >"$out" ;;
-    sjis) sed 's/$/\r/' "$in" | iconv -f UTF-8 -t CP932 >"$out" ;;
+    utf8) { printf '\xef\xbb\xbf'; plain | sed 's/$/\r/'; } >"$out" ;;
+    utf8_no_mark) plain | sed 's/$/\r/' >"$out" ;;
+    sjis) plain | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$out" ;;
     esac
 }
 

@@ -42,7 +42,8 @@ expect_fit() {
 }
 
 # The message box over the window says `text` (a part of it), with `default` as the button
-# that Enter presses.
+# that Enter presses; it breaks no line of its own accord (the texts break their lines at
+# phrase ends themselves, so that no font or width breaks a word).
 expect_dialog() { # default, text
     local dialog
     dialog=$(e2e_inspect dialog)
@@ -50,6 +51,10 @@ expect_dialog() { # default, text
     e2e_log "message box: $(tr '\n' ' ' <<<"$dialog")"
     grep -qx "default $1" <<<"$dialog" || e2e_fail "Enter would not press $1: $dialog"
     grep -qF -- "$2" <<<"$dialog" || e2e_fail "the message box does not say '$2': $dialog"
+    if ! grep -qx "wrapped 0" <<<"$dialog"; then
+        e2e_screenshot "$e2e_case-wrapped" 1024x768+0+0
+        e2e_fail "the message box breaks lines itself: $dialog"
+    fi
 }
 
 # OK's write fails (`how` makes it fail): a message box names the file and the reason, the
@@ -65,7 +70,9 @@ write_fails_case() { # how
     expect_dialog 1 'JWC_TEMP.TXT に書き込めませんでした'
     local dialog
     dialog=$(e2e_inspect dialog)
-    grep -qF "ファイル: " <<<"$dialog" || e2e_fail "the file is not named"
+    # The path on the label's line, or after it broken at its separators (too long for one).
+    grep -q "JWC_TEMP.TXT$" <<<"$(sed -n '/^ファイル:/,/^理由: /p' <<<"$dialog")" ||
+        e2e_fail "the file is not named"
     grep -q "^理由: ..*" <<<"$dialog" || e2e_fail "no reason given"
     grep -qF "図面は何も変更されていません" <<<"$dialog" || e2e_fail "no word on the drawing"
     e2e_screenshot "$e2e_case" 1024x768+0+0
@@ -292,7 +299,7 @@ blocks_enter_enter)
     e2e_launch
     expect_status 'ＯＫ でブロック図形 2 個が削除され、描き直されません'
     e2e_key Return
-    expect_dialog $IDNO 'ブロック図形 2 個は図面から削除され、元に戻りません'
+    expect_dialog $IDNO '削除され、元に戻りません'
     e2e_screenshot blocks_question 1024x768+0+0
     timeout 10 xdotool key Return # the message box has the keyboard
     sleep 1
@@ -319,8 +326,87 @@ blocks_yes)
     e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
     e2e_expect_golden "$exchange" ok_sjis.txt
     ;;
-write_read_only)
+write_read_only | write_read_only_mono)
     write_fails_case chmod a-w "$exchange"
+    ;;
+undecodable_mono)
+    # The demo as a host set to UTF-8 (or another editor) leaves it, without the mark: read in
+    # code page 932, 7 of its 10 texts hold bytes that cannot be decoded. The status line
+    # names them, OK asks first, and one more Enter answers "No" and returns to the window.
+    e2e_put_exchange utf8_no_mark "$e2e_root/demo/JWC_TEMP.TXT"
+    cp "$exchange" "$e2e_tmp/exchange.before"
+    e2e_launch
+    expect_status 'ＯＫ で文字 7 個が文字化けしたまま書き戻されます'
+    e2e_screenshot_window undecodable_status
+    e2e_key Return
+    expect_dialog $IDNO 'JWC_TEMP.TXT の文字 7 個に、'
+    expect_dialog $IDNO 'BOM のない UTF-8 の'
+    e2e_screenshot undecodable_question 1024x768+0+0
+    timeout 10 xdotool key Return # the message box has the keyboard
+    sleep 1
+    kill -0 "$e2e_wine_pid" 2>/dev/null || e2e_fail "the window closed on No"
+    expect_status 'ＯＫ で文字 7 個が文字化けしたまま書き戻されます'
+    cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed on No"
+    [ ! -e "$dat" ] || e2e_fail "No wrote the settings file"
+    e2e_key Escape
+    e2e_wait_exit
+    [ "$e2e_status" = 0 ] || e2e_fail "exit status $e2e_status"
+    cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed"
+    [ ! -e "$dat" ] || e2e_fail "Cancel wrote the settings file"
+    ;;
+blocks_undecodable_mono)
+    # Both losses: the status line names both, and OK asks both questions in turn, the texts
+    # first. "Y" answers the first; Enter answers "No" to the second, back to the window.
+    e2e_put_exchange sjis "$e2e_data/selection_blocks.txt"
+    printf 'ch 0 0 1 0 "a\x82\r\n' >>"$exchange" # a character cut off by the line's end
+    cp "$exchange" "$e2e_tmp/exchange.before"
+    e2e_launch
+    expect_status 'ＯＫ でブロック図形 2 個が消え、文字 1 個が化けます'
+    e2e_key alt+y
+    expect_dialog $IDNO 'JWC_TEMP.TXT の文字 1 個に、'
+    timeout 10 xdotool key y
+    sleep 1
+    expect_dialog $IDNO '削除され、元に戻りません'
+    e2e_screenshot blocks_question_mono 1024x768+0+0
+    timeout 10 xdotool key Return
+    sleep 1
+    kill -0 "$e2e_wine_pid" 2>/dev/null || e2e_fail "the window closed on No"
+    cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed on No"
+    e2e_key Escape
+    e2e_wait_exit
+    cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed"
+    ;;
+nothing_readable)
+    # Bytes that mean nothing, and a file of another format: the model is as empty as a
+    # missing file's, and OK leaves the file as it is instead of writing "hd" alone.
+    python3 -c 'import random, sys; random.seed(25); sys.stdout.buffer.write(bytes(random.randrange(256) for _ in range(4000)))' >"$e2e_tmp/garbage"
+    for input in "$e2e_tmp/garbage" "$e2e_root/app/win32/k207.ico"; do
+        cp "$input" "$exchange"
+        e2e_launch
+        expect_status 'JWC_TEMP.TXT を読み込めません（読める行がありません）'
+        e2e_key Return
+        e2e_wait_exit
+        [ "$e2e_status" = 0 ] || e2e_fail "exit status $e2e_status"
+        cmp "$exchange" "$input" || e2e_fail "OK changed $(basename "$input")"
+    done
+    ;;
+esc_stops_write_mono)
+    # Esc held during the write-back of a large selection stops it: the host gets no "hd" and
+    # no entity, and a message says so once the key is up (its key messages do not close it).
+    python3 -c 'import sys; sys.stdout.write("".join("%d 0 %d 10\r\n" % (i, i) for i in range(1000000)))' \
+        >"$exchange"
+    e2e_launch
+    e2e_key Return
+    timeout 10 xdotool keydown Escape
+    sleep 2
+    timeout 10 xdotool keyup Escape
+    expect_dialog 1 '書き戻しを Esc キーで中止しました。'
+    e2e_screenshot esc_stopped 1024x768+0+0
+    timeout 10 xdotool key Return
+    e2e_wait_exit
+    [ "$e2e_status" = 3 ] || e2e_fail "exit status $e2e_status after Esc stopped the write-back"
+    ! grep -q '^hd' "$exchange" || e2e_fail "the file still deletes the selection"
+    [ "$(wc -l <"$exchange")" -le 2 ] || e2e_fail "entities written: $(head -3 "$exchange")"
     ;;
 write_held_open)
     # Held without sharing for longer than the write waits for a passing look.

@@ -278,6 +278,130 @@ TEST(ReaderFile, OddInputsAreReadWithoutHarm) {
     }
 }
 
+// The report counts the texts and dimension texts that would be written back with the
+// decoder's stand-ins (in the string, or in the name of the font in force), and only those.
+TEST(ReaderFile, ReportsTheTextsWhoseBytesCouldNotBeDecoded) {
+    // "日本" in Shift-JIS; "文字" in UTF-8, which Shift-JIS cannot decode ("日本" in UTF-8
+    // happens to be two well-formed Shift-JIS characters, written back as the same bytes).
+    const std::string sjis = "\x93\xFA\x96{";
+    const std::string utf8 = "\xE6\x96\x87\xE5\xAD\x97";
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string dimension = "msg\r\n0 0 10 0\r\ncs 5 0 1 0 \"";
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int32_t texts;      // undecodableTexts
+        bool looksLikeUtf8; // the file would read right as UTF-8
+    };
+    const Case cases[] = {
+        {"Shift-JIS as it should be", "ch 0 0 1 0 \"" + sjis + "\r\n", 0, false},
+        {"UTF-8 with its mark", bom + "ch 0 0 1 0 \"" + utf8 + "\r\n", 0, false},
+        {"a U+FFFD the UTF-8 file spells", bom + "ch 0 0 1 0 \"a\xEF\xBF\xBD\r\n", 0, false},
+        {"UTF-8 without its mark, two texts of three",
+         "lyn" + utf8 + "\r\nch 0 0 1 0 \"" + utf8 + "\r\nch 0 0 1 0 \"abc\r\nch 0 5 1 0 \"" +
+             utf8 + "x\r\n",
+         2, true},
+        {"a dimension's text", dimension + utf8 + "\r\n", 1, true},
+        {"UTF-8 without its mark that Shift-JIS decodes all the same",
+         "ch 0 0 1 0 \"\xE6\x97\xA5\xE6\x9C\xAC\r\n", 0, false},
+        {"Shift-JIS with a cut character", "ch 0 0 1 0 \"a\x82\r\nch 0 0 1 0 \"b\r\n", 1, false},
+        {"Shift-JIS with an unmapped pair", "ch 0 0 1 0 \"\x85\x40" + sjis + "\r\n", 1, false},
+        {"bad UTF-8 after the mark", bom + "ch 0 0 1 0 \"a\xE6\x97\r\n", 1, false},
+        // The layer's name is never written back, the font's is, with every text after it.
+        {"an undecodable layer name", "lyn\x82\r\nch 0 0 1 0 \"a\r\n", 0, false},
+        {"an undecodable font",
+         "ch 0 0 1 0 \"a\r\ncn$\x82\r\nch 0 0 1 0 \"b\r\nch 0 0 1 0 \"c\r\n"
+         "cn$ok\r\nch 0 0 1 0 \"d\r\n",
+         2, false},
+        {"undecodable bytes in numbers only", "ch 0\x82 0 1 0 \"a\r\n0\x82 0 1 0\r\n", 0, false},
+        {"UTF-16 with a lone surrogate",
+         std::string("\xFF\xFE"
+                     "c\0h\0 \0"
+                     "0\0 \0"
+                     "0\0 \0"
+                     "1\0 \0"
+                     "0\0 \0\"\0a\0\x3D\xD8\r\0\n\0",
+                     30),
+         1, false},
+        {"UTF-16 with U+FFFD",
+         std::string("\xFF\xFE"
+                     "c\0h\0 \0"
+                     "0\0 \0"
+                     "0\0 \0"
+                     "1\0 \0"
+                     "0\0 \0\"\0a\0\xFD\xFF\r\0\n\0",
+                     30),
+         0, false},
+        {"UTF-16 cut after its last text",
+         std::string("\xFE\xFF\0c\0h\0 \0"
+                     "0\0 \0"
+                     "0\0 \0"
+                     "1\0 \0"
+                     "0\0 \0\"\0a\0",
+                     25),
+         1, false},
+    };
+    ScratchFile file("k207_reader_undecodable");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata g;
+        ASSERT_TRUE(g.OpenTempFile(file.Write(c.bytes)));
+        EXPECT_EQ(g.ReadReport().undecodableTexts, c.texts);
+        EXPECT_EQ(g.ReadReport().looksLikeUtf8, c.looksLikeUtf8);
+        EXPECT_FALSE(g.ReadReport().nothingRead);
+    }
+}
+
+// A file of another format or of random bytes gives as empty a model as a missing file; the
+// report says so, unless the file says nothing at all (empty, blanks and line ends).
+TEST(ReaderFile, ReportsAFileOfWhichNoLineCouldBeRead) {
+    std::string noise(4000, '\0');
+    std::mt19937 random(25);
+    for (char &b : noise) {
+        b = static_cast<char>(random());
+    }
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool nothingRead;
+    };
+    const Case cases[] = {
+        {"empty", "", false},
+        {"only a mark", "\xEF\xBB\xBF", false},
+        {"blanks, tabs and line ends", " \t\r\n\r\n  \n", false},
+        {"UTF-16 blanks", std::string("\xFF\xFE \0\r\0\n\0", 8), false},
+        {"random bytes", noise, true},
+        {"random bytes after a UTF-8 mark", "\xEF\xBB\xBF" + noise, true},
+        {"zeros", std::string(4000, '\0'), true},
+        {"prose, lines of four words among them",
+         "This is not a drawing.\r\nIt has four words\r\nand other lines.\r\n", true},
+        {"another format's header", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR", true},
+        {"comma-separated values", "x,y,x2,y2\r\n0,0,10,0\r\n", true},
+        {"UTF-16 prose",
+         std::string("\xFF\xFE"
+                     "a\0 \0b\0",
+                     8),
+         true},
+        {"a line of four numbers", "garbage\r\n0 0 10 0\r\n", false},
+        {"a line of four zeros", "-0 0.0 .0e5 +0\r\n", false},
+        {"a header line", "hk 0\r\n", false},
+        {"an attribute line", "lc2\r\n", false},
+        {"a text", "ch 0 0 1 0 \"a\r\n", false},
+    };
+    ScratchFile file("k207_reader_nothing");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata g;
+        ASSERT_TRUE(g.OpenTempFile(file.Write(c.bytes)));
+        EXPECT_EQ(g.ReadReport().nothingRead, c.nothingRead);
+    }
+    // The report is about the last read alone.
+    TJGdata g;
+    g.OpenTempFile(file.Write(noise));
+    EXPECT_FALSE(g.OpenTempFile(DataFile("no such file.txt")));
+    EXPECT_FALSE(g.ReadReport().nothingRead);
+}
+
 TEST(ReaderFile, HugeNumbersAndManyTokensKeepTheirMeaning) {
     ScratchFile file("k207_reader_tokens");
     std::string hs = "hs";

@@ -168,6 +168,39 @@ TEST(TextFile, DecodesUtf16AndReplacesATrailingOddByte) {
     }
 }
 
+// Only what the decoder replaced counts: a U+FFFD the bytes spell, and a lone UTF-16
+// surrogate kept as it is, are characters of the text.
+TEST(TextFile, TellsWhetherTheDecoderReplacedBytes) {
+    struct Case {
+        const char *name;
+        std::string bytes;
+        TextEncoding encoding;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"ASCII", "ch 0 0 1 0 \"a", TextEncoding::Utf8, false},
+        {"UTF-8 kanji", "\xE6\xBC\xA2", TextEncoding::Utf8, false},
+        {"UTF-8 U+FFFD itself", "a\xEF\xBF\xBD", TextEncoding::Utf8, false},
+        {"UTF-8 cut sequence", "a\xE6\xBC", TextEncoding::Utf8, true},
+        {"UTF-8 lone continuation", "\x80", TextEncoding::Utf8, true},
+        {"UTF-8 surrogate form", "\xED\xA0\x80", TextEncoding::Utf8, true},
+        {"Shift-JIS kanji", "\x8A\xBF\x8E\x9A", TextEncoding::Ansi, false},
+        {"Shift-JIS half-width kana", "\xB1", TextEncoding::Ansi, false},
+        {"Shift-JIS lead without trail", "a\x82", TextEncoding::Ansi, true},
+        {"Shift-JIS lead before a blank", "\x82 ", TextEncoding::Ansi, true},
+        {"Shift-JIS unmapped pair", "\x85\x40", TextEncoding::Ansi, true},
+        {"UTF-8 read as Shift-JIS", "\xE6\xBC\xA2\xE5\xAD\x97", TextEncoding::Ansi, true},
+        {"UTF-16 U+FFFD itself", "\xFD\xFF"s, TextEncoding::Utf16LE, false},
+        {"UTF-16 lone surrogate", "\x3D\xD8"s, TextEncoding::Utf16LE, false},
+        {"UTF-16 odd byte", "a\0b"s, TextEncoding::Utf16LE, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Text got;
+        EXPECT_EQ(DecodeAppend(c.bytes, c.encoding, got), c.replaced);
+    }
+}
+
 TEST(TextFile, EncodesUtf8AndReplacesLoneSurrogates) {
     struct Case {
         Text text;

@@ -63,8 +63,8 @@ echo "k207-batch.exe --version: $said"
 files=$work/files
 mkdir -p "$files"
 cd "$files"
-{ printf '\xef\xbb\xbf'; sed 's/$/\r/' "$root/demo/JWC_TEMP.TXT"; } >demo_utf8.txt
-sed 's/$/\r/' "$root/demo/JWC_TEMP.TXT" | iconv -f UTF-8 -t CP932 >demo_sjis.txt
+cp "$root/demo/JWC_TEMP.TXT" demo_utf8.txt # UTF-8 with its mark and CR LF, as it is kept
+tail -c +4 "$root/demo/JWC_TEMP.TXT" | iconv -f UTF-8 -t CP932 >demo_sjis.txt
 "$gen" --entities 3000 --seed 7 -o gen_utf8.txt
 "$gen" --entities 3000 --seed 8 --sjis -o gen_sjis.txt
 
