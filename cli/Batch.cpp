@@ -29,8 +29,9 @@ constexpr char kUsage[] =
     "  --negative-only    zero only the spacings that are not positive\n"
     "  --group-polylines  write the lines of each polyline as one block after the rest\n"
     "  -o OUT             write the commands to OUT; EXCHANGE_FILE stays as it is\n"
-    "  --dump-json        print the drawing model as read, as JSON (UTF-8), or write it\n"
-    "                     to MODEL.json with -o; change nothing else\n"
+    "  --dump-json        print the drawing model as read, as JSON in ASCII (other\n"
+    "                     characters as \\u escapes), or write it to MODEL.json in UTF-8\n"
+    "                     with -o; change nothing else\n"
     "  --from-json MODEL.json\n"
     "                     read a model in the JSON that --dump-json prints (- reads\n"
     "                     standard input; UTF-8, or UTF-16 with a byte-order mark) and\n"
@@ -282,7 +283,10 @@ int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
         return WriteJson(o, jg, err);
     }
     if (o.dumpJson) {
-        DumpJson(jg, out);
+        // ASCII, every other character as its \u escape: a shell that decodes the output in
+        // its console's code page before it writes it to a file (Windows PowerShell's ">")
+        // changes nothing then.
+        DumpJson(jg, out, true);
         return kBatchOk;
     }
     return o.fromJson ? WriteFromJson(o, jg, err) : WritePass(o, jg, err);

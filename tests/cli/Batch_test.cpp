@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/Batch.h"
+#include "cli/JsonDump.h"
 #include "cli/JsonRead.h"
 #include "platform/TextFile.h"
 #include "support/Fixture.h"
@@ -478,9 +479,9 @@ TEST(Batch, FromJsonStoppedByEscWritesNothing) {
     }
 }
 
-// --dump-json -o: the same JSON as on standard output, in UTF-8 without a mark whatever the
-// shell would have made of it, replaced as a whole; a failed write leaves the file as it was.
-TEST(Batch, DumpJsonToAFileWritesTheSameUtf8) {
+// --dump-json prints ASCII JSON, which no shell's code page changes; -o writes the same model
+// in UTF-8 without a mark, replaced as a whole; a failed write leaves the file as it was.
+TEST(Batch, DumpJsonPrintsAsciiAndWritesUtf8) {
     TempDir dir;
     const std::string input = FixtureBytes("app/JWC_TEMP_sjis.TXT");
     dir.Write(u"JWC_TEMP.TXT", input);
@@ -510,10 +511,20 @@ TEST(Batch, DumpJsonToAFileWritesTheSameUtf8) {
             ASSERT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.err, "k207-batch: wrote " + model + ": the JSON model of " + exchange +
                                  ", 4 entities\n");
-            const std::string written = dir.Read(u"model.json");
-            EXPECT_EQ(written, printed.out);
-            EXPECT_NE(written.rfind("{\n", 0), std::string::npos);    // no byte-order mark
-            EXPECT_NE(written.find("\"文字 A\""), std::string::npos); // UTF-8, not escaped
+            // The same model: printed in ASCII, written in UTF-8 without a mark.
+            TJGdata jg;
+            ASSERT_TRUE(jg.OpenTempFile(dir.Path(u"JWC_TEMP.TXT")));
+            std::string ascii;
+            std::string utf8;
+            DumpJson(jg, ascii, true);
+            DumpJson(jg, utf8);
+            EXPECT_EQ(printed.out, ascii);
+            EXPECT_EQ(dir.Read(u"model.json"), utf8);
+            EXPECT_TRUE(std::all_of(ascii.begin(), ascii.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+            EXPECT_NE(utf8.rfind("{\n", 0), std::string::npos); // no byte-order mark
+            EXPECT_NE(utf8.find("\"文字 A\""), std::string::npos);
+            EXPECT_NE(ascii.find("\"\\u6587\\u5b57 A\""), std::string::npos);
         }
     }
 }
