@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The release zip as a tool author gets it: the exact list of its entries (the tool and the
-# user's texts at the top, the JSON bridge in json-bridge/), the import table and version
-# resource of both exes, then json-bridge/k207-batch.exe unpacked into a folder whose path has
-# Japanese characters and blanks and run under Wine:
+# user's texts at the top, the JSON bridge in json-bridge/), every link of its documents
+# leading into it (zip_links.py), the import table and version resource of both exes, then
+# json-bridge/k207-batch.exe unpacked into a folder whose path has Japanese characters and
+# blanks and run under Wine:
 #   - --version says the zip's version;
 #   - --dump-json and --from-json give byte for byte what the native build's k207-batch gives,
 #     on the demo selection (UTF-8 and Shift-JIS, as the host writes it) and on generated
@@ -39,6 +40,8 @@ json-bridge/move_texts.py
 json-bridge/json.md
 json-bridge/k207-model.schema.json'
 [ "$entries" = "$expected" ] || fail "the zip holds:"$'\n'"$entries"
+
+python3 "$here/zip_links.py" "$root" "$zip" || fail "a link in the zip's documents"
 
 unpacked="$work/展開 テスト/k207 $version"
 mkdir -p "$unpacked"
