@@ -9,12 +9,16 @@
 #   run.sh subdirectory SOURCE_DIR  the sources as third_party/k207 (add_subdirectory)
 #   run.sh fetch SOURCE_DIR         FetchContent, with FETCHCONTENT_SOURCE_DIR_K207 pointing
 #                                   at the sources (no download)
+# After SOURCE_DIR, a CMake toolchain file and the emulator command (mingw-w64 and Wine)
+# build the project for Windows and run it there: the guide's `-static` line must give one
+# exe that starts alone, with no MinGW runtime DLL among its imports.
 # From the sources, GoogleTest and Google Benchmark cannot be found and no build type is
 # given: k207 must build its library alone and leave the consumer's cache as it was. In
 # every way, the consumer cannot include an internal header, and its install puts only its
 # own files in place.
 set -euo pipefail
-mode=$1 from=$(cd "$2" && pwd)
+mode=$1 from=$(cd "$2" && pwd) toolchain=${3:-}
+emulator=("${@:4}")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
@@ -26,6 +30,11 @@ project=$work/mytool build=$work/mytool-build
 mkdir -p "$project"
 cp "$here/consumer/main.cpp" "$here/consumer/internal_header.cpp" "$project/"
 configure=()
+exe=$build/mytool
+if [ -n "$toolchain" ]; then
+    configure=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
+    exe=$build/mytool.exe
+fi
 case $mode in
 package)
     # As the guide says: the sources in k207/, built and installed into $HOME/k207 (a
@@ -37,7 +46,7 @@ package)
     [ -x "$work/home/k207/bin/k207-batch" ] && [ ! -e "$from/bin" ] ||
         fail "the install commands did not install into \$HOME/k207"
     block cmake installed-with-find-package-1 >"$project/CMakeLists.txt"
-    configure=(-DCMAKE_PREFIX_PATH="$work/home/k207")
+    configure+=(-DCMAKE_PREFIX_PATH="$work/home/k207")
     ;;
 subdirectory)
     mkdir -p "$project/third_party"
@@ -46,7 +55,7 @@ subdirectory)
     ;;
 fetch)
     block cmake with-fetchcontent-1 >"$project/CMakeLists.txt"
-    configure=(-DFETCHCONTENT_SOURCE_DIR_K207="$from")
+    configure+=(-DFETCHCONTENT_SOURCE_DIR_K207="$from")
     ;;
 *) fail "unknown way '$mode'" ;;
 esac
@@ -59,8 +68,13 @@ cmake -S "$project" -B "$build" "${configure[@]}" \
 grep -qx 'CMAKE_BUILD_TYPE:STRING=' "$build/CMakeCache.txt" ||
     fail "the build type was set: $(grep '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt")"
 cmake --build "$build" -j 2 >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "build failed"; }
-"$build/mytool" >"$work/mytool.out" || { cat "$work/mytool.out" >&2; fail "mytool failed"; }
+status=0
+(cd "$work" && "${emulator[@]}" "$exe") >"$work/mytool.out" || status=$?
+[ $status -eq 0 ] || { cat "$work/mytool.out" >&2; fail "mytool ended with status $status"; }
 cat "$work/mytool.out"
+if [ -n "$toolchain" ]; then
+    bash "$root/tests/release/check-imports.sh" "$exe" || fail "mytool.exe is not one self-contained file"
+fi
 
 if cmake --build "$build" --target internal_header >"$work/internal.log" 2>&1; then
     fail "the consumer compiled #include \"platform/Process.h\""
@@ -69,7 +83,7 @@ grep -q 'platform/Process.h' "$work/internal.log" || { cat "$work/internal.log" 
 
 cmake --install "$build" --prefix "$work/consumer-prefix" >/dev/null
 installed=$(cd "$work/consumer-prefix" && find . -type f | sort)
-[ "$installed" = "./bin/mytool" ] || fail "the consumer's install put in place: $installed"
+[ "$installed" = "./bin/$(basename "$exe")" ] || fail "the consumer's install put in place: $installed"
 
 if [ "$mode" = package ]; then
     # The batch command comes with the package, of the library's version.
