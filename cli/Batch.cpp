@@ -11,6 +11,7 @@
 
 #include "app/Pass.h"
 #include "cli/JsonDump.h"
+#include "cli/JsonEncoding.h"
 #include "cli/JsonModel.h"
 #include "common/Utf8.h"
 #include "platform/FileSystem.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: k207-batch [--negative-only] [--group-polylines] [-o OUT] EXCHANGE_FILE\n"
-    "       k207-batch --dump-json EXCHANGE_FILE\n"
+    "       k207-batch --dump-json [-o MODEL.json] EXCHANGE_FILE\n"
     "       k207-batch --from-json MODEL.json -o OUT [--replace] [--group-polylines]\n"
     "       k207-batch --help | --version\n"
     "Zeroes the character spacing of the free-size texts read from EXCHANGE_FILE\n"
@@ -28,11 +29,14 @@ constexpr char kUsage[] =
     "  --negative-only    zero only the spacings that are not positive\n"
     "  --group-polylines  write the lines of each polyline as one block after the rest\n"
     "  -o OUT             write the commands to OUT; EXCHANGE_FILE stays as it is\n"
-    "  --dump-json        print the drawing model as read, as JSON; change nothing\n"
+    "  --dump-json        print the drawing model as read, as JSON in ASCII (other\n"
+    "                     characters as \\u escapes), or write it to MODEL.json in UTF-8\n"
+    "                     with -o; change nothing else\n"
     "  --from-json MODEL.json\n"
     "                     read a model in the JSON that --dump-json prints (- reads\n"
-    "                     standard input) and write its entities to OUT as host commands,\n"
-    "                     to be added to the drawing\n"
+    "                     standard input; UTF-8, or UTF-16 with a byte-order mark) and\n"
+    "                     write its entities to OUT as host commands, to be added to the\n"
+    "                     drawing\n"
     "  --replace          with --from-json: delete the selection first (\"hd\"), as the\n"
     "                     tool does, so that the entities replace it\n"
     "After writing, one line on standard error says what was written; a second one\n"
@@ -121,8 +125,13 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
         why = positional.size() > 1 ? "more than one EXCHANGE_FILE" : "no EXCHANGE_FILE given";
         return false;
     }
-    if (o.dumpJson && (o.output || o.negativeOnly || o.groupPolylines)) {
-        why = "--dump-json takes no other option";
+    if (o.dumpJson && (o.negativeOnly || o.groupPolylines)) {
+        why = "--dump-json takes only -o";
+        return false;
+    }
+    if (o.dumpJson && o.output && *o.output == positional[0]) {
+        // The host would carry out the JSON as its commands.
+        why = "--dump-json -o would write the JSON over EXCHANGE_FILE";
         return false;
     }
     o.input = positional[0];
@@ -241,7 +250,7 @@ bool ReadModel(const Options &o, TJGdata &jg, std::string &err) {
         return false;
     }
     std::string why;
-    if (!ReadJsonModel(json, jg, why)) {
+    if (!JsonTextToUtf8(json, why) || !ReadJsonModel(json, jg, why)) {
         Fail(err, "cannot read", SourceOf(o), why);
         return false;
     }
@@ -265,6 +274,21 @@ int WriteFromJson(const Options &o, TJGdata &jg, std::string &err) {
     if (o.replace) {
         WarnBlocks(err, jg.EntBlkN); // "hd" deletes them, as the pass's does
     }
+    return kBatchOk;
+}
+
+// --dump-json -o: the model as JSON to OUT, UTF-8 without a byte-order mark, replaced as a
+// whole like every other output, so that no shell's redirection chooses its encoding.
+int WriteJson(const Options &o, const TJGdata &jg, std::string &err) {
+    std::string json;
+    DumpJson(jg, json);
+    if (!platform::WriteFileAtomic(*o.output, {json})) {
+        Fail(err, "cannot write", *o.output, platform::LastFileError());
+        return kBatchFileError;
+    }
+    err += "k207-batch: wrote " + Utf8(*o.output) + ": the JSON model of " + Utf8(o.input) + ", " +
+           std::to_string(jg.EntN) + (jg.EntN == 1 ? " entity" : " entities") + "\n";
+    WarnUndecodable(err, jg.ReadReport(), false);
     return kBatchOk;
 }
 
@@ -293,8 +317,14 @@ int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
     // S_Init the first entities would lose the colour, line type ... commands that match the
     // file's last ones. (A dump does not look at that state.)
     jg.S_Init();
+    if (o.dumpJson && o.output) {
+        return WriteJson(o, jg, err);
+    }
     if (o.dumpJson) {
-        DumpJson(jg, out);
+        // ASCII, every other character as its \u escape: a shell that decodes the output in
+        // its console's code page before it writes it to a file (Windows PowerShell's ">")
+        // changes nothing then.
+        DumpJson(jg, out, true);
         // A script that writes the model back would damage them: it must hear of them here.
         WarnUndecodable(err, jg.ReadReport(), false);
         return kBatchOk;

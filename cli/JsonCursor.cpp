@@ -141,13 +141,19 @@ bool JsonCursor::FailAt(std::string_view name, std::string_view what) {
     if (Failed()) {
         return false; // the first error is the one that counts
     }
+    // Characters, not bytes: a UTF-8 continuation byte (10xxxxxx) adds no column, so the
+    // place is the one an editor shows, whatever encoding the model came in. A byte-order
+    // mark at the start takes no column either.
     std::size_t line = 1;
-    std::size_t lineStart = 0;
+    std::size_t column = 1;
     const std::size_t at = pos_ < text_.size() ? pos_ : text_.size();
-    for (std::size_t k = 0; k < at; ++k) {
-        if (text_[k] == '\n') {
+    for (std::size_t k = text_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; k < at; ++k) {
+        const auto c = static_cast<unsigned char>(text_[k]);
+        if (c == '\n') {
             ++line;
-            lineStart = k + 1;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column;
         }
     }
     error_ = Path();
@@ -157,8 +163,7 @@ bool JsonCursor::FailAt(std::string_view name, std::string_view what) {
     }
     error_ += ": ";
     error_ += what;
-    error_ +=
-        " (line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + ")";
+    error_ += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
     return false;
 }
 
@@ -286,8 +291,9 @@ bool JsonCursor::NextItem() {
 }
 
 // The characters of a string after its opening quote, through the closing quote, decoded
-// into `units`. Raw text must be well-formed UTF-8 without control characters.
-bool JsonCursor::StringBody(Text &units) {
+// into `units`. Raw text must be well-formed UTF-8 without control characters; without
+// `controls`, an escaped control character is refused too.
+bool JsonCursor::StringBody(Text &units, bool controls) {
     units.clear();
     while (pos_ < text_.size()) {
         if (units.size() > kMaxStringUnits) {
@@ -300,14 +306,20 @@ bool JsonCursor::StringBody(Text &units) {
             return true;
         }
         if (c < 0x20) {
-            return Fail("a control character in a string (write it as \\u escape)");
+            return controls ? Fail("a control character in a string (write it as \\u escape)")
+                            : FailControl(c);
         }
         if (c == '\\') {
             if (pos_ + 1 >= text_.size()) {
                 break;
             }
+            const std::size_t escape = pos_;
             if (!Escape(units)) {
                 return false;
+            }
+            if (!controls && units.back() < 0x20) {
+                pos_ = escape;
+                return FailControl(units.back());
             }
         } else if (c < 0x80) {
             units.push_back(c);
@@ -479,6 +491,28 @@ bool JsonCursor::ReadString(Text &v) {
     }
     ++pos_;
     return StringBody(v);
+}
+
+bool JsonCursor::ReadText(Text &v) {
+    Kind kind = Kind::Null;
+    if (!Peek(kind)) {
+        return false;
+    }
+    if (kind != Kind::String) {
+        return Fail("expected a string");
+    }
+    ++pos_;
+    return StringBody(v, false);
+}
+
+// The host reads its commands one a line, and a text is the end of a command line: a line
+// break there would split the command, and no other control character has a meaning in it
+// (the exchange-file reader drops them all). So a text of the model holds none.
+bool JsonCursor::FailControl(unsigned unit) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const char code[] = {'U', '+', '0', '0', kHex[(unit >> 4) & 0xF], kHex[unit & 0xF], '\0'};
+    return Fail(std::string(code) + " is a control character, which a text of the drawing "
+                                    "cannot hold");
 }
 
 bool JsonCursor::Skip() {

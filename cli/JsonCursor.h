@@ -48,6 +48,10 @@ class JsonCursor {
     bool ReadInt32(int32_t &v);
     // The string as UTF-16 units; a \u escape of a lone surrogate gives that unit.
     bool ReadString(Text &v);
+    // A string that a host command line can carry: as ReadString, but a control character
+    // (U+0000 to U+001F, CR, LF and tab among them), raw or escaped, is an error. A lone
+    // surrogate is taken, as ReadString takes it.
+    bool ReadText(Text &v);
     // Any value, with its grammar checked as strictly (the range of its numbers is not: a
     // value skipped to be read later is checked when it is read).
     bool Skip();
@@ -60,7 +64,8 @@ class JsonCursor {
     // The same at the member `name` of the current path (a member no longer being read).
     bool FailAt(std::string_view name, std::string_view what);
     bool Failed() const { return !error_.empty(); }
-    // "$.path: what (line L, column C)"; empty while nothing has failed.
+    // "$.path: what (line L, column C)"; empty while nothing has failed. Lines and columns
+    // count characters from 1, as an editor shows them.
     const std::string &Error() const { return error_; }
 
     // Where the reading stands: the nesting, and per level the member or element being read.
@@ -83,8 +88,9 @@ class JsonCursor {
     bool SkipBlanks(); // true when a character follows
     bool Open(char bracket, bool array, std::string_view what);
     bool Separator(char close); // ',' or the closing bracket; see NextMember
-    bool StringBody(Text &units);
+    bool StringBody(Text &units, bool controls = true);
     bool Escape(Text &units);
+    bool FailControl(unsigned unit);
     bool Utf8Character(Text &units);
     bool NumberToken(std::string_view &token);
     bool Literal(std::string_view word);

@@ -16,16 +16,16 @@ namespace k207 {
 namespace {
 
 // A character that JSON strings cannot hold as it is: the quote, the backslash and the
-// control codes.
-bool NeedsJsonEscape(char16_t c) {
-    return c == u'"' || c == u'\\' || c < 0x20;
+// control codes; in ASCII JSON, every unit beyond ASCII as well.
+bool NeedsJsonEscape(char16_t c, bool ascii) {
+    return c == u'"' || c == u'\\' || c < 0x20 || (ascii && c >= 0x80);
 }
 
 // Writes JSON members and elements with their commas. Only the innermost container's
 // "first element" state is needed: closing a child always leaves its parent non-empty.
 class JsonOut {
   public:
-    explicit JsonOut(std::string &out) : out_(out) {}
+    JsonOut(std::string &out, bool ascii) : out_(out), ascii_(ascii) {}
 
     void BeginObject() { Open('{'); }
     void EndObject() { Close('}'); }
@@ -69,7 +69,7 @@ class JsonOut {
     }
     void String(TextView s) {
         Separate();
-        AppendJsonString(s, out_);
+        AppendJsonString(s, out_, ascii_);
     }
 
   private:
@@ -106,6 +106,7 @@ class JsonOut {
     }
 
     std::string &out_;
+    bool ascii_;
     bool first_ = true;
     bool afterKey_ = false;
     int depth_ = 0;
@@ -211,7 +212,7 @@ void AppendJsonNumber(double v, std::string &out) {
     out.append(buf, r.ptr);
 }
 
-void AppendJsonString(TextView s, std::string &out) {
+void AppendJsonString(TextView s, std::string &out, bool ascii) {
     constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     std::size_t i = 0;
@@ -219,7 +220,7 @@ void AppendJsonString(TextView s, std::string &out) {
         // The run up to the next character to escape goes through the one encoder, which
         // writes a lone surrogate as its \u escape (a pair never straddles a run's end).
         std::size_t end = i;
-        while (end < s.size() && !NeedsJsonEscape(s[end])) {
+        while (end < s.size() && !NeedsJsonEscape(s[end], ascii)) {
             ++end;
         }
         detail::AppendUtf8<detail::LoneSurrogate::Escape>(s.substr(i, end - i), out);
@@ -230,21 +231,22 @@ void AppendJsonString(TextView s, std::string &out) {
         if (c == u'"' || c == u'\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else {
-            out += "\\u00";
-            out += kHex[(c >> 4) & 0xF];
-            out += kHex[c & 0xF];
+        } else { // a control code, or any unit beyond ASCII (a pair as its two units)
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                out += kHex[(c >> shift) & 0xF];
+            }
         }
         i = end + 1;
     }
     out += '"';
 }
 
-void DumpJson(const TJGdata &jg, std::string &out) {
+void DumpJson(const TJGdata &jg, std::string &out, bool ascii) {
     const std::size_t entities =
         jg.EntN > 0 ? std::min(static_cast<std::size_t>(jg.EntN), jg.EntNo.size()) : 0;
     out.reserve(out.size() + 16384 + entities * 160);
-    JsonOut j(out);
+    JsonOut j(out, ascii);
     j.BeginObject();
     std::apply([&](const auto &...f) { (WriteField(j, jg, f), ...); }, detail::kJsonModel);
     j.EndObject();

@@ -84,7 +84,7 @@ bool Read(Reader &r, bool &v) {
     return r.c.ReadBool(v);
 }
 bool Read(Reader &r, Text &v) {
-    return r.c.ReadString(v);
+    return r.c.ReadText(v);
 }
 template <class R>
 requires detail::HasFields<R>

@@ -1,8 +1,8 @@
-// The JSON that k207-batch --from-json reads, on arbitrary bytes. Nothing may crash, hang,
-// leak or trip a sanitizer; a refused input gets an error that names a JSON path; an accepted
-// one is a model whose dump reads back to the same dump, whose dump with an entity removed and
-// another added reads back with the indexes and counts of the edited list, and whose commands
-// can be written.
+// The JSON that k207-batch --from-json reads, on arbitrary bytes (in any encoding). Nothing may
+// crash, hang, leak or trip a sanitizer; a refused input gets an error that names a JSON path;
+// an accepted one is a model whose dump reads back to the same dump, whose dump with an entity
+// removed and another added reads back with the indexes and counts of the edited list, and
+// whose commands can be written.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <k207/JwwGaibu.h>
 
 #include "cli/JsonDump.h"
+#include "cli/JsonEncoding.h"
 #include "cli/JsonModel.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -89,9 +90,16 @@ void CheckEditedDump(const std::string &dump, const uint8_t *data, std::size_t s
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     using namespace k207;
-    const std::string_view json(reinterpret_cast<const char *>(data), size);
+    // As k207-batch reads it: its encoding first (UTF-16 with a mark becomes UTF-8).
+    std::string json(reinterpret_cast<const char *>(data), size);
     TJGdata jg;
     std::string error;
+    if (!JsonTextToUtf8(json, error)) {
+        if (error.rfind("the model ", 0) != 0) {
+            fuzz::Fail("an encoding refused without saying what it is");
+        }
+        return 0;
+    }
     if (!ReadJsonModel(json, jg, error)) {
         if (error.rfind("$", 0) != 0 || error.find(" (line ") == std::string::npos) {
             fuzz::Fail("an error without its JSON path and place");

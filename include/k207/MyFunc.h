@@ -64,6 +64,9 @@ Text TextFrom(TextView s, int32_t start);
 Text TextMid(TextView s, int32_t start, int32_t count);
 // Longest run from `start` whose display width (half-width 1, others 2) is at most
 // `limit`; `stop` receives the first position not taken. `start` must not be negative.
+// It counts UTF-16 units: each unit of a surrogate pair is 2 columns (a pair 4), and the
+// run may end between the two. The tool's cut of a 255-unit text drops such a dangling
+// lead surrogate afterwards (SurrogateKind), so that a pair is kept whole or not at all.
 Text LeftByWidth(TextView s, int32_t start, int32_t limit, int32_t &stop);
 // `s` without U+0020, U+3000 and control codes U+0000..U+001F.
 Text RemoveBlanks(TextView s);

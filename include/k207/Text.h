@@ -11,7 +11,7 @@
 namespace k207 {
 
 // Every length and position counts UTF-16 units. Convert from and to std::u16string through
-// the view: Text t(std::u16string_view(s)); std::u16string s(TextView(t)).
+// the view, with braces: Text t{std::u16string_view(s)}; std::u16string s{TextView(t)}.
 using Text = std::pmr::u16string;
 using TextView = std::u16string_view;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/Batch.h"
+#include "cli/JsonDump.h"
 #include "cli/JsonRead.h"
 #include "platform/TextFile.h"
 #include "support/Fixture.h"
@@ -61,9 +62,9 @@ TEST(Batch, ArgumentsAndExitStatuses) {
         {{u"f", u"-o"}, 2, "-o needs a file name"},
         {{u"-o", u"", u"f"}, 2, "-o needs a file name"},
         {{u"-o", u"a", u"-o", u"b", u"f"}, 2, "-o given twice"},
-        {{u"--dump-json", u"-o", u"x", u"f"}, 2, "--dump-json takes no other option"},
-        {{u"--dump-json", u"--negative-only", u"f"}, 2, "--dump-json takes no other option"},
-        {{u"--dump-json", u"--group-polylines", u"f"}, 2, "--dump-json takes no other option"},
+        {{u"--dump-json", u"-o", u"f", u"f"}, 2, "--dump-json -o would write the JSON over"},
+        {{u"--dump-json", u"--negative-only", u"f"}, 2, "--dump-json takes only -o"},
+        {{u"--dump-json", u"--group-polylines", u"f"}, 2, "--dump-json takes only -o"},
         {{u"--help", u"--bogus"}, 2, "unknown option"},
         {{u""}, 2, "no EXCHANGE_FILE given"},
         {{u"--from-json"}, 2, "--from-json needs a file name (- for standard input)"},
@@ -563,6 +564,102 @@ TEST(Batch, FromJsonStoppedByEscWritesNothing) {
         EXPECT_NE(r.err.find("stopped by the Esc key"), std::string::npos) << r.err;
         EXPECT_EQ(dir.Listing(), "model.json\n");
     }
+}
+
+// --dump-json prints ASCII JSON, which no shell's code page changes; -o writes the same model
+// in UTF-8 without a mark, replaced as a whole; a failed write leaves the file as it was.
+TEST(Batch, DumpJsonPrintsAsciiAndWritesUtf8) {
+    TempDir dir;
+    const std::string input = FixtureBytes("app/JWC_TEMP_sjis.TXT");
+    dir.Write(u"JWC_TEMP.TXT", input);
+    const Result printed = Batch({u"--dump-json", dir.Path(u"JWC_TEMP.TXT")});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    dir.Write(u"model.json", "before");
+    std::string model;
+    std::string exchange;
+    platform::EncodeUtf8Append(dir.Path(u"model.json"), model);
+    platform::EncodeUtf8Append(dir.Path(u"JWC_TEMP.TXT"), exchange);
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails);
+        Result r;
+        {
+            FsFault fault(fails ? std::initializer_list<FsStep>{FsStep::Rename}
+                                : std::initializer_list<FsStep>{});
+            r = Batch({u"--dump-json", u"-o", dir.Path(u"model.json"), dir.Path(u"JWC_TEMP.TXT")});
+        }
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), input);
+        if (fails) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err.rfind("k207-batch: cannot write " + model + ": ", 0), 0u) << r.err;
+            EXPECT_EQ(Lines(r.err), 1u) << r.err;
+            EXPECT_EQ(dir.Read(u"model.json"), "before");
+        } else {
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "k207-batch: wrote " + model + ": the JSON model of " + exchange +
+                                 ", 4 entities\n");
+            // The same model: printed in ASCII, written in UTF-8 without a mark.
+            TJGdata jg;
+            ASSERT_TRUE(jg.OpenTempFile(dir.Path(u"JWC_TEMP.TXT")));
+            std::string ascii;
+            std::string utf8;
+            DumpJson(jg, ascii, true);
+            DumpJson(jg, utf8);
+            EXPECT_EQ(printed.out, ascii);
+            EXPECT_EQ(dir.Read(u"model.json"), utf8);
+            EXPECT_TRUE(std::all_of(ascii.begin(), ascii.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+            EXPECT_NE(utf8.rfind("{\n", 0), std::string::npos); // no byte-order mark
+            EXPECT_NE(utf8.find("\"文字 A\""), std::string::npos);
+            EXPECT_NE(ascii.find("\"\\u6587\\u5b57 A\""), std::string::npos);
+        }
+    }
+}
+
+// A model written by PowerShell (UTF-16 LE with its mark, CR LF) or in UTF-16 BE reads as its
+// UTF-8 form does; a model in another encoding is refused by name and nothing is written.
+TEST(Batch, FromJsonReadsUtf16WithItsMark) {
+    TempDir dir;
+    dir.Write(u"JWC_TEMP.TXT", FixtureBytes("app/JWC_TEMP_utf8.TXT"));
+    const Result dump = Batch({u"--dump-json", dir.Path(u"JWC_TEMP.TXT")});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    Text units;
+    platform::DecodeAppend(dump.out, platform::TextEncoding::Utf8, units);
+    std::string le = "\xFF\xFE";
+    std::string be = "\xFE\xFF";
+    std::string bare; // UTF-16 LE without its mark
+    for (const char16_t u : units) {
+        if (u == u'\n') { // PowerShell writes CR LF
+            le += std::string("\r\0", 2);
+        }
+        le += static_cast<char>(u & 0xFF);
+        le += static_cast<char>(u >> 8);
+        be += static_cast<char>(u >> 8);
+        be += static_cast<char>(u & 0xFF);
+        bare += static_cast<char>(u & 0xFF);
+        bare += static_cast<char>(u >> 8);
+    }
+    dir.Write(u"utf8.json", dump.out);
+    dir.Write(u"le.json", le);
+    dir.Write(u"be.json", be);
+    dir.Write(u"bare.json", bare);
+    const auto write = [&](TextView model, TextView out) {
+        return Batch({u"--from-json", dir.Path(model), u"-o", dir.Path(out), u"--replace"});
+    };
+    ASSERT_EQ(write(u"utf8.json", u"utf8.txt").status, 0);
+    for (const TextView name : {TextView(u"le.json"), TextView(u"be.json")}) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        const Result r = write(name, u"out.txt");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(dir.Read(u"out.txt"), dir.Read(u"utf8.txt"));
+    }
+    const std::string before = dir.Listing();
+    const Result r = write(u"bare.json", u"none.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(": the model looks like UTF-16 LE without a byte-order mark; "),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(dir.Listing(), before);
 }
 
 // The dump of an exchange file, read back with --from-json --replace, writes what the tool

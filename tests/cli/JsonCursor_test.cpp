@@ -268,6 +268,76 @@ TEST(JsonCursor, ErrorsNameThePathLineAndColumn) {
     }
 }
 
+// Columns count characters, as an editor shows them: a character of several UTF-8 bytes is
+// one column, and a byte-order mark none.
+TEST(JsonCursor, ColumnsCountCharacters) {
+    struct Case {
+        const char *json;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"{\"\xE6\x96\x87\": x}", "$[\"\xE6\x96\x87\"]: expected a value (line 1, column 7)"},
+        {"[\"\xF0\xA0\xAE\x9F\xE6\x96\x87\", x]", "$[1]: expected a value (line 1, column 8)"},
+        {"\xEF\xBB\xBF[1, x]", "$[1]: expected a value (line 1, column 5)"},
+        {"[\"\xE6\x96\x87\",\n x]", "$[1]: expected a value (line 2, column 2)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(ErrorOf(c.json), c.error);
+    }
+}
+
+// ReadText: a string that a host command line can carry. Every control character is refused,
+// raw or escaped, at its place; what ReadString takes besides is taken alike (a lone surrogate
+// too: a UTF-16 exchange file gives one, and its dump must read back).
+TEST(JsonCursor, ATextHoldsNoControlCharacter) {
+    struct Case {
+        const char *json;
+        Text text;         // when read
+        const char *error; // nullptr when read
+    };
+    const Case cases[] = {
+        {"\"a\\nb\"", u"",
+         "$: U+000A is a control character, which a text of the drawing "
+         "cannot hold (line 1, column 3)"},
+        {"\"a\\r\"", u"",
+         "$: U+000D is a control character, which a text of the drawing "
+         "cannot hold (line 1, column 3)"},
+        {"\"\\t\"", u"",
+         "$: U+0009 is a control character, which a text of the drawing "
+         "cannot hold (line 1, column 2)"},
+        {"\"\\u0000\"", u"",
+         "$: U+0000 is a control character, which a text of the drawing "
+         "cannot hold (line 1, column 2)"},
+        {"\"\xE6\x96\x87\\u001F\"", u"",
+         "$: U+001F is a control character, which a text of "
+         "the drawing cannot hold (line 1, column 3)"},
+        {"\"\\b\\f\"", u"",
+         "$: U+0008 is a control character, which a text of the drawing "
+         "cannot hold (line 1, column 2)"},
+        {"\"a\tb\"", u"",
+         "$: U+0009 is a control character, which a text of the drawing "
+         "cannot hold (line 1, column 3)"},                    // raw
+        {"\"\\u0020\\u007f\xC2\x80\"", u" \x7F\x80", nullptr}, // the first after them, DEL, C1
+        {"\"\\ud842x\"", Text(1, u'\xD842') + u"x", nullptr},  // a lone surrogate
+        {"\"\\\"\\\\\\/\"", u"\"\\/", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        JsonCursor cur(c.json);
+        Text v;
+        ASSERT_EQ(cur.ReadText(v), c.error == nullptr) << cur.Error();
+        if (c.error == nullptr) {
+            EXPECT_EQ(v, c.text);
+        } else {
+            EXPECT_EQ(cur.Error(), c.error);
+        }
+        // ReadString takes the escaped ones: it reads any JSON string.
+        JsonCursor any(c.json);
+        EXPECT_EQ(any.ReadString(v), std::string_view(c.json).find('\t') == std::string::npos);
+    }
+}
+
 TEST(JsonCursor, ASkippedValueCanBeReadLater) {
     const std::string json = "{\"record\": {\"x\": 1.5}, \"kind\": 2}";
     for (const bool asInteger : {false, true}) {

@@ -94,6 +94,32 @@ TEST(JsonDump, StringsAreUtf8WithEscapes) {
     }
 }
 
+// ASCII JSON, as k207-batch prints it: every unit beyond ASCII as its escape, so that no code
+// page a shell decodes it in can change it; it reads back to the same units.
+TEST(JsonDump, AsciiStringsEscapeEverythingBeyondAscii) {
+    struct Case {
+        const char *name;
+        Text in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain", u"a/\x7F", "\"a/\x7F\""},
+        {"quote, backslash, controls", u"\"\\\n", "\"\\\"\\\\\\u000a\""},
+        {"beyond ASCII", u"\x80\u00e9文ｱ\uFFFF", "\"\\u0080\\u00e9\\u6587\\uff71\\uffff\""},
+        {"surrogate pair", u"\U00020B9F", "\"\\ud842\\udf9f\""},
+        {"lone lead", Text(1, u'\xD842') + u"a", "\"\\ud842a\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        AppendJsonString(c.in, out, true);
+        EXPECT_EQ(out, c.out);
+        JsonValue v;
+        ASSERT_TRUE(JsonReader::Parse(out, v));
+        EXPECT_EQ(v.string, c.in);
+    }
+}
+
 TEST(JsonDump, EmptyModelHasEveryFieldInOrder) {
     TJGdata jg;
     const JsonValue v = Dump(jg);

@@ -80,7 +80,7 @@ void FillEverything(TJGdata &jg) {
     Add(jg, kYnArc, jg.EntArcN, jg.EntArc) = {{}, 1, 2, 3, 4, 5, 6, 7};
     TJwwEntText &text = Add(jg, kYnText, jg.EntTextN, jg.EntText);
     text = {{0, 1, 2, 3, 4, 5, 31}, 9, 8, 0, 2.5, 2.5, -0.5, 10, 20, 1, 0, u"<Arial>", u""};
-    text.st = u"文字 A\t\"\\" + Text(1, u'\xD842') + u"\U00020BB7" + Text(1, u'\0');
+    text.st = u"文字 A\"\\" + Text(1, u'\xD842') + u"\U00020BB7" + u"\x7F\x80";
     Add(jg, kYnPnt, jg.EntPntN, jg.EntPnt) = {{}, 1, -1};
     Add(jg, kYnMark, jg.EntMarkN, jg.EntMark) = {{}, 1, 2, 3, 4, -3};
     TJwwEntDim &dim = Add(jg, kYnDim, jg.EntDimN, jg.EntDim);
@@ -113,7 +113,7 @@ TEST(JsonModel, EveryFieldOfTheDumpComesBack) {
     EXPECT_EQ(back.EntLineN, 2);
     EXPECT_EQ(back.EntNo[15].yn, kYnLine);
     EXPECT_EQ(back.EntNo[15].no, 1);
-    EXPECT_EQ(back.EntText[0].st, source.EntText[0].st); // lone surrogate and NUL included
+    EXPECT_EQ(back.EntText[0].st, source.EntText[0].st); // lone surrogate, DEL and C1 included
     EXPECT_TRUE(std::signbit(back.Jikukaku));
     EXPECT_EQ(back.ZumenYsize, 5e-324);
     EXPECT_EQ(back.Mojisyu[0].mw, source.Mojisyu[0].mw); // entry 0 is not in the JSON
@@ -234,6 +234,58 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
         std::string error;
         EXPECT_FALSE(ReadJsonModel(c.json, jg, error));
         EXPECT_EQ(Reason(error), c.error) << error;
+    }
+}
+
+// No string of the model holds a control character: the host reads one command a line, and
+// the exchange-file reader drops them all, so a dump never holds one and every model that
+// reads back is one the host could have written. Any string field, raw or escaped.
+TEST(JsonModel, NoStringHoldsAControlCharacter) {
+    struct Case {
+        const char *json;
+        const char *error;
+    };
+    const Case cases[] = {
+        {R"({"entities": [{"yn": 4, "record": {"st": "a\nb"}}]})",
+         "$.entities[0].record.st: U+000A is a control character"},
+        {R"({"entities": [{"yn": 4, "record": {"st": "a\r\nb"}}]})",
+         "$.entities[0].record.st: U+000D is a control character"},
+        {R"({"entities": [{"yn": 4, "record": {"fo": "\t"}}]})",
+         "$.entities[0].record.fo: U+0009 is a control character"},
+        {R"({"entities": [{"yn": 7, "record": {"txt": {"st": "1\u0000"}}}]})",
+         "$.entities[0].record.txt.st: U+0000 is a control character"},
+        {R"({"entities": [{"yn": 8, "record": {"nam": "\u001b[0m"}}]})",
+         "$.entities[0].record.nam: U+001B is a control character"},
+        {R"({"ZumenFile": "a\fb"})", "$.ZumenFile: U+000C is a control character"},
+        {R"({"CurFont": "\b"})", "$.CurFont: U+0008 is a control character"},
+        {R"({"LGrpName": ["", "\n", "", "", "", "", "", "", "", "", "", "", "", "", "", ""]})",
+         "$.LGrpName[1]: U+000A is a control character"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        TJGdata jg;
+        std::string error;
+        EXPECT_FALSE(ReadJsonModel(c.json, jg, error));
+        EXPECT_EQ(error.substr(0, std::string_view(c.error).size()), c.error) << error;
+    }
+    // A lone surrogate is kept, as a UTF-16 exchange file gives it; the command file writes it
+    // as U+FFFD in UTF-8 and as "?" in the ANSI code page, like any character it cannot hold.
+    for (const bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8);
+        TJGdata jg;
+        std::string error;
+        ASSERT_TRUE(
+            ReadJsonModel(std::string(R"({"MojiCode": )") + (utf8 ? "true" : "false") +
+                              R"(, "entities": [{"yn": 4, "record": {"x2": 1, "st": "a\udc00"}}]})",
+                          jg, error))
+            << error;
+        EXPECT_EQ(jg.EntText[0].st, Text(u"a") + u'\xDC00');
+        TempDir dir;
+        jg.S_Init();
+        jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+        ASSERT_TRUE(jg.WriteCommandFile(dir.Path(u"out.txt")));
+        const std::string out = dir.Read(u"out.txt");
+        EXPECT_NE(out.find(utf8 ? "\"a\xEF\xBF\xBD\r\n" : "\"a?\r\n"), std::string::npos) << out;
     }
 }
 

@@ -11,7 +11,7 @@ lists, in the order listed. Checked here:
 
 A small validator for the part of JSON Schema (draft 2020-12) that the schema uses: type,
 properties, additionalProperties (false), required, items, minItems, maxItems, minimum,
-maximum, const, oneOf and local $ref; any other keyword is refused, so that the schema
+maximum, const, pattern, oneOf and local $ref; any other keyword is refused, so that the schema
 cannot lean on a rule nobody checks. Standard library only.
 
     schema_check.py BATCH SCHEMA EXCHANGE_FILE...
@@ -19,13 +19,14 @@ cannot lean on a rule nobody checks. Standard library only.
 import copy
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
 
 ANNOTATIONS = {"$schema", "$id", "$defs", "title", "description"}
 KEYWORDS = {"type", "properties", "additionalProperties", "required", "items", "minItems",
-            "maxItems", "minimum", "maximum", "const", "oneOf", "$ref"} | ANNOTATIONS
+            "maxItems", "minimum", "maximum", "const", "pattern", "oneOf", "$ref"} | ANNOTATIONS
 
 
 def type_matches(value, name):
@@ -76,6 +77,9 @@ class Validator:
         if "const" in schema and not (value == schema["const"] and
                                       type(value) is type(schema["const"])):
             found.append(f"{path}: expected {schema['const']!r}")
+        # ECMA-262 and Python read the schema's one pattern, a class of \u escapes, alike.
+        if "pattern" in schema and not re.search(schema["pattern"], value):
+            found.append(f"{path}: does not match {schema['pattern']}")
         if "minimum" in schema and value < schema["minimum"]:
             found.append(f"{path}: below {schema['minimum']}")
         if "maximum" in schema and value > schema["maximum"]:
@@ -201,6 +205,9 @@ def refused(valid):
     case(lambda m: m["IPoints"].append({"x": 0}))
     case(lambda m: m["Mojisyu"][0].update(mc="2"))
     case(lambda m: m.update(WidF=0))
+    case(lambda m: m.update(ZumenFile="a\nb"))  # no control characters in a string
+    case(lambda m: m.update(CurFont="\x1b"))
+    case(lambda m: m["LayName"].__setitem__(3, "a\tb"))
     return bad
 
 

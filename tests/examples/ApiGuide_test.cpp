@@ -1,18 +1,22 @@
-// The code of docs/API.md, compiled with the warnings a tool author turns on and run: what the
-// guide shows must build quietly and do what the guide says. Keep the two alike.
+// The C++ blocks of docs/API.md, taken from the document itself when the build is configured
+// (tests/docs/doc_blocks.py: docblocks/api/SECTION-N.inc, with the #include lines of all of
+// them in api-includes.inc) and run here: what the guide shows must do what the guide says.
+// Every block is also compiled on its own with the library's strict warnings (api-all.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
+#include "api-includes.inc"
+#include "platform/FileSystem.h"
+#include "platform/TextFile.h"
 #include "support/Queued.h"
 #include "support/TempDir.h"
-#include <k207/EntityKinds.h>
-#include <k207/ForEachEntity.h>
-#include <k207/JwwGaibu.h>
 #include <k207/Keyboard.h>
-#include <k207/ToolFolder.h>
 
 namespace k207 {
 namespace {
@@ -21,29 +25,92 @@ using test::TempDir;
 
 // The selection: the file's last attributes (colour 3, line type 2) are those of its line.
 constexpr char kSelection[] = "lg1\r\nly2\r\nlc3\r\nlt2\r\n0 0 100 0\r\n";
+// What the whole transformation writes for it: the walk ends on the host's layer group and
+// layer, the file's first (1, 2).
+constexpr char kWrittenBack[] = "hd\r\nlg1\r\nly2\r\nlc3\r\nlt2\r\n0 0 100 0\r\n";
 
-// "The whole of a transformation, in the order it must go", with the file in a test folder
-// in place of ToolDir() + kExchangeFileName.
-int WholeTransformation(const Text &file) {
-    k207::TJGdata jg;
-    if (!jg.OpenTempFile(file)) {
-        return 1; // no file, or unreadable: write nothing, and the host changes nothing
-    }
-    jg.S_Init(); // ALWAYS right after OpenTempFile: see "The one trap" below
-    // ... change records in place, append entities ...
-    jg.SendMem(u"hd");                          // the host deletes the selection ...
-    jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0); // ... and draws every stored entity again
-    jg.SaveTempFile(file);
+// ---- The blocks that read and write ToolDir() + kExchangeFileName ----
+
+// "The whole transformation".
+int WholeTransformation() {
+#include "api/the-whole-transformation-1.inc"
     return 0;
 }
 
-TEST(ApiGuide, TheWholeTransformation) {
-    TempDir dir;
-    const Text file = dir.Write(kExchangeFileName, kSelection);
-    EXPECT_EQ(WholeTransformation(file), 0);
-    // The walk ended on the host's layer group and layer, the file's first (1, 2).
-    EXPECT_EQ(dir.Read(kExchangeFileName), "hd\r\nlg1\r\nly2\r\nlc3\r\nlt2\r\n0 0 100 0\r\n");
-    EXPECT_EQ(WholeTransformation(dir.Path(u"none.txt")), 1);
+// "Reading the selection": what the block read.
+int32_t ReadingTheSelection() {
+#include "api/reading-the-selection-1.inc"
+    return jg.EntN;
+}
+
+// "Writing host commands", on a model read and reset by the caller.
+void WritingHostCommands(TJGdata &jg) {
+#include "api/writing-host-commands-1.inc"
+}
+
+// The main() of "Reading the selection", which takes a file to try it on.
+namespace tool_with_arguments {
+#include "api/reading-the-selection-2.inc"
+} // namespace tool_with_arguments
+
+// The exchange file beside the test executable, where the blocks look for it; removed at the
+// end. Only the one test below uses it, so no two tests share it.
+class ExchangeFileBesideTheTests {
+  public:
+    ExchangeFileBesideTheTests() : path_(ToolDir() + kExchangeFileName) {}
+    ~ExchangeFileBesideTheTests() { platform::RemoveFile(path_); }
+    void Write(std::string_view bytes) const {
+        ASSERT_TRUE(platform::WriteFileAtomic(path_, {bytes}));
+    }
+    void Remove() const { platform::RemoveFile(path_); }
+    std::string Read() const {
+        std::string bytes;
+        return platform::ReadFileBytes(path_, bytes) ? bytes : "<missing>";
+    }
+
+  private:
+    Text path_;
+};
+
+TEST(ApiGuide, TheBlocksOnTheExchangeFileDoWhatTheGuideSays) {
+    ExchangeFileBesideTheTests file;
+    {
+        SCOPED_TRACE("the whole transformation");
+        file.Write(kSelection);
+        EXPECT_EQ(WholeTransformation(), 0);
+        EXPECT_EQ(file.Read(), kWrittenBack);
+        file.Remove();
+        EXPECT_EQ(WholeTransformation(), 1);
+        EXPECT_EQ(file.Read(), "<missing>");
+    }
+    {
+        SCOPED_TRACE("reading, then writing host commands");
+        file.Write(kSelection);
+        EXPECT_EQ(ReadingTheSelection(), 1);
+        TJGdata jg;
+        ASSERT_TRUE(jg.OpenTempFile(ToolDir() + kExchangeFileName));
+        jg.S_Init();
+        WritingHostCommands(jg);
+        EXPECT_EQ(file.Read(), kWrittenBack);
+    }
+    {
+        SCOPED_TRACE("a tool that takes a file to try it on");
+        file.Write(kSelection);
+        TempDir dir;
+        const Text other = dir.Write(u"other.txt", "ci 0 0 5\r\n");
+        std::string otherBytes;
+        platform::EncodeUtf8Append(other, otherBytes); // an ASCII path: the same in every code page
+        char program[] = "tool";
+        char *none[] = {program, nullptr};
+        EXPECT_EQ(tool_with_arguments::main(1, none), 0);
+        EXPECT_EQ(file.Read(), kWrittenBack);
+        char *given[] = {program, otherBytes.data(), nullptr};
+        EXPECT_EQ(tool_with_arguments::main(2, given), 0);
+        EXPECT_EQ(dir.Read(u"other.txt"), "hd\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\nci 0 0 5\r\n");
+        std::string missing = otherBytes + ".none";
+        char *absent[] = {program, missing.data(), nullptr};
+        EXPECT_EQ(tool_with_arguments::main(2, absent), 1);
+    }
 }
 
 // "The one trap": without S_Init the colour and the line type vanish from the output, and
@@ -68,25 +135,141 @@ TEST(ApiGuide, ForgettingSInitLosesTheAttributeCommands) {
     }
 }
 
-TEST(ApiGuide, WalkingTheEntitiesBuildsQuietly) {
+TEST(ApiGuide, TextConvertsThroughTheView) {
+#include "api/text-1.inc"
+    EXPECT_EQ(text, u"注記");
+    EXPECT_EQ(back, mine);
+}
+
+TEST(ApiGuide, WalkingTheEntities) {
     TJGdata jg;
     jg.A_Mjs(0, 2.5, 2.5, 0, 1, 0);
     jg.A_Text(0, 10, 10, 1, 0, u"注記");
     jg.A_SolidD(0, 0, 5, 1, 0, 0, 360, 0);
     jg.A_SolidC(0, 0, 5, 1, 0, 0, 360, 0);
-
-    int solidsE = 0;
-    k207::ForEachEntity(jg, [&](const k207::TJwwEntNo &e, auto &record) {
-        using Record = std::decay_t<decltype(record)>;
-        if constexpr (std::is_same_v<Record, k207::TJwwEntText>) {
-            record.x1 += 10; // move every text; a TJGdata& gives mutable records
-        } else if constexpr (std::is_same_v<Record, k207::TJwwEntSldC>) {
-            solidsE += e.yn == k207::kYnSldE; // kinds 12, 13 share this record; yn tells apart
-        }
-        (void)e; // only one kind uses it: no unused-parameter warning for the others
-    });
+#include "api/walking-the-entities-in-drawing-order-1.inc"
     EXPECT_EQ(jg.EntText[0].x1, 20.0);
     EXPECT_EQ(solidsE, 1);
+}
+
+// "Walking the entities in drawing order": the table of kinds as data.
+TEST(ApiGuide, TheTableOfKindsGivesEachCount) {
+    TJGdata jg;
+    jg.A_Line(0, 0, 1, 0);
+    jg.A_Circle(0, 0, 5);
+    jg.A_Circle(0, 0, 6);
+#include "api/walking-the-entities-in-drawing-order-2.inc"
+    EXPECT_EQ(counts.substr(0, 32), "EntLineN 1\nEntCircN 2\nEntArcN 0\n");
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), '\n'), 15);
+}
+
+// The guide's table of the kinds lists each kind of kEntityKinds as it is: number, constant,
+// array, count and record.
+constexpr const char *kConstants[] = {"kYnLine", "kYnCirc", "kYnArc",  "kYnText", "kYnPnt",
+                                      "kYnMark", "kYnDim",  "kYnBlk",  "kYnSld2", "kYnSld3",
+                                      "kYnSld4", "kYnSldC", "kYnSldE", "kYnSldO", "kYnSldG"};
+static_assert(kYnLine == 1 && kYnCirc == 2 && kYnArc == 3 && kYnText == 4 && kYnPnt == 5 &&
+              kYnMark == 6 && kYnDim == 7 && kYnBlk == 8 && kYnSld2 == 9 && kYnSld3 == 10 &&
+              kYnSld4 == 11 && kYnSldC == 12 && kYnSldE == 13 && kYnSldO == 14 && kYnSldG == 15);
+const char *RecordName(const TJwwEntLine *) {
+    return "TJwwEntLine";
+}
+const char *RecordName(const TJwwEntCircle *) {
+    return "TJwwEntCircle";
+}
+const char *RecordName(const TJwwEntArc *) {
+    return "TJwwEntArc";
+}
+const char *RecordName(const TJwwEntText *) {
+    return "TJwwEntText";
+}
+const char *RecordName(const TJwwEntPnt *) {
+    return "TJwwEntPnt";
+}
+const char *RecordName(const TJwwEntMark *) {
+    return "TJwwEntMark";
+}
+const char *RecordName(const TJwwEntDim *) {
+    return "TJwwEntDim";
+}
+const char *RecordName(const TJwwEntBlk *) {
+    return "TJwwEntBlk";
+}
+const char *RecordName(const TJwwEntSld2 *) {
+    return "TJwwEntSld2";
+}
+const char *RecordName(const TJwwEntSld3 *) {
+    return "TJwwEntSld3";
+}
+const char *RecordName(const TJwwEntSld4 *) {
+    return "TJwwEntSld4";
+}
+const char *RecordName(const TJwwEntSldC *) {
+    return "TJwwEntSldC";
+}
+const char *RecordName(const TJwwEntSldD *) {
+    return "TJwwEntSldD";
+}
+
+TEST(ApiGuide, TheGuidesTableOfKindsIsTheLibrarys) {
+    std::ifstream in(std::string(K207_DOCS_DIR) + "/API.md", std::ios::binary);
+    ASSERT_TRUE(in) << K207_DOCS_DIR "/API.md";
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(text, line);) {
+        if (line.find("| `kYn") != std::string::npos) {
+            rows.push_back(line);
+        }
+    }
+    EXPECT_EQ(rows.size(), kEntityKindCount);
+    ForEachEntityKind([&](auto kind) {
+        const std::string row =
+            "| " + std::to_string(kind.yn) + " | `" + kConstants[kind.yn - 1] + "` | ";
+        const std::string members =
+            "| `" + std::string(kind.name) + "`, `" + std::string(kind.countName) + "` | `" +
+            RecordName(static_cast<typename decltype(kind)::RecordType *>(nullptr)) + "`";
+        SCOPED_TRACE(row);
+        const auto found = std::find_if(rows.begin(), rows.end(), [&](const std::string &r) {
+            return r.rfind(row, 0) == 0 && r.find(members) != std::string::npos;
+        });
+        EXPECT_NE(found, rows.end());
+    });
+}
+
+TEST(ApiGuide, DeletingAndReorderingEntities) {
+    TJGdata jg;
+    jg.A_Lay(3);
+    jg.A_Text(0, 0, 0, 1, 0, u"on 3");
+    jg.A_Ten(1, 1);
+    jg.A_Line(0, 0, 1, 0);
+    jg.A_Lay(4);
+    jg.A_Text(0, 5, 5, 1, 0, u"on 4");
+    jg.A_Circle(0, 0, 1);
+    ASSERT_EQ(jg.EntN, 5);
+#include "api/deleting-and-reordering-entities-1.inc"
+    EXPECT_EQ(jg.EntN, 3);
+    EXPECT_EQ(jg.EntPntN, 0);
+    ASSERT_EQ(jg.EntTextN, 1);
+    EXPECT_EQ(jg.EntText[0].st, u"on 4");
+#include "api/deleting-and-reordering-entities-2.inc"
+    const std::vector<std::string> order = {"1:0", "2:0", "4:0"};
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        EXPECT_EQ(std::to_string(jg.EntNo[p].yn) + ":" + std::to_string(jg.EntNo[p].no), order[p]);
+    }
+}
+
+TEST(ApiGuide, AppendingEntities) {
+    TJGdata jg;
+    jg.CurLGrp = 2;
+    jg.CurLay = 5;
+#include "api/appending-entities-1.inc"
+    ASSERT_EQ(jg.EntN, 2);
+    EXPECT_EQ(jg.EntLine[0].att.LGrp, 2);
+    EXPECT_EQ(jg.EntLine[0].att.Lay, 5);
+    EXPECT_EQ(jg.EntLine[0].att.Col, 2);
+    EXPECT_EQ(jg.EntText[0].st, u"注記");
+    EXPECT_EQ(jg.EntText[0].mw, 2.5);
 }
 
 TEST(ApiGuide, EscIsAskedAfterTheWalk) {
@@ -97,26 +280,12 @@ TEST(ApiGuide, EscIsAskedAfterTheWalk) {
         jg.S_Init();
         jg.SendMem(u"hd");
         platform::SetEscapeKeyHook(held ? +[] { return true; } : nullptr);
-        jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+#include "api/esc-1.inc"
         platform::SetEscapeKeyHook(nullptr);
         EXPECT_EQ(jg.StoppedByEsc(), held);
         // After a stop the list holds at most the closing layer commands: no "hd".
         EXPECT_EQ(Queued(jg).empty() || Queued(jg).front() != "hd", held);
     }
-}
-
-// "Walking the entities in drawing order": the table of kinds as data.
-TEST(ApiGuide, TheTableOfKindsGivesEachCount) {
-    TJGdata jg;
-    jg.A_Line(0, 0, 1, 0);
-    jg.A_Circle(0, 0, 5);
-    jg.A_Circle(0, 0, 6);
-    std::string counts; // "EntLineN 1", "EntCircN 0", ... one a line
-    k207::ForEachEntityKind([&](auto kind) {
-        counts += std::string(kind.countName) + " " + std::to_string(jg.*kind.count) + "\n";
-    });
-    EXPECT_EQ(counts.substr(0, 32), "EntLineN 1\nEntCircN 2\nEntArcN 0\n");
-    EXPECT_EQ(std::count(counts.begin(), counts.end(), '\n'), 15);
 }
 
 } // namespace

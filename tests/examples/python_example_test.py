@@ -3,14 +3,18 @@
 
     python_example_test.py BATCH EXAMPLE_FOLDER EXCHANGE_FILE...
 
-For each exchange file: a tool folder with move_texts.py, its batch file and k207-batch
-beside JWC_TEMP.TXT; the script runs there without arguments. Its output must be exactly
-what k207-batch --from-json --replace writes for the dump with every text moved, and reading
-it back must show the texts moved and nothing else changed.
+BATCH is the k207-batch program, or a command with its arguments (such as a Wine launcher
+and k207-batch.exe). For each exchange file: a tool folder with move_texts.py, its batch file
+and k207-batch beside JWC_TEMP.TXT (or K207_BATCH naming the command); the script runs there
+without arguments. Its output must be exactly what k207-batch --from-json --replace writes for
+the dump with every text moved, and reading it back must show the texts moved and nothing
+else changed. Then the failures: no exchange file, a k207-batch that cannot be started (a
+missing program, an .exe outside Windows), each one plain line and status 1, nothing written.
 """
 import importlib
 import json
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -25,8 +29,25 @@ def run(*args, **kwargs):
     return subprocess.run(list(args), check=True, capture_output=True, **kwargs)
 
 
+def expect_plain_failure(what, tool, env, says):
+    """move_texts.py in `tool` must fail with one line holding `says`, and write nothing."""
+    before = sorted(os.listdir(tool))
+    r = subprocess.run([sys.executable, "move_texts.py"], cwd=tool, env=env,
+                       capture_output=True)
+    err = r.stderr.decode("utf-8", "replace")
+    if r.returncode != 1 or says not in err or "Traceback" in err or err.count("\n") != 1:
+        fail(f"{what}: status {r.returncode}, said {err!r}")
+    if sorted(os.listdir(tool)) != before:
+        fail(f"{what}: a file was written")
+
+
 def main():
-    batch, example, fixtures = sys.argv[1], sys.argv[2], sys.argv[3:]
+    given, example, fixtures = sys.argv[1], sys.argv[2], sys.argv[3:]
+    # A program is copied beside the script, as the host's folder holds it; a command with
+    # arguments is given to the script as K207_BATCH.
+    command = None if os.path.isfile(given) else shlex.split(given)
+    batch = given if command is None else command[-1]
+    call = [given] if command is None else command
     sys.path.insert(0, example)
     move_texts = importlib.import_module("move_texts")
 
@@ -43,13 +64,16 @@ def main():
             os.mkdir(tool)
             for name in ("move_texts.py", "move_texts.bat"):
                 shutil.copy(os.path.join(example, name), tool)
-            shutil.copy(batch, os.path.join(tool, "k207-batch"))
-            exchange = os.path.join(tool, "JWC_TEMP.TXT")
-            shutil.copy(fixture, exchange)
-            before = json.loads(run(batch, "--dump-json", exchange).stdout)
-
             env = dict(os.environ)
             env.pop("K207_BATCH", None)
+            if command is None:
+                shutil.copy(batch, os.path.join(tool, "k207-batch"))
+            else:
+                env["K207_BATCH"] = given
+            exchange = os.path.join(tool, "JWC_TEMP.TXT")
+            shutil.copy(fixture, exchange)
+            before = json.loads(run(*call, "--dump-json", exchange).stdout)
+
             run(sys.executable, "move_texts.py", cwd=tool, env=env)
             with open(exchange, "rb") as f:
                 output = f.read()
@@ -64,7 +88,7 @@ def main():
             with open(model_file, "w", encoding="utf-8") as f:
                 json.dump(expected_model, f)
             expected_file = os.path.join(root, "expected.txt")
-            run(batch, "--from-json", model_file, "-o", expected_file, "--replace")
+            run(*call, "--from-json", model_file, "-o", expected_file, "--replace")
             with open(expected_file, "rb") as f:
                 if output != f.read():
                     fail(f"{fixture}: the commands differ from the moved model's")
@@ -72,7 +96,7 @@ def main():
                 fail(f"{fixture}: the selection is not deleted first")
 
             # Read back as the host's next selection: the texts moved, the rest as it was.
-            after = json.loads(run(batch, "--dump-json", exchange).stdout)
+            after = json.loads(run(*call, "--dump-json", exchange).stdout)
             texts = lambda m: [e["record"] for e in m["entities"] if e["yn"] == 4]
             others = lambda m: [e for e in m["entities"] if e["yn"] != 4]
             for old, new in zip(texts(before), texts(after)):
@@ -84,15 +108,41 @@ def main():
                     [e["record"] for e in others(after)] != [e["record"] for e in others(before)]:
                 fail(f"{fixture}: something besides the texts changed")
 
-    # No exchange file: the script fails and writes nothing.
+    # The failures, each one plain line and nothing written.
+    env = dict(os.environ)
+    env.pop("K207_BATCH", None)
     with tempfile.TemporaryDirectory() as tool:
         shutil.copy(os.path.join(example, "move_texts.py"), tool)
-        shutil.copy(batch, os.path.join(tool, "k207-batch"))
-        r = subprocess.run([sys.executable, "move_texts.py"], cwd=tool, capture_output=True)
-        if r.returncode == 0 or b"cannot read" not in r.stderr:
-            fail("a missing JWC_TEMP.TXT was not reported")
-        if sorted(os.listdir(tool)) != ["k207-batch", "move_texts.py"]:
-            fail("a file was written without an exchange file")
+        if command is None:
+            shutil.copy(batch, os.path.join(tool, "k207-batch"))
+            expect_plain_failure("no exchange file", tool, env, "cannot read")
+        else:
+            expect_plain_failure("no exchange file", tool, dict(env, K207_BATCH=given),
+                                 "cannot read")
+    if command is None and os.name != "nt":
+        with tempfile.TemporaryDirectory() as tool:
+            shutil.copy(os.path.join(example, "move_texts.py"), tool)
+            shutil.copy(fixtures[0], os.path.join(tool, "JWC_TEMP.TXT"))
+            missing = os.path.join(tool, "no such folder", "k207-batch")
+            expect_plain_failure("a missing k207-batch", tool,
+                                 dict(env, K207_BATCH=shlex.join([missing, "--x"])),
+                                 "move_texts: cannot start")
+            # The zip's exe beside the script, tried outside Windows.
+            with open(os.path.join(tool, "k207-batch.exe"), "wb") as f:
+                f.write(b"MZ")
+            expect_plain_failure("k207-batch.exe outside Windows", tool, env,
+                                 'K207_BATCH="wine k207-batch.exe"')
+            # A command with arguments, its program's path with a blank in it.
+            folder = os.path.join(tool, "k207 bridge")
+            os.mkdir(folder)
+            shutil.copy(batch, os.path.join(folder, "k207-batch"))
+            os.remove(os.path.join(tool, "k207-batch.exe"))
+            run(sys.executable, "move_texts.py", cwd=tool,
+                env=dict(env, K207_BATCH=shlex.join(["env", "K207_UNUSED=1",
+                                                     os.path.join(folder, "k207-batch")])))
+            with open(os.path.join(tool, "JWC_TEMP.TXT"), "rb") as f:
+                if not f.read().lstrip(b"\xef\xbb\xbf").startswith(b"hd\r\n"):
+                    fail("K207_BATCH as a command with arguments wrote no commands")
     print(f"python_example_test: {len(fixtures)} selections moved")
 
 

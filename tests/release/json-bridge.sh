@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # The release zip as a tool author gets it: the exact list of its entries (the tool and the
-# user's texts at the top, the JSON bridge in json-bridge/), the import table and version
-# resource of both exes, then json-bridge/k207-batch.exe unpacked into a folder whose path has
-# Japanese characters and blanks and run under Wine:
+# user's texts at the top, the JSON bridge in json-bridge/), every link of its documents
+# leading into it (zip_links.py), the import table and version resource of both exes, then
+# json-bridge/k207-batch.exe unpacked into a folder whose path has Japanese characters and
+# blanks and run under Wine:
 #   - --version says the zip's version;
 #   - --dump-json and --from-json give byte for byte what the native build's k207-batch gives,
 #     on the demo selection (UTF-8 and Shift-JIS, as the host writes it) and on generated
 #     drawings of 3000 entities (lines, polylines, circles, arcs, texts, solids, dimensions
 #     and points; UTF-8 and Shift-JIS);
-#   - the shipped Python example, with k207-batch started under Wine, moves the texts.
+#   - a dump printed through Windows PowerShell's > (decoded in code page 932, written as
+#     UTF-16 LE with a mark) reads back to the same commands, and -o writes UTF-8;
+#   - the shipped Python example, with K207_BATCH starting k207-batch.exe under Wine, moves
+#     the texts, and its failures are one plain line each.
 # usage: json-bridge.sh ZIP NATIVE_BUILD_DIR
 # NATIVE_BUILD_DIR is a native build with k207-batch and the generator bench/k207_gen
-# (K207_BENCH=ON). Few, short Wine runs: fifteen, on small files.
+# (K207_BENCH=ON). Few, short Wine runs: about twenty-five, on small files.
 set -euo pipefail
 zip=$(realpath "$1") native=$(realpath "$2")
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -39,6 +43,8 @@ json-bridge/move_texts.py
 json-bridge/json.md
 json-bridge/k207-model.schema.json'
 [ "$entries" = "$expected" ] || fail "the zip holds:"$'\n'"$entries"
+
+python3 "$here/zip_links.py" "$root" "$zip" || fail "a link in the zip's documents"
 
 unpacked="$work/展開 テスト/k207 $version"
 mkdir -p "$unpacked"
@@ -80,14 +86,38 @@ for input in demo_utf8 demo_sjis gen_utf8 gen_sjis; do
     echo "$input: the same dump ($(stat -c %s "$input.wine.json") bytes) and commands as native"
 done
 
-# The example as shipped, run as the host runs it, with the shipped exe under Wine behind
-# the name k207-batch, on the Shift-JIS selection of the native example test. (Not on the
-# demo: its polyline comes back as loose lines, which that test counts as a change.)
-wrapper=$work/k207-batch-under-wine
-printf '#!/usr/bin/env bash\nexec %q --log %q %q %q "$@"\n' "$root/scripts/retry-unstarted" \
-    "$retries" "$root/scripts/wine-run" "$bridge/k207-batch.exe" >"$wrapper"
-chmod +x "$wrapper"
-python3 "$root/tests/examples/python_example_test.py" "$wrapper" "$bridge" \
+# From Windows PowerShell: its ">" decodes what a program prints in the console's code page
+# (932 here) and writes it as UTF-16 LE with a byte-order mark and CR LF. The printed dump is
+# ASCII, so nothing changes on the way, and --from-json reads the UTF-16: the same commands.
+# And -o writes the model itself, in UTF-8 without a mark, the native build's bytes.
+for input in demo_utf8 demo_sjis; do
+    python3 -c 'import sys
+text = open(sys.argv[1], "rb").read().decode("cp932")
+open(sys.argv[2], "wb").write(b"\xff\xfe" + text.replace("\n", "\r\n").encode("utf-16-le"))' \
+        "$input.wine.json" "$input.powershell.json"
+    wine_batch --from-json "$input.powershell.json" -o "$input.powershell.out" --replace \
+        2>"$input.err" || fail "$input: --from-json of UTF-16 failed: $(cat "$input.err")"
+    cmp "$input.native.out" "$input.powershell.out" ||
+        fail "$input: the dump through PowerShell's > gives other commands"
+    "$native_batch" --dump-json "$input.txt" -o "$input.native-o.json" 2>/dev/null
+    wine_batch --dump-json "$input.txt" -o "$input.wine-o.json" 2>"$input.err" ||
+        fail "$input: --dump-json -o failed: $(cat "$input.err")"
+    cmp "$input.native-o.json" "$input.wine-o.json" || fail "$input: the -o dumps differ"
+    python3 -c 'import sys
+data = open(sys.argv[1], "rb").read()
+sys.exit(data.startswith(b"\xef\xbb\xbf") or data.decode("utf-8").isascii())' \
+        "$input.wine-o.json" || fail "$input: --dump-json -o wrote no UTF-8 texts (or a mark)"
+    echo "$input: a dump through PowerShell's > reads back; -o writes UTF-8"
+done
+
+# The example as shipped, run as the host runs it, with the shipped exe under Wine named by
+# K207_BATCH as a command with its arguments, on the Shift-JIS selection of the native
+# example test. (Not on the demo: its polyline comes back as loose lines, which that test
+# counts as a change.)
+batch_command=$(python3 -c 'import shlex, sys; print(shlex.join(sys.argv[1:]))' \
+    "$root/scripts/retry-unstarted" --log "$retries" "$root/scripts/wine-run" \
+    "$bridge/k207-batch.exe")
+python3 "$root/tests/examples/python_example_test.py" "$batch_command" "$bridge" \
     "$root/tests/data/app/JWC_TEMP_sjis.TXT" || fail "the Python example"
 if [ -s "$retries" ]; then
     echo "Wine failed to start k207-batch.exe and it was started again:"

@@ -1,11 +1,17 @@
-// Builds a drawing in memory with the installed library and prints the host commands.
+// mytool, the program of the guide's CMakeLists.txt: builds a drawing in memory with the
+// library (every public header of it included) and prints the host commands.
 #include <cstdio>
 #include <string>
 #include <type_traits>
 
+#include <k207/CommandList.h>
+#include <k207/EntityKinds.h>
+#include <k207/EraseEntities.h>
 #include <k207/ForEachEntity.h>
 #include <k207/JwwGaibu.h>
+#include <k207/Keyboard.h>
 #include <k207/MyFunc.h>
+#include <k207/Text.h>
 #include <k207/ToolFolder.h>
 #include <k207/Version.h>
 
@@ -13,6 +19,9 @@ int main() {
     k207::TJGdata jg;
     jg.A_Line(0, 0, 10, 0);
     jg.A_Circle(5, 5, 2.5);
+    jg.A_Ten(1, 1);
+    const int32_t erased = k207::EraseEntities(
+        jg, [](const k207::TJwwEntNo &e, const auto &) { return e.yn == k207::kYnPnt; });
     int circles = 0;
     k207::ForEachEntity(jg, [&](const k207::TJwwEntNo &, const auto &record) {
         circles += std::is_same_v<std::decay_t<decltype(record)>, k207::TJwwEntCircle>;
@@ -25,6 +34,8 @@ int main() {
     }
     std::printf("k207 %s\n", K207_VERSION_STRING);
     const bool found = !k207::ToolDir().empty(); // the folder the exchange file would be in
-    return K207_VERSION_MAJOR >= 1 && jg.EntN == 2 && circles == 1 && jg.t_MemN > 2 && found ? 0
-                                                                                             : 1;
+    return K207_VERSION_MAJOR >= 1 && jg.EntN == 2 && erased == 1 && circles == 1 &&
+                   jg.t_MemN > 2 && found
+               ? 0
+               : 1;
 }
