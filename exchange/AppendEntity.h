@@ -3,11 +3,13 @@
 #pragma once
 
 #include "exchange/Growth.h"
+#include "exchange/RecordFields.h"
 #include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 #include <memory>
 #include <memory_resource>
+#include <type_traits>
 
 namespace k207::detail {
 
@@ -19,17 +21,17 @@ inline void BindText(Text &t, std::pmr::memory_resource *memory) {
         std::construct_at(&t, memory);
     }
 }
-inline void BindTexts(TJwwEntText &r, std::pmr::memory_resource *memory) {
-    BindText(r.fo, memory);
-    BindText(r.st, memory);
+// Every text of the record, found through its field descriptions (a dimension's in its text).
+template <class R> void BindTexts(R &r, std::pmr::memory_resource *memory) {
+    ForEachField<R>([&](const auto &field) {
+        using F = std::remove_cvref_t<decltype(field)>;
+        if constexpr (F::kind == ValueKind::String) {
+            BindText(r.*field.member, memory);
+        } else if constexpr (F::kind == ValueKind::Record) {
+            BindTexts(r.*field.member, memory);
+        }
+    });
 }
-inline void BindTexts(TJwwEntDim &r, std::pmr::memory_resource *memory) {
-    BindTexts(r.txt, memory);
-}
-inline void BindTexts(TJwwEntBlk &r, std::pmr::memory_resource *memory) {
-    BindText(r.nam, memory);
-}
-template <class T> void BindTexts(T &, std::pmr::memory_resource *) {} // no texts
 
 // Appends a fresh record of kind `Yn` (its declared defaults, its texts in the model's
 // memory) to the kind's array, registers it at the end of the drawing order and returns it.
