@@ -174,16 +174,11 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
         return;
     }
     TJwwEntText &r = detail::AppendEntity<kYnText>(*this);
-    r.no = detail::TextLineKind(ano);
-    r.cc = writer_.w_Mbs;
-    r.cn = writer_.w_Mjs;
-    detail::ApplyCharacterKind(r, Mojisyu, writer_.w_MjsW, writer_.w_MjsH, writer_.w_MjsD,
-                               writer_.w_MjsC);
+    StampText(r, detail::TextLineKind(ano));
     r.x1 = ax1;
     r.y1 = ay1;
     r.x2 = ax2;
     r.y2 = ay2;
-    r.fo = writer_.w_Font;
     r.st = Text(am);
 }
 
@@ -202,16 +197,11 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     r.lin.x2 = lx2;
     r.lin.y2 = ly2;
     SetEntAttr(r.txt.att);
-    r.txt.no = 2;
-    r.txt.cc = writer_.w_Mbs;
-    r.txt.cn = writer_.w_Mjs;
-    detail::ApplyCharacterKind(r.txt, Mojisyu, writer_.w_MjsW, writer_.w_MjsH, writer_.w_MjsD,
-                               writer_.w_MjsC);
+    StampText(r.txt, 2);
     r.txt.x1 = tx1;
     r.txt.y1 = ty1;
     r.txt.x2 = tx2;
     r.txt.y2 = ty2;
-    r.txt.fo = writer_.w_Font;
     r.txt.st = std::move(text);
 }
 

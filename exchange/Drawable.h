@@ -133,24 +133,6 @@ inline bool IsTableKind(int32_t cn) {
     return cn >= 1 && cn <= 10;
 }
 
-// Sizes and colour of a text from its character kind: a table kind's from `mojisyu`, every
-// other kind's the free sizes and colour given. The reader and the appenders both use it.
-inline void ApplyCharacterKind(TJwwEntText &t, const std::array<TMojisyu, 11> &mojisyu, double w,
-                               double h, double d, int32_t c) {
-    if (IsTableKind(t.cn)) {
-        const TMojisyu &m = mojisyu[static_cast<std::size_t>(t.cn)];
-        t.mw = m.mw;
-        t.mh = m.mh;
-        t.md = m.md;
-        t.att.Col = m.mc;
-    } else {
-        t.mw = w;
-        t.mh = h;
-        t.md = d;
-        t.att.Col = c;
-    }
-}
-
 // The text of a blank dimension: the length of its line on a 1e-10 grid. The two writers of
 // it round differently, and each must stay as it is, for they give different texts for some
 // lengths: S_Dim computes trunc(d / 1e-10 + 0.5) x 1e-10 in double arithmetic

@@ -107,19 +107,14 @@ void TJGdata::LineRules::Arc(TJGdata &g, const Tokens &t, int32_t) {
     EndEntity(g, true);
 }
 
-// A text takes its sizes and colour from its character kind: an entry of Mojisyu, or the
-// free sizes for kind 0 and any value outside 1..10.
+// A text stamped with the text settings in force (its sizes and colour from its character
+// kind), then the line's four numbers and its string.
 void TJGdata::LineRules::TextFields(const TJGdata &g, TJwwEntText &r, int32_t no, const Tokens &t) {
-    r.no = no;
-    r.cc = g.writer_.w_Mbs;
-    r.cn = g.writer_.w_Mjs;
-    detail::ApplyCharacterKind(r, g.Mojisyu, g.writer_.w_MjsW, g.writer_.w_MjsH, g.writer_.w_MjsD,
-                               g.writer_.w_MjsC);
+    g.StampText(r, no);
     r.x1 = Num(t, 1);
     r.y1 = Num(t, 2);
     r.x2 = Num(t, 3);
     r.y2 = Num(t, 4);
-    r.fo = g.writer_.w_Font;
     t.AppendText(5, 0, r.st); // r.st is empty in a fresh record
 }
 

@@ -704,6 +704,11 @@ class TJGdata : public TJGdataModel {
     // or by kind 1 when that lies outside 0..10 too.
     void PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32_t &col,
                     int32_t mode) const;
+    // Stamps a text with the text settings in force: line kind `no`, the "cc" code (w_Mbs),
+    // the character kind (w_Mjs) with its sizes and colour (those of Mojisyu for kinds 1..10,
+    // else the free ones, w_MjsW ... w_MjsC), and the font (w_Font). The reader and the
+    // appenders of texts and dimensions share it.
+    void StampText(TJwwEntText &t, int32_t no) const;
     void SendAscii(std::string_view line);
 };
 
