@@ -21,8 +21,6 @@ using detail::AsciiLine;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kEmptyList = "hq\r\n";
-// The host's current character kind when the file names none (CurMjs's default).
-constexpr int32_t kNoCurrentKind = 1;
 // Chunk size for re-encoding the buffer in the ANSI code page; cut after a line end.
 constexpr std::size_t kAnsiChunk = 1 << 16;
 
@@ -248,11 +246,11 @@ void TJGdata::PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32
     if (mjs < 0 || mjs > 10) {
         mjs = CurMjs;
         // The host's current kind is the first one the file names, so a file that names
-        // one outside 0..10 first leaves none the host knows. Kind 1, the current kind of a
-        // file that names none, stands in: a kind the host never writes is never written
-        // back, and a text of such a kind does not come back as another one pass by pass.
+        // one outside 0..10 first leaves none the host knows. The current kind of a file
+        // that names none stands in: a kind the host never writes is never written back, and
+        // a text of such a kind does not come back as another one pass by pass.
         if (mjs < 0 || mjs > 10) {
-            mjs = kNoCurrentKind;
+            mjs = kDefaultCurMjs;
         }
         if (mjs == 0) {
             mw = CurMjsW;

@@ -259,7 +259,10 @@ struct TJGdataModel {
     int32_t CurCol = 1;
     int32_t CurLtp = 1;
     int32_t CurWid = 0;
-    int32_t CurMjs = 1;
+    // The current character kind of a file that names none; S_Mjs and A_Mjs fall back on it
+    // where the file's first kind is one the host does not know.
+    static constexpr int32_t kDefaultCurMjs = 1;
+    int32_t CurMjs = kDefaultCurMjs;
     double CurMjsW = 2.0;
     double CurMjsH = 2.0;
     double CurMjsD = 0.0;
