@@ -17,7 +17,8 @@ endif()
 # The public headers, included as <k207/...>. Keyboard.h is the one OS service a
 # transformation may want directly: simulating Esc in its tests.
 install(FILES include/k207/JwwGaibu.h include/k207/MyFunc.h include/k207/Text.h include/k207/CommandList.h
-              include/k207/EntityKinds.h include/k207/ForEachEntity.h include/k207/Keyboard.h
+              include/k207/EntityKinds.h include/k207/ForEachEntity.h include/k207/AppendRecord.h
+              include/k207/Keyboard.h
               include/k207/ToolFolder.h
               ${PROJECT_BINARY_DIR}/include/k207/Version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/k207)

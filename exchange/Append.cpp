@@ -2,8 +2,11 @@
 // queuing commands, and appenders that store records stamped with it. An appender refuses
 // exactly the degenerate input that the matching entity command would not write (both apply
 // the rules of exchange/Drawable.h), so every stored record can be re-emitted.
+#include <limits>
+
 #include "exchange/AppendEntity.h"
 #include "exchange/Drawable.h"
+#include <k207/AppendRecord.h>
 #include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
@@ -38,6 +41,21 @@ template <class F> void WithAttr(TJGdata &g, const TJwwEntAttr &at, F append) {
 }
 
 } // namespace
+
+// ---- A record as it stands (<k207/AppendRecord.h>) ----
+
+bool detail::AppendFreshRecord(TJGdata &jg, int32_t yn) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    bool appended = false;
+    WithEntityKind(yn, [&](auto kind) {
+        const int32_t count = jg.*kind.count;
+        if (count >= 0 && count < kMax && jg.EntN >= 0 && jg.EntN < kMax) {
+            AppendFresh<decltype(kind)::yn>(jg);
+            appended = true;
+        }
+    });
+    return appended;
+}
 
 // ---- Attribute setters: running state only, force flags untouched ----
 

@@ -1,5 +1,6 @@
-// Appending one entity record to the model, shared by the reader and the in-memory
-// appenders: the drawing-order entry, the array growth and the running attributes.
+// Appending one entity record to the model, shared by the reader, the in-memory appenders and
+// the public AppendRecord: the drawing-order entry, the array growth and the running
+// attributes.
 #pragma once
 
 #include "exchange/Growth.h"
@@ -34,9 +35,10 @@ template <class R> void BindTexts(R &r, std::pmr::memory_resource *memory) {
 }
 
 // Appends a fresh record of kind `Yn` (its declared defaults, its texts in the model's
-// memory) to the kind's array, registers it at the end of the drawing order and returns it.
-// The caller fills it: the JSON reader from the JSON as it stands.
-template <int32_t Yn> typename EntityKindOf<Yn>::RecordType &AppendRecord(TJGdata &g) {
+// memory) to the kind's array, registers it at the end of the drawing order and returns it,
+// for the caller to fill. Unchecked: the counts must leave room for one more (the public
+// AppendRecord, <k207/AppendRecord.h>, checks them first).
+template <int32_t Yn> typename EntityKindOf<Yn>::RecordType &AppendFresh(TJGdata &g) {
     constexpr EntityKindOf<Yn> kind = std::get<Yn - 1>(kEntityKinds);
     int32_t &n = g.*kind.count;
     auto &array = g.*kind.records;
@@ -49,10 +51,10 @@ template <int32_t Yn> typename EntityKindOf<Yn>::RecordType &AppendRecord(TJGdat
     return r;
 }
 
-// AppendRecord, with the record stamped with the running attributes: the reader's and the
+// AppendFresh, with the record stamped with the running attributes: the reader's and the
 // in-memory appenders' way.
 template <int32_t Yn> typename EntityKindOf<Yn>::RecordType &AppendEntity(TJGdata &g) {
-    auto &r = AppendRecord<Yn>(g);
+    auto &r = AppendFresh<Yn>(g);
     g.SetEntAttr(r.att);
     return r;
 }

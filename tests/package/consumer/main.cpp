@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 
+#include <k207/AppendRecord.h>
 #include <k207/ForEachEntity.h>
 #include <k207/JwwGaibu.h>
 #include <k207/MyFunc.h>
@@ -13,6 +14,9 @@ int main() {
     k207::TJGdata jg;
     jg.A_Line(0, 0, 10, 0);
     jg.A_Circle(5, 5, 2.5);
+    if (k207::TJwwEntPnt *point = k207::AppendRecord<k207::kYnPnt>(jg)) {
+        point->px = 1; // a record as it stands, filled by the tool
+    }
     int circles = 0;
     k207::ForEachEntity(jg, [&](const k207::TJwwEntNo &, const auto &record) {
         circles += std::is_same_v<std::decay_t<decltype(record)>, k207::TJwwEntCircle>;
@@ -25,6 +29,6 @@ int main() {
     }
     std::printf("k207 %s\n", K207_VERSION_STRING);
     const bool found = !k207::ToolDir().empty(); // the folder the exchange file would be in
-    return K207_VERSION_MAJOR >= 1 && jg.EntN == 2 && circles == 1 && jg.t_MemN > 2 && found ? 0
+    return K207_VERSION_MAJOR >= 1 && jg.EntN == 3 && circles == 1 && jg.t_MemN > 2 && found ? 0
                                                                                              : 1;
 }
