@@ -1,6 +1,6 @@
 // Appending one entity record to the model, shared by the reader, the in-memory appenders and
 // the public AppendRecord: the drawing-order entry, the array growth and the running
-// attributes.
+// attributes, or the attributes given.
 #pragma once
 
 #include "exchange/Growth.h"
@@ -57,6 +57,30 @@ template <int32_t Yn> typename EntityKindOf<Yn>::RecordType &AppendEntity(TJGdat
     auto &r = AppendFresh<Yn>(g);
     g.SetEntAttr(r.att);
     return r;
+}
+
+// The attributes of the record that the last drawing-order entry names.
+inline TJwwEntAttr *LastEntAttr(TJGdata &g) {
+    if (g.EntN <= 0) {
+        return nullptr;
+    }
+    const TJwwEntNo e = g.EntNo[static_cast<std::size_t>(g.EntN - 1)];
+    TJwwEntAttr *at = nullptr;
+    WithEntityKind(e.yn,
+                   [&](auto kind) { at = &(g.*kind.records)[static_cast<std::size_t>(e.no)].att; });
+    return at;
+}
+
+// Runs `append` and, when it stored a record, gives that record the attributes `at`: the
+// appenders that take them.
+template <class F> void WithAttr(TJGdata &g, const TJwwEntAttr &at, F append) {
+    const int32_t before = g.EntN;
+    append();
+    if (g.EntN != before) {
+        if (TJwwEntAttr *a = LastEntAttr(g)) {
+            *a = at;
+        }
+    }
 }
 
 } // namespace k207::detail

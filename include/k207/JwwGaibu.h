@@ -337,8 +337,10 @@ class TJGdata : public TJGdataModel {
     // Where each group lives: model bookkeeping in exchange/Model.cpp; reading in
     // exchange/Reader.cpp (the rule table), ReaderHeader.cpp and ReaderEntities.cpp (the
     // handlers); the running state, attribute commands and output in exchange/Writer.cpp;
-    // entity commands in exchange/EntityCommands.cpp; re-emission in exchange/Reemit.cpp;
-    // appending in exchange/Append.cpp.
+    // each entity kind's line, from which its reading, writing and appending are made, in
+    // exchange/EntityLines.h, and those entity commands and appenders in EntityLines.cpp;
+    // the ones written by hand (texts, dimensions, polylines) in exchange/EntityCommands.cpp
+    // and Append.cpp; re-emission in exchange/Reemit.cpp.
 
     // Create: every member at the default written where it is declared; RGB all 0.
     TJGdata();
@@ -713,6 +715,11 @@ class TJGdata : public TJGdataModel {
     // appenders of texts and dimensions share it.
     void StampText(TJwwEntText &t, int32_t no) const;
     void SendAscii(std::string_view line);
+    // The entity command and the appender of a kind whose line exchange/EntityLines.h
+    // describes: its line, or its record stamped with the running state, with `values` in
+    // file order, refused as the description says (EntityLines.cpp).
+    template <int32_t Yn, class... V> void QueueEntity(V... values);
+    template <int32_t Yn, class... V> void StoreEntity(V... values);
 };
 
 } // namespace k207
