@@ -199,8 +199,8 @@ template <int32_t Yn, class R> void Emit(TJGdata &g, const R &r, const Overrides
     }
 }
 
-// The commands of the order-list entry (yn, no); nothing for a kind outside 1..15 or an
-// index that names no record.
+// The commands of the order-list entry (yn, no); nothing for a kind the table of kinds does
+// not know or an index that names no record.
 void EmitEntity(TJGdata &g, int32_t yn, int32_t no, const Overrides &o) {
     WithEntityKind(yn, [&](auto kind) {
         if (const auto *record = At(g.*kind.records, g.*kind.count, no)) {
