@@ -1,6 +1,7 @@
-// What the host can draw: the one set of rules that the entity commands (EntityCommands.cpp)
-// and the in-memory appenders (Append.cpp) both apply, so that an appender refuses exactly
-// what its entity command would not write. The reader stores what the file holds unchecked.
+// What the host can draw: the one set of rules that the entity commands and the in-memory
+// appenders both apply (each kind's line names its rule, exchange/EntityLines.h; texts and
+// dimensions apply theirs by hand), so that an appender refuses exactly what its entity
+// command would not write. The reader stores what the file holds unchecked.
 #pragma once
 
 #include <array>
