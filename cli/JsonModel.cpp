@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -15,7 +14,7 @@
 
 #include "cli/JsonCursor.h"
 #include "cli/JsonLayout.h"
-#include "exchange/AppendEntity.h"
+#include <k207/AppendRecord.h>
 #include <k207/EntityKinds.h>
 
 namespace k207 {
@@ -179,13 +178,12 @@ bool Read(Reader &r, R &record) {
 bool AppendRecord(Reader &r, TJGdata &g, int32_t yn, bool given) {
     bool ok = false;
     WithEntityKind(yn, [&](auto kind) {
-        if (g.*kind.count == std::numeric_limits<int32_t>::max() ||
-            g.EntN == std::numeric_limits<int32_t>::max()) {
+        auto *record = k207::AppendRecord<decltype(kind)::yn>(g);
+        if (record == nullptr) {
             ok = r.c.Fail("more entities than a model can count");
             return;
         }
-        auto &record = detail::AppendRecord<decltype(kind)::yn>(g);
-        ok = !given || Read(r, record);
+        ok = !given || Read(r, *record);
     });
     return ok;
 }

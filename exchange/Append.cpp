@@ -1,9 +1,13 @@
 // Appending entities in memory: attribute setters that change the running state without
-// queuing commands, and appenders that store records stamped with it. An appender refuses
-// exactly the degenerate input that the matching entity command would not write (both apply
-// the rules of exchange/Drawable.h), so every stored record can be re-emitted.
+// queuing commands, the appenders written by hand (texts and dimensions; the other kinds'
+// are made from their lines, EntityLines.cpp), and the public AppendRecord. An appender
+// refuses exactly the degenerate input that the matching entity command would not write
+// (both apply the rules of exchange/Drawable.h), so every stored record can be re-emitted.
+#include <limits>
+
 #include "exchange/AppendEntity.h"
 #include "exchange/Drawable.h"
+#include <k207/AppendRecord.h>
 #include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
@@ -13,31 +17,24 @@ namespace {
 using detail::Coincide;
 using detail::IsBlankText;
 using detail::IsNullVector;
-
-// The attributes of the record that the last drawing-order entry names.
-TJwwEntAttr *LastEntAttr(TJGdata &g) {
-    if (g.EntN <= 0) {
-        return nullptr;
-    }
-    const TJwwEntNo e = g.EntNo[static_cast<std::size_t>(g.EntN - 1)];
-    TJwwEntAttr *at = nullptr;
-    WithEntityKind(e.yn,
-                   [&](auto kind) { at = &(g.*kind.records)[static_cast<std::size_t>(e.no)].att; });
-    return at;
-}
-
-// Runs `append` and, when it stored a record, gives that record the attributes `at`.
-template <class F> void WithAttr(TJGdata &g, const TJwwEntAttr &at, F append) {
-    const int32_t before = g.EntN;
-    append();
-    if (g.EntN != before) {
-        if (TJwwEntAttr *a = LastEntAttr(g)) {
-            *a = at;
-        }
-    }
-}
+using detail::WithAttr;
 
 } // namespace
+
+// ---- A record as it stands (<k207/AppendRecord.h>) ----
+
+bool detail::AppendFreshRecord(TJGdata &jg, int32_t yn) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    bool appended = false;
+    WithEntityKind(yn, [&](auto kind) {
+        const int32_t count = jg.*kind.count;
+        if (count >= 0 && count < kMax && jg.EntN >= 0 && jg.EntN < kMax) {
+            AppendFresh<decltype(kind)::yn>(jg);
+            appended = true;
+        }
+    });
+    return appended;
+}
 
 // ---- Attribute setters: running state only, force flags untouched ----
 
@@ -115,75 +112,16 @@ void TJGdata::A_Attr(int32_t att) {
 
 // ---- Appenders stamped with the running state ----
 
-void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-    if (Coincide(ax1, ay1, ax2, ay2)) {
-        return;
-    }
-    TJwwEntLine &r = detail::AppendEntity<kYnLine>(*this);
-    r.x1 = ax1;
-    r.y1 = ay1;
-    r.x2 = ax2;
-    r.y2 = ay2;
-}
-
-void TJGdata::A_Ten(double ax, double ay) {
-    TJwwEntPnt &r = detail::AppendEntity<kYnPnt>(*this);
-    r.att.Col = writer_.w_PtCol;
-    r.px = ax;
-    r.py = ay;
-}
-
-void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
-    TJwwEntMark &r = detail::AppendEntity<kYnMark>(*this);
-    r.att.Col = writer_.w_PtCol;
-    r.px = ax;
-    r.py = ay;
-    r.bai = detail::MarkScale(abai);
-    r.ang = aang;
-    r.cod = detail::MarkCode(acod);
-}
-
-void TJGdata::A_Circle(double ax, double ay, double ar) {
-    if (!detail::IsPositiveLength(ar)) {
-        return;
-    }
-    TJwwEntCircle &r = detail::AppendEntity<kYnCirc>(*this);
-    r.cx = ax;
-    r.cy = ay;
-    r.cr = ar;
-}
-
-void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
-                    double aka) {
-    if (!detail::IsPositiveLength(ar)) {
-        return;
-    }
-    TJwwEntArc &r = detail::AppendEntity<kYnArc>(*this);
-    r.cx = ax;
-    r.cy = ay;
-    r.cr = ar;
-    r.sa = asa;
-    r.ea = aea;
-    // A flat arc cannot be drawn: it is stored as a plain one rather than dropped.
-    r.he = detail::Negligible(ah) ? 1.0 : ah;
-    r.ka = aka;
-}
-
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, TextView am) {
     if (IsNullVector(ax2, ay2) || IsBlankText(am)) {
         return;
     }
     TJwwEntText &r = detail::AppendEntity<kYnText>(*this);
-    r.no = detail::TextLineKind(ano);
-    r.cc = writer_.w_Mbs;
-    r.cn = writer_.w_Mjs;
-    detail::ApplyCharacterKind(r, Mojisyu, writer_.w_MjsW, writer_.w_MjsH, writer_.w_MjsD,
-                               writer_.w_MjsC);
+    StampText(r, detail::TextLineKind(ano));
     r.x1 = ax1;
     r.y1 = ay1;
     r.x2 = ax2;
     r.y2 = ay2;
-    r.fo = writer_.w_Font;
     r.st = Text(am);
 }
 
@@ -202,151 +140,15 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     r.lin.x2 = lx2;
     r.lin.y2 = ly2;
     SetEntAttr(r.txt.att);
-    r.txt.no = 2;
-    r.txt.cc = writer_.w_Mbs;
-    r.txt.cn = writer_.w_Mjs;
-    detail::ApplyCharacterKind(r.txt, Mojisyu, writer_.w_MjsW, writer_.w_MjsH, writer_.w_MjsD,
-                               writer_.w_MjsC);
+    StampText(r.txt, 2);
     r.txt.x1 = tx1;
     r.txt.y1 = ty1;
     r.txt.x2 = tx2;
     r.txt.y2 = ty2;
-    r.txt.fo = writer_.w_Font;
     r.txt.st = std::move(text);
 }
 
-void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-    if (Coincide(ax1, ay1, ax2, ay2)) {
-        return;
-    }
-    TJwwEntSld2 &r = detail::AppendEntity<kYnSld2>(*this);
-    r.Color = writer_.w_SlCol;
-    r.x1 = ax1;
-    r.y1 = ay1;
-    r.x2 = ax2;
-    r.y2 = ay2;
-}
-
-void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-    if (detail::TriangleRefused(ax1, ay1, ax2, ay2, ax3, ay3)) {
-        return;
-    }
-    TJwwEntSld3 &r = detail::AppendEntity<kYnSld3>(*this);
-    r.Color = writer_.w_SlCol;
-    r.x1 = ax1;
-    r.y1 = ay1;
-    r.x2 = ax2;
-    r.y2 = ay2;
-    r.x3 = ax3;
-    r.y3 = ay3;
-}
-
-void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
-                       double ax4, double ay4) {
-    const detail::ReducedSolid s =
-        detail::ReduceQuadrilateral({ax1, ay1}, {ax2, ay2}, {ax3, ay3}, {ax4, ay4});
-    if (s.corners == 3) {
-        const auto &t = s.triangle;
-        A_Solid3(t[0].x, t[0].y, t[1].x, t[1].y, t[2].x, t[2].y);
-    }
-    if (s.corners != 4) {
-        return;
-    }
-    TJwwEntSld4 &r = detail::AppendEntity<kYnSld4>(*this);
-    r.Color = writer_.w_SlCol;
-    r.x1 = ax1;
-    r.y1 = ay1;
-    r.x2 = ax2;
-    r.y2 = ay2;
-    r.x3 = ax3;
-    r.y3 = ay3;
-    r.x4 = ax4;
-    r.y4 = ay4;
-}
-
-namespace {
-
-template <class T>
-void FillArcSolid(T &r, double ax, double ay, double ar, double ah, double aka, double asa,
-                  double ada) {
-    r.cx = ax;
-    r.cy = ay;
-    r.cr = ar;
-    r.he = ah;
-    r.ka = aka;
-    r.sa = asa;
-    r.da = ada;
-}
-
-} // namespace
-
-void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
-                       double ada, int32_t acod) {
-    if (detail::SolidCRefused(ar, ah, acod)) {
-        return;
-    }
-    TJwwEntSldC &r = detail::AppendEntity<kYnSldC>(*this);
-    r.Color = writer_.w_SlCol;
-    FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
-    r.fl = acod;
-}
-
-void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
-                       double ada, int32_t acod) {
-    if (detail::SolidERefused(ar, ah, acod)) {
-        return;
-    }
-    TJwwEntSldC &r = detail::AppendEntity<kYnSldE>(*this);
-    r.Color = writer_.w_SlCol;
-    FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
-    r.fl = acod;
-}
-
-void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
-                       double ada, double ari) {
-    if (detail::RingRefused(ar, ari, ah)) {
-        return;
-    }
-    TJwwEntSldD &r = detail::AppendEntity<kYnSldO>(*this);
-    r.Color = writer_.w_SlCol;
-    FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
-    r.ri = ari;
-}
-
-void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
-                       double ada, double ari) {
-    if (detail::RingRefused(ar, ari, ah)) {
-        return;
-    }
-    TJwwEntSldD &r = detail::AppendEntity<kYnSldG>(*this);
-    r.Color = writer_.w_SlCol;
-    FillArcSolid(r, ax, ay, ar, ah, aka, asa, ada);
-    r.ri = ari;
-}
-
 // ---- Appenders with explicit attributes ----
-
-void TJGdata::A_Line(const TJwwEntAttr &at, double ax1, double ay1, double ax2, double ay2) {
-    WithAttr(*this, at, [&] { A_Line(ax1, ay1, ax2, ay2); });
-}
-
-void TJGdata::A_Ten(const TJwwEntAttr &at, double ax, double ay) {
-    WithAttr(*this, at, [&] { A_Ten(ax, ay); });
-}
-
-void TJGdata::A_Mark(const TJwwEntAttr &at, double ax, double ay, double abai, double aang,
-                     int32_t acod) {
-    WithAttr(*this, at, [&] { A_Mark(ax, ay, abai, aang, acod); });
-}
-
-void TJGdata::A_Circle(const TJwwEntAttr &at, double ax, double ay, double ar) {
-    WithAttr(*this, at, [&] { A_Circle(ax, ay, ar); });
-}
-
-void TJGdata::A_Arc(const TJwwEntAttr &at, double ax, double ay, double ar, double asa, double aea,
-                    double ah, double aka) {
-    WithAttr(*this, at, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
-}
 
 void TJGdata::A_Text(const TJwwEntAttr &at, int32_t ano, double ax1, double ay1, double ax2,
                      double ay2, TextView am) {
@@ -368,40 +170,6 @@ void TJGdata::A_Dim(const TJwwEntAttr &at, double lx1, double ly1, double lx2, d
     if (detail::IsTableKind(r.txt.cn)) {
         r.txt.att.Col = Mojisyu[static_cast<std::size_t>(r.txt.cn)].mc;
     }
-}
-
-void TJGdata::A_Solid2(const TJwwEntAttr &at, double ax1, double ay1, double ax2, double ay2) {
-    WithAttr(*this, at, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
-}
-
-void TJGdata::A_Solid3(const TJwwEntAttr &at, double ax1, double ay1, double ax2, double ay2,
-                       double ax3, double ay3) {
-    WithAttr(*this, at, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
-}
-
-void TJGdata::A_Solid4(const TJwwEntAttr &at, double ax1, double ay1, double ax2, double ay2,
-                       double ax3, double ay3, double ax4, double ay4) {
-    WithAttr(*this, at, [&] { A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
-}
-
-void TJGdata::A_SolidC(const TJwwEntAttr &at, double ax, double ay, double ar, double ah,
-                       double aka, double asa, double ada, int32_t acod) {
-    WithAttr(*this, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
-}
-
-void TJGdata::A_SolidD(const TJwwEntAttr &at, double ax, double ay, double ar, double ah,
-                       double aka, double asa, double ada, int32_t acod) {
-    WithAttr(*this, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
-}
-
-void TJGdata::A_SolidO(const TJwwEntAttr &at, double ax, double ay, double ar, double ah,
-                       double aka, double asa, double ada, double ari) {
-    WithAttr(*this, at, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
-}
-
-void TJGdata::A_SolidG(const TJwwEntAttr &at, double ax, double ay, double ar, double ah,
-                       double aka, double asa, double ada, double ari) {
-    WithAttr(*this, at, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
 }
 
 } // namespace k207

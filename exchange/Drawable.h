@@ -1,6 +1,7 @@
-// What the host can draw: the one set of rules that the entity commands (EntityCommands.cpp)
-// and the in-memory appenders (Append.cpp) both apply, so that an appender refuses exactly
-// what its entity command would not write. The reader stores what the file holds unchecked.
+// What the host can draw: the one set of rules that the entity commands and the in-memory
+// appenders both apply (each kind's line names its rule, exchange/EntityLines.h; texts and
+// dimensions apply theirs by hand), so that an appender refuses exactly what its entity
+// command would not write. The reader stores what the file holds unchecked.
 #pragma once
 
 #include <array>
@@ -131,24 +132,6 @@ inline ReducedSolid ReduceQuadrilateral(Corner p1, Corner p2, Corner p3, Corner 
 // every other value is taken as free size too.
 inline bool IsTableKind(int32_t cn) {
     return cn >= 1 && cn <= 10;
-}
-
-// Sizes and colour of a text from its character kind: a table kind's from `mojisyu`, every
-// other kind's the free sizes and colour given. The reader and the appenders both use it.
-inline void ApplyCharacterKind(TJwwEntText &t, const std::array<TMojisyu, 11> &mojisyu, double w,
-                               double h, double d, int32_t c) {
-    if (IsTableKind(t.cn)) {
-        const TMojisyu &m = mojisyu[static_cast<std::size_t>(t.cn)];
-        t.mw = m.mw;
-        t.mh = m.mh;
-        t.md = m.md;
-        t.att.Col = m.mc;
-    } else {
-        t.mw = w;
-        t.mh = h;
-        t.md = d;
-        t.att.Col = c;
-    }
 }
 
 // The text of a blank dimension: the length of its line on a 1e-10 grid. The two writers of

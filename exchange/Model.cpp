@@ -1,5 +1,6 @@
 // TJGdata's model bookkeeping: construction, reset to the defaults, storage release and the
 // drawing-order list.
+#include "exchange/Drawable.h"
 #include "exchange/Growth.h"
 #include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
@@ -59,6 +60,27 @@ void TJGdata::SetEntAttr(TJwwEntAttr &at) const {
     at.Ltp = writer_.w_Ltp;
     at.Wid = writer_.w_Wid;
     at.Attr = reader_.w_Attr;
+}
+
+// A text takes its sizes and colour from its character kind: an entry of Mojisyu, or the
+// free sizes for kind 0 and any value outside 1..10.
+void TJGdata::StampText(TJwwEntText &t, int32_t no) const {
+    t.no = no;
+    t.cc = writer_.w_Mbs;
+    t.cn = writer_.w_Mjs;
+    if (detail::IsTableKind(t.cn)) {
+        const TMojisyu &m = Mojisyu[static_cast<std::size_t>(t.cn)];
+        t.mw = m.mw;
+        t.mh = m.mh;
+        t.md = m.md;
+        t.att.Col = m.mc;
+    } else {
+        t.mw = writer_.w_MjsW;
+        t.mh = writer_.w_MjsH;
+        t.md = writer_.w_MjsD;
+        t.att.Col = writer_.w_MjsC;
+    }
+    t.fo = writer_.w_Font;
 }
 
 void TJGdata::CopyEntAttr(TJwwEntAttr &a1, const TJwwEntAttr &a2) const {

@@ -31,8 +31,11 @@ Tokens &LineTokens() {
 
 // The rule order, tried from the top; the first rule whose key and token count both
 // match takes the line. A line whose key matches but whose count does not goes on down.
+// These rules come first; the entity rules follow them, one per key of each kind's line in
+// kind order, and last the line without a key, which takes any line of four tokens
+// (EntityRules, made from exchange/EntityLines.h).
 // clang-format off
-constexpr TJGdata::LineRules::Rule TJGdata::LineRules::kRules[] = {
+constexpr TJGdata::LineRules::Rule TJGdata::LineRules::kHeaderRules[] = {
     // key     match            bound           count handler  arg
     {"file=", Match::Contains, Bound::Any,     0,  &File,     0},
     {"hk",    Match::Is,       Bound::AtLeast, 2,  &Hk,       0},
@@ -66,36 +69,23 @@ constexpr TJGdata::LineRules::Rule TJGdata::LineRules::kRules[] = {
     {"#",     Match::Is,       Bound::Any,     0,  &BlockEnd, 0},
     {"hp",    Match::Begins,   Bound::AtLeast, 3,  &Hp,       0},
     {"hhp",   Match::Begins,   Bound::Any,     0,  &Hhp,      0},
-    {"ci",    Match::Is,       Bound::Exactly, 4,  &Circle,   0},
-    {"ci",    Match::Is,       Bound::AtLeast, 8,  &Arc,      0},
-    {"ch",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 0},
-    {"cv",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 1},
-    {"cs",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 2},
-    {"cr",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 3},
-    {"co",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 4},
-    {"cp",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 5},
-    {"ct",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 6},
-    {"ck",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 7},
-    {"cz",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 8},
-    {"c2",    Match::Is,       Bound::AtLeast, 6,  &TextLine, 9},
-    {"pt",    Match::Is,       Bound::Exactly, 3,  &Point,    0},
-    {"pt",    Match::Is,       Bound::AtLeast, 6,  &Mark,     0},
-    {"BL",    Match::Is,       Bound::AtLeast, 4,  &Block,    0},
-    {"sl",    Match::Is,       Bound::Exactly, 5,  &Solid2,   0},
-    {"sl",    Match::Is,       Bound::Exactly, 7,  &Solid3,   0},
-    {"sl",    Match::Is,       Bound::AtLeast, 9,  &Solid4,   0},
-    {"sc",    Match::Is,       Bound::AtLeast, 9,  &SolidC,   kYnSldC},
-    {"se",    Match::Is,       Bound::AtLeast, 9,  &SolidC,   kYnSldE},
-    {"so",    Match::Is,       Bound::AtLeast, 9,  &SolidD,   kYnSldO},
-    {"sg",    Match::Is,       Bound::AtLeast, 9,  &SolidD,   kYnSldG},
-    // Any other line of four tokens: the empty key begins every key.
-    {"",      Match::Begins,   Bound::Exactly, 4,  &Line,     0},
 };
 // clang-format on
 
-namespace {
+constexpr std::array<TJGdata::LineRules::Rule, TJGdata::LineRules::kRuleCount>
+    TJGdata::LineRules::kRules = [] {
+        std::array<Rule, kRuleCount> rules{};
+        std::size_t n = 0;
+        for (const Rule &rule : kHeaderRules) {
+            rules[n++] = rule;
+        }
+        for (const Rule &rule : EntityRules()) {
+            rules[n++] = rule;
+        }
+        return rules;
+    }();
 
-constexpr std::size_t kRuleCount = 55;
+namespace {
 
 // Up to the first eight bytes of a key in one word (byte k at bits 8k, zeros beyond the
 // key), so that a rule's key is compared in one or two instructions.
@@ -173,6 +163,21 @@ struct TJGdata::LineRules::Index {
     std::array<Cell, kMaxCells> cells{};          // cells[0] holds no rule
     std::size_t cellCount = 1;
     bool valid = true;
+    bool noneHidden = true; // no rule takes every line that a rule below it would
+
+    // Whether rule `a` takes every line that rule `b` takes, so that `b`, below it, would
+    // never be reached: `a`'s key matches every key `b`'s does, and its bound every count.
+    static constexpr bool Hides(const Rule &a, const Rule &b) {
+        const bool keys = a.match == Match::Is ? b.match == Match::Is && b.key == a.key
+                          : a.match == Match::Begins
+                              ? b.match != Match::Contains && b.key.starts_with(a.key)
+                              : b.key.find(a.key) != std::string_view::npos;
+        const bool counts =
+            a.bound == Bound::Any ||
+            (a.bound == Bound::Exactly ? b.bound == Bound::Exactly && b.count == a.count
+                                       : b.bound != Bound::Any && b.count >= a.count);
+        return keys && counts;
+    }
 
     static constexpr std::size_t Column(std::string_view key) {
         if (key.size() == 1) {
@@ -193,6 +198,11 @@ struct TJGdata::LineRules::Index {
     }
 
     constexpr Index() {
+        for (std::size_t r = 0; r < kRuleCount; ++r) {
+            for (std::size_t above = 0; above < r; ++above) {
+                noneHidden = noneHidden && !Hides(kRules[above], kRules[r]);
+            }
+        }
         while (searched < kRuleCount && kRules[searched].match == Match::Contains) {
             ++searched;
         }
@@ -274,6 +284,7 @@ std::size_t TJGdata::LineRules::ReadNext(TJGdata &g, std::string_view text, std:
 const TJGdata::LineRules::Index &TJGdata::LineRules::TheIndex() {
     static constexpr Index kIndex;
     static_assert(kIndex.valid, "the rule table does not fit its index (see LineRules::Index)");
+    static_assert(kIndex.noneHidden, "a rule is hidden by one above it: it would never be reached");
     return kIndex;
 }
 
@@ -298,7 +309,6 @@ K207_ALWAYS_INLINE bool TJGdata::LineRules::Fits(const Rule &rule, std::size_t r
 }
 
 int32_t TJGdata::LineRules::Choose(const Tokens &t) {
-    static_assert(std::size(kRules) == kRuleCount);
     const Index &index = TheIndex();
     if (t.Empty()) {
         return -1;

@@ -1,16 +1,45 @@
 // The line rules of the exchange-file reader: the rule table type, the handlers (header
-// and attribute rules in ReaderHeader.cpp, entity rules in ReaderEntities.cpp) and the
-// small token readers they share. Internal to the reader.
+// and attribute rules in ReaderHeader.cpp, entity rules in ReaderEntities.cpp and, made from
+// each kind's line (exchange/EntityLines.h), here) and the small token readers they share.
+// Internal to the reader.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "exchange/AppendEntity.h"
+#include "exchange/EntityLines.h"
 #include "exchange/Tokenizer.h"
 #include "platform/TextFile.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
+
+namespace detail {
+
+// Whether kind Yn's lines have rules of their own: all but the dimension, whose "cs" line is
+// a text line until the text rule finds it in a "msg" block.
+template <int32_t Yn> constexpr bool HasRules() {
+    return Yn != kYnDim;
+}
+
+// The number of entity rules: one per key of each kind with rules, one for the line without
+// a key.
+constexpr std::size_t EntityRuleCount() {
+    std::size_t n = 0;
+    ForEachEntityKind([&](auto kind) {
+        constexpr int32_t yn = decltype(kind)::yn;
+        if constexpr (HasRules<yn>()) {
+            n += KeysOf<yn>().empty() ? 1 : KeysOf<yn>().size();
+        }
+    });
+    return n;
+}
+
+} // namespace detail
 
 struct TJGdata::LineRules {
     using Tokens = detail::Tokenizer;
@@ -79,24 +108,30 @@ struct TJGdata::LineRules {
     static void Hp(TJGdata &g, const Tokens &t, int32_t arg);
     static void Hhp(TJGdata &g, const Tokens &t, int32_t arg);
 
-    // Entities
-    static void Circle(TJGdata &g, const Tokens &t, int32_t arg);
-    static void Arc(TJGdata &g, const Tokens &t, int32_t arg);
+    // Entities: a kind's line as its description says (below), and the kinds read by hand.
+    template <int32_t Yn> static void Entity(TJGdata &g, const Tokens &t, int32_t arg);
     static void TextLine(TJGdata &g, const Tokens &t, int32_t no);
-    static void Point(TJGdata &g, const Tokens &t, int32_t arg);
-    static void Mark(TJGdata &g, const Tokens &t, int32_t arg);
-    static void Block(TJGdata &g, const Tokens &t, int32_t arg);
-    static void Solid2(TJGdata &g, const Tokens &t, int32_t arg);
     static void Solid3(TJGdata &g, const Tokens &t, int32_t arg);
     static void Solid4(TJGdata &g, const Tokens &t, int32_t arg);
-    static void SolidC(TJGdata &g, const Tokens &t, int32_t yn);
-    static void SolidD(TJGdata &g, const Tokens &t, int32_t yn);
     static void Line(TJGdata &g, const Tokens &t, int32_t arg);
 
     struct Index; // the table as the reader looks it up (Reader.cpp)
 
+    // The rules of the header, name, attribute, block and indexed-point lines (Reader.cpp),
+    // then the entity rules.
+    static constexpr std::size_t kHeaderRuleCount = 32;
+    static constexpr std::size_t kEntityRuleCount = detail::EntityRuleCount();
+    static constexpr std::size_t kRuleCount = kHeaderRuleCount + kEntityRuleCount;
+    // The entity rules, one per key of each kind with rules, in kind order, then the line
+    // without a key, made from the kinds' lines (exchange/EntityLines.h).
+    static constexpr std::array<Rule, kEntityRuleCount> EntityRules();
+
   private:
-    static const Rule kRules[]; // defined constexpr in Reader.cpp, where the index is built
+    // Both defined constexpr in Reader.cpp, where the index is built.
+    static const Rule kHeaderRules[kHeaderRuleCount];
+    static const std::array<Rule, kRuleCount> kRules;
+    // The handler of kind Yn's rules: the kind's own for the kinds read by hand, else Entity.
+    template <int32_t Yn> static constexpr Handler HandlerOf();
     // Whether rule `rule` (number `r`) takes the line: its token count and key; `word` is
     // the key's first eight bytes.
     static bool Fits(const Rule &rule, std::size_t r, const Tokens &t, uint64_t word);
@@ -131,6 +166,78 @@ inline std::string_view KeyFrom(const Tokenizer &t, std::size_t n) {
     return n < key.size() ? key.substr(n) : std::string_view();
 }
 
+// Token k as a value of a record: a number, an integer, or its text (appended to the empty
+// text of a fresh record).
+inline void ReadValue(const Tokenizer &t, int32_t k, double &v) {
+    v = Num(t, k);
+}
+inline void ReadValue(const Tokenizer &t, int32_t k, int32_t &v) {
+    v = Int(t, k);
+}
+inline void ReadValue(const Tokenizer &t, int32_t k, Text &v) {
+    t.AppendText(k, 0, v);
+}
+// The kind's values of `r` from the line's tokens, in file order.
+template <int32_t Yn, class R> void ReadValues(R &r, const Tokenizer &t) {
+    int32_t k = FirstValueToken<Yn>();
+    WithValues<Yn>(r, [&](auto &...value) { (ReadValue(t, k++, value), ...); });
+}
+
 } // namespace detail
+
+// A kind's line as its description says: the record, stamped with the running attributes
+// and its family's colour, takes the line's values in order.
+template <int32_t Yn> void TJGdata::LineRules::Entity(TJGdata &g, const Tokens &t, int32_t) {
+    auto &r = detail::AppendEntity<Yn>(g);
+    detail::StampColour<Yn>(r, g.writer_.w_PtCol, g.writer_.w_SlCol);
+    detail::ReadValues<Yn>(r, t);
+    EndEntity(g, true);
+}
+
+template <int32_t Yn> constexpr TJGdata::LineRules::Handler TJGdata::LineRules::HandlerOf() {
+    if constexpr (Yn == kYnLine) {
+        return &Line; // its blocks
+    } else if constexpr (Yn == kYnText) {
+        return &TextLine; // the text settings, the string, the dimension it may make
+    } else if constexpr (Yn == kYnSld3) {
+        return &Solid3; // classified by repeated points
+    } else if constexpr (Yn == kYnSld4) {
+        return &Solid4;
+    } else {
+        return &Entity<Yn>;
+    }
+}
+
+constexpr std::array<TJGdata::LineRules::Rule, TJGdata::LineRules::kEntityRuleCount>
+TJGdata::LineRules::EntityRules() {
+    std::array<Rule, kEntityRuleCount> rules{};
+    std::size_t n = 0;
+    // A kind's rules: one per key, a text's with the text line kind of its key (its place
+    // among the keys) as the argument; the line without a key has the empty key, which
+    // begins every key.
+    const auto add = [&](auto kind) {
+        constexpr int32_t yn = decltype(kind)::yn;
+        constexpr auto keys = detail::KeysOf<yn>();
+        const Bound bound = detail::EntityLine<yn>::bound == detail::Bound::Exactly
+                                ? Bound::Exactly
+                                : Bound::AtLeast;
+        const int32_t count = detail::TokenCount<yn>();
+        const Handler handler = HandlerOf<yn>();
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            rules[n++] = {keys[k], Match::Is, bound, count, handler, static_cast<int32_t>(k)};
+        }
+        if (keys.empty()) {
+            rules[n++] = {"", Match::Begins, bound, count, handler, 0};
+        }
+    };
+    // In kind order, but the line without a key last: it takes any key.
+    ForEachEntityKind([&](auto kind) {
+        if constexpr (detail::HasRules<decltype(kind)::yn>() && decltype(kind)::yn != kYnLine) {
+            add(kind);
+        }
+    });
+    add(std::get<kYnLine - 1>(kEntityKinds));
+    return rules;
+}
 
 } // namespace k207

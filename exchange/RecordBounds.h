@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/FastPaths.h"
+#include "exchange/EntityLines.h"
 #include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
@@ -25,45 +26,65 @@ namespace k207::detail {
 // array is sized once instead of growing fourfold with a copy each time (the copies cost
 // time and fresh pages). A line that adds nothing only loosens a bound; a record no bound
 // counted (a line of four tokens with a key no rule knows) makes its array grow as usual.
-enum RecordLine : uint8_t {
-    kNoRecord,
-    kLineRecord,   // a number first: a line
-    kCircleRecord, // "ci": a circle or an arc
-    kTextRecord,   // "ch" ... "c2" but "cs": a text
-    kDimRecord,    // "cs": a text or a dimension
-    kPointRecord,  // "pt": a point or a mark
-    kBlockRecord,  // "BL"
-    kSolidRecord,  // "sl": a solid of 2, 3 or 4 points
-    kSolidC,       // "sc"
-    kSolidE,       // "se"
-    kSolidO,       // "so"
-    kSolidG,       // "sg"
-    kRecordLines
-};
+// The lines are counted in slots: none, a number first (a line), then one slot for each key
+// of the entity lines (exchange/EntityLines.h); a kind's bound is the sum of its keys' slots.
+enum RecordSlot : uint8_t { kNoRecord, kLineRecord, kFirstKeySlot };
 
-// The kind of line by its first two ASCII bytes.
+// The keys of the entity lines, each once, in kind order; a key's slot is kFirstKeySlot plus
+// its place here.
+struct EntityKeys {
+    std::array<std::string_view, 64> keys{};
+    std::size_t count = 0;
+
+    constexpr std::size_t Find(std::string_view key) const {
+        std::size_t k = 0;
+        while (k < count && keys[k] != key) {
+            ++k;
+        }
+        return k;
+    }
+};
+inline constexpr EntityKeys kEntityKeys = [] {
+    EntityKeys all;
+    ForEachEntityKind([&](auto kind) {
+        for (const std::string_view key : KeysOf<decltype(kind)::yn>()) {
+            if (all.Find(key) == all.count) {
+                all.keys[all.count++] = key;
+            }
+        }
+    });
+    return all;
+}();
+inline constexpr std::size_t kRecordLines = kFirstKeySlot + kEntityKeys.count;
+static_assert(kRecordLines <= 256, "a slot is one byte");
+static_assert(
+    [] {
+        for (std::size_t k = 0; k < kEntityKeys.count; ++k) {
+            const std::string_view key = kEntityKeys.keys[k];
+            if (key.size() != 2 || static_cast<unsigned char>(key[0]) >= 128 ||
+                static_cast<unsigned char>(key[1]) >= 128) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "every key of an entity line is two ASCII bytes: its first two bytes are the key");
+
+// The slot of a line by its first two ASCII bytes.
 inline constexpr std::array<uint8_t, 128 * 128> kRecordLineOf = [] {
     std::array<uint8_t, 128 * 128> t{};
-    const auto set = [&t](char c0, char c1, RecordLine kind) {
-        t[static_cast<std::size_t>(c0) * 128 + static_cast<std::size_t>(c1)] = kind;
+    const auto set = [&t](char c0, char c1, std::size_t slot) {
+        t[static_cast<std::size_t>(c0) * 128 + static_cast<std::size_t>(c1)] =
+            static_cast<uint8_t>(slot);
     };
     for (int c1 = 0; c1 < 128; ++c1) {
         for (const char c0 : std::string_view("0123456789-.+")) {
             set(c0, static_cast<char>(c1), kLineRecord);
         }
     }
-    for (const char c1 : std::string_view("hvropktz2")) {
-        set('c', c1, kTextRecord);
+    for (std::size_t k = 0; k < kEntityKeys.count; ++k) {
+        set(kEntityKeys.keys[k][0], kEntityKeys.keys[k][1], kFirstKeySlot + k);
     }
-    set('c', 'i', kCircleRecord);
-    set('c', 's', kDimRecord);
-    set('p', 't', kPointRecord);
-    set('B', 'L', kBlockRecord);
-    set('s', 'l', kSolidRecord);
-    set('s', 'c', kSolidC);
-    set('s', 'e', kSolidE);
-    set('s', 'o', kSolidO);
-    set('s', 'g', kSolidG);
     return t;
 }();
 
@@ -117,37 +138,19 @@ template <class T> void ReserveRecords(std::vector<T> &array, int32_t count, int
     }
 }
 
-// The records of kind `yn` that the counted lines can add at the most.
-inline int32_t KindBound(const RecordBounds &b, int32_t yn) {
-    switch (yn) {
-    case kYnLine:
+// The records of kind Yn that the counted lines can add at the most: the lines of its keys,
+// or of a number first for the line without a key. (A solid of three or four points may come
+// out as one of fewer: those share the key "sl".)
+template <int32_t Yn> int32_t KindBound(const RecordBounds &b) {
+    constexpr auto keys = KeysOf<Yn>();
+    if constexpr (keys.empty()) {
         return b[kLineRecord];
-    case kYnCirc:
-    case kYnArc:
-        return b[kCircleRecord];
-    case kYnText:
-        return b[kTextRecord] + b[kDimRecord];
-    case kYnPnt:
-    case kYnMark:
-        return b[kPointRecord];
-    case kYnDim:
-        return b[kDimRecord];
-    case kYnBlk:
-        return b[kBlockRecord];
-    case kYnSld2: // a solid of three or four points may come out as one of fewer
-    case kYnSld3:
-    case kYnSld4:
-        return b[kSolidRecord];
-    case kYnSldC:
-        return b[kSolidC];
-    case kYnSldE:
-        return b[kSolidE];
-    case kYnSldO:
-        return b[kSolidO];
-    case kYnSldG:
-        return b[kSolidG];
-    default:
-        return 0;
+    } else {
+        int32_t bound = 0;
+        for (const std::string_view key : keys) {
+            bound += b[kFirstKeySlot + kEntityKeys.Find(key)];
+        }
+        return bound;
     }
 }
 
@@ -158,8 +161,8 @@ inline void ReserveRecords(TJGdata &g, std::string_view text) {
         total += b[k];
     }
     ReserveRecords(g.EntNo, g.EntN, total);
-    ForEachEntityKind([&](const auto &kind) {
-        ReserveRecords(g.*kind.records, g.*kind.count, KindBound(b, kind.yn));
+    ForEachEntityKind([&](auto kind) {
+        ReserveRecords(g.*kind.records, g.*kind.count, KindBound<decltype(kind)::yn>(b));
     });
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "exchange/EntityLines.h"
 #include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
@@ -143,47 +144,40 @@ void SortByCurve(std::vector<CurveLine> &items) {
     }
 }
 
-// ---- One emitter per record type; `yn` tells apart the kinds that share a type ----
+// ---- One emitter per kind ----
 
-void Emit(TJGdata &g, const TJwwEntLine &l, int32_t, const Overrides &o) {
-    Layers(g, l.att, o);
-    LineAttrs(g, l.att, o);
-    BitsThen(g, l.att.Attr, [&] { g.S_Line(l.x1, l.y1, l.x2, l.y2); });
+using detail::Family;
+
+// A kind written as its line's description says: its family's attribute commands, then its
+// bits and its entity command.
+template <int32_t Yn, class R> void EmitDescribed(TJGdata &g, const R &r, const Overrides &o) {
+    constexpr Family family = detail::EntityLine<Yn>::family;
+    Layers(g, r.att, o);
+    if constexpr (family == Family::Lines) {
+        LineAttrs(g, r.att, o);
+    } else if constexpr (family == Family::Points) {
+        g.S_PCol(Pick(o.col, r.att.Col), 0);
+        g.S_Wid(Pick(o.wid, r.att.Wid));
+    } else {
+        SolidColour(g, r.att, r.Color, o);
+        if constexpr (family == Family::WideSolids) {
+            g.S_Wid(Pick(o.wid, r.att.Wid));
+        }
+    }
+    BitsThen(g, r.att.Attr, [&] {
+        detail::WithValues<Yn>(
+            r, [&](const auto &...values) { (g.*detail::EntityLine<Yn>::command)(values...); });
+    });
 }
 
-void Emit(TJGdata &g, const TJwwEntCircle &c, int32_t, const Overrides &o) {
-    Layers(g, c.att, o);
-    LineAttrs(g, c.att, o);
-    BitsThen(g, c.att.Attr, [&] { g.S_Circle(c.cx, c.cy, c.cr); });
-}
-
-void Emit(TJGdata &g, const TJwwEntArc &c, int32_t, const Overrides &o) {
-    Layers(g, c.att, o);
-    LineAttrs(g, c.att, o);
-    BitsThen(g, c.att.Attr, [&] { g.S_Arc(c.cx, c.cy, c.cr, c.sa, c.ea, c.he, c.ka); });
-}
-
-void Emit(TJGdata &g, const TJwwEntText &t, int32_t, const Overrides &o) {
+// By hand: a text, and a dimension with its line and its text.
+void EmitText(TJGdata &g, const TJwwEntText &t, const Overrides &o) {
     Layers(g, t.att, o);
     TextAttrs(g, t, o);
     BitsThen(g, t.att.Attr, [&] { g.S_Text(t.no, t.x1, t.y1, t.x2, t.y2, t.st); });
 }
 
-void Emit(TJGdata &g, const TJwwEntPnt &t, int32_t, const Overrides &o) {
-    Layers(g, t.att, o);
-    g.S_PCol(Pick(o.col, t.att.Col), 0);
-    g.S_Wid(Pick(o.wid, t.att.Wid));
-    BitsThen(g, t.att.Attr, [&] { g.S_Ten(t.px, t.py); });
-}
-
-void Emit(TJGdata &g, const TJwwEntMark &t, int32_t, const Overrides &o) {
-    Layers(g, t.att, o);
-    g.S_PCol(Pick(o.col, t.att.Col), 0);
-    g.S_Wid(Pick(o.wid, t.att.Wid));
-    BitsThen(g, t.att.Attr, [&] { g.S_Mark(t.px, t.py, t.bai, t.ang, t.cod); });
-}
-
-void Emit(TJGdata &g, const TJwwEntDim &d, int32_t, const Overrides &o) {
+void EmitDimension(TJGdata &g, const TJwwEntDim &d, const Overrides &o) {
     // Layers and bits are the dimension's own; line and text attributes those of its parts.
     Layers(g, d.att, o);
     LineAttrs(g, d.lin.att, o);
@@ -194,61 +188,23 @@ void Emit(TJGdata &g, const TJwwEntDim &d, int32_t, const Overrides &o) {
     });
 }
 
-// Block references are not written back: the host cannot draw them from the file.
-void Emit(TJGdata &, const TJwwEntBlk &, int32_t, const Overrides &) {}
-
-void Emit(TJGdata &g, const TJwwEntSld2 &s, int32_t, const Overrides &o) {
-    Layers(g, s.att, o);
-    SolidColour(g, s.att, s.Color, o);
-    g.S_Wid(Pick(o.wid, s.att.Wid));
-    BitsThen(g, s.att.Attr, [&] { g.S_Solid2(s.x1, s.y1, s.x2, s.y2); });
-}
-
-void Emit(TJGdata &g, const TJwwEntSld3 &s, int32_t, const Overrides &o) {
-    Layers(g, s.att, o);
-    SolidColour(g, s.att, s.Color, o);
-    BitsThen(g, s.att.Attr, [&] { g.S_Solid3(s.x1, s.y1, s.x2, s.y2, s.x3, s.y3); });
-}
-
-void Emit(TJGdata &g, const TJwwEntSld4 &s, int32_t, const Overrides &o) {
-    Layers(g, s.att, o);
-    SolidColour(g, s.att, s.Color, o);
-    BitsThen(g, s.att.Attr, [&] { g.S_Solid4(s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.x4, s.y4); });
-}
-
-// Circular solids C ("sc") and E ("se", with its width).
-void Emit(TJGdata &g, const TJwwEntSldC &s, int32_t yn, const Overrides &o) {
-    Layers(g, s.att, o);
-    SolidColour(g, s.att, s.Color, o);
-    if (yn == kYnSldE) {
-        g.S_Wid(Pick(o.wid, s.att.Wid));
-        BitsThen(g, s.att.Attr,
-                 [&] { g.S_SolidD(s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.fl); });
-    } else {
-        BitsThen(g, s.att.Attr,
-                 [&] { g.S_SolidC(s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.fl); });
+template <int32_t Yn, class R> void Emit(TJGdata &g, const R &r, const Overrides &o) {
+    constexpr Family family = detail::EntityLine<Yn>::family;
+    if constexpr (family == Family::Texts) {
+        EmitText(g, r, o);
+    } else if constexpr (family == Family::Dimensions) {
+        EmitDimension(g, r, o);
+    } else if constexpr (family != Family::Unwritten) { // block references are not written
+        EmitDescribed<Yn>(g, r, o);
     }
 }
 
-// Ring solids O ("so") and G ("sg").
-void Emit(TJGdata &g, const TJwwEntSldD &s, int32_t yn, const Overrides &o) {
-    Layers(g, s.att, o);
-    SolidColour(g, s.att, s.Color, o);
-    BitsThen(g, s.att.Attr, [&] {
-        if (yn == kYnSldG) {
-            g.S_SolidG(s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.ri);
-        } else {
-            g.S_SolidO(s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, s.ri);
-        }
-    });
-}
-
-// The commands of the order-list entry (yn, no); nothing for a kind outside 1..15 or an
-// index that names no record.
+// The commands of the order-list entry (yn, no); nothing for a kind the table of kinds does
+// not know or an index that names no record.
 void EmitEntity(TJGdata &g, int32_t yn, int32_t no, const Overrides &o) {
     WithEntityKind(yn, [&](auto kind) {
         if (const auto *record = At(g.*kind.records, g.*kind.count, no)) {
-            Emit(g, *record, kind.yn, o);
+            Emit<decltype(kind)::yn>(g, *record, o);
         }
     });
 }

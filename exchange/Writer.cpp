@@ -21,8 +21,6 @@ using detail::AsciiLine;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kEmptyList = "hq\r\n";
-// The host's current character kind when the file names none (CurMjs's default).
-constexpr int32_t kNoCurrentKind = 1;
 // Chunk size for re-encoding the buffer in the ANSI code page; cut after a line end.
 constexpr std::size_t kAnsiChunk = 1 << 16;
 
@@ -112,6 +110,26 @@ class AnsiPieces {
     std::string encoded_;
 };
 
+// The writer's memory of one attribute command: the value it last queued and the force flag
+// that has the next one queued whatever its value. Every attribute command follows the one
+// rule: it costs a line only when its flag is set or its value differs from the last one;
+// once queued, the value is remembered and the flag is spent.
+template <class T> class Tracked {
+  public:
+    Tracked(T &last, bool &force) : last_(last), force_(force) {}
+    // Whether a command with `value` must be queued.
+    template <class V> bool Changes(const V &value) const { return force_ || value != last_; }
+    // The command with `value` has been queued.
+    template <class V> void Queued(const V &value) {
+        last_ = value;
+        force_ = false;
+    }
+
+  private:
+    T &last_;
+    bool &force_;
+};
+
 // Packed display colours of the host colour codes 1..9 and 101..116 (0 elsewhere).
 constexpr int32_t kDispBasic[10] = {0,        0xC0C000, 0x000000, 0x00C000, 0x00C0C0,
                                     0xC000C0, 0xFF0000, 0x808000, 0x8000FF, 0xFF80FF};
@@ -177,35 +195,35 @@ void TJGdata::S_Area() {
 }
 
 void TJGdata::S_LGrp(int32_t lgrp) {
-    if (!writer_.w_FlgLGrp && lgrp == writer_.w_LGrp) {
+    Tracked last(writer_.w_LGrp, writer_.w_FlgLGrp);
+    if (!last.Changes(lgrp)) {
         return;
     }
     SendAscii(AsciiLine("lg").Hex(lgrp).View());
-    writer_.w_LGrp = lgrp;
-    writer_.w_FlgLGrp = false;
+    last.Queued(lgrp);
     // The host may reset its layer with the group: always name the layer again.
     writer_.w_FlgLay = true;
 }
 
 void TJGdata::S_Lay(int32_t lay) {
-    if (!writer_.w_FlgLay && lay == writer_.w_Lay) {
+    Tracked last(writer_.w_Lay, writer_.w_FlgLay);
+    if (!last.Changes(lay)) {
         return;
     }
     SendAscii(AsciiLine("ly").Hex(lay).View());
-    writer_.w_Lay = lay;
-    writer_.w_FlgLay = false;
+    last.Queued(lay);
 }
 
 void TJGdata::S_Col(int32_t col, int32_t mode) {
     if (mode == 1) {
         col = ConvCol(col);
     }
-    if (!writer_.w_FlgCol && col == writer_.w_Col) {
+    Tracked last(writer_.w_Col, writer_.w_FlgCol);
+    if (!last.Changes(col)) {
         return;
     }
     SendAscii(AsciiLine("lc").Int(col).View());
-    writer_.w_Col = col;
-    writer_.w_FlgCol = false;
+    last.Queued(col);
     // w_FlgSCol stays: a bare "lc10" sends no solid colour, so until one has really been
     // sent, w_SlCol is only a placeholder that the next S_SCol must not be compared with.
 }
@@ -214,12 +232,12 @@ void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
     if (mode == 1) {
         ltp = ConvLtp(ltp);
     }
-    if (!writer_.w_FlgLtp && ltp == writer_.w_Ltp) {
+    Tracked last(writer_.w_Ltp, writer_.w_FlgLtp);
+    if (!last.Changes(ltp)) {
         return;
     }
     SendAscii(AsciiLine("lt").Int(ltp).View());
-    writer_.w_Ltp = ltp;
-    writer_.w_FlgLtp = false;
+    last.Queued(ltp);
 }
 
 void TJGdata::S_Wid(int32_t wid) {
@@ -232,12 +250,12 @@ void TJGdata::S_Wid(int32_t wid) {
     if (wid < 0 || wid > 30000) {
         wid = 0;
     }
-    if (!writer_.w_FlgWid && wid == writer_.w_Wid) {
+    Tracked last(writer_.w_Wid, writer_.w_FlgWid);
+    if (!last.Changes(wid)) {
         return;
     }
     SendAscii(AsciiLine("lw").Int(wid).View());
-    writer_.w_Wid = wid;
-    writer_.w_FlgWid = false;
+    last.Queued(wid);
 }
 
 void TJGdata::PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32_t &col,
@@ -248,11 +266,11 @@ void TJGdata::PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32
     if (mjs < 0 || mjs > 10) {
         mjs = CurMjs;
         // The host's current kind is the first one the file names, so a file that names
-        // one outside 0..10 first leaves none the host knows. Kind 1, the current kind of a
-        // file that names none, stands in: a kind the host never writes is never written
-        // back, and a text of such a kind does not come back as another one pass by pass.
+        // one outside 0..10 first leaves none the host knows. The current kind of a file
+        // that names none stands in: a kind the host never writes is never written back, and
+        // a text of such a kind does not come back as another one pass by pass.
         if (mjs < 0 || mjs > 10) {
-            mjs = kNoCurrentKind;
+            mjs = kDefaultCurMjs;
         }
         if (mjs == 0) {
             mw = CurMjsW;
@@ -265,9 +283,11 @@ void TJGdata::PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32
 
 void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
     PrepareMjs(mjs, mw, mh, md, col, mode);
+    // The free sizes and colour are tracked with the kind: they count for kind 0 only.
+    Tracked last(writer_.w_Mjs, writer_.w_FlgMjs);
     const bool sizesDiffer = mjs == 0 && (mw != writer_.w_MjsW || mh != writer_.w_MjsH ||
                                           md != writer_.w_MjsD || col != writer_.w_MjsC);
-    if (!writer_.w_FlgMjs && mjs == writer_.w_Mjs && !sizesDiffer) {
+    if (!last.Changes(mjs) && !sizesDiffer) {
         return;
     }
     if (mjs == 0) {
@@ -282,44 +302,43 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
         // Kinds 1..10: the number alone, never sizes.
         SendAscii(AsciiLine("cn").Int(mjs).View());
     }
-    writer_.w_Mjs = mjs;
-    writer_.w_FlgMjs = false;
+    last.Queued(mjs);
 }
 
 void TJGdata::S_Mbs(int32_t mbs) {
     if (mbs < 0 || mbs > 8) {
         mbs = 0;
     }
-    if (!writer_.w_FlgMbs && mbs == writer_.w_Mbs) {
+    Tracked last(writer_.w_Mbs, writer_.w_FlgMbs);
+    if (!last.Changes(mbs)) {
         return;
     }
     SendAscii(AsciiLine("cc").Int(mbs).View());
-    writer_.w_Mbs = mbs;
-    writer_.w_FlgMbs = false;
+    last.Queued(mbs);
 }
 
 void TJGdata::S_Font(TextView fnt) {
     if (fnt.empty() || fnt == u"<>") {
         fnt = CurFont;
     }
-    if (!writer_.w_FlgFont && fnt == writer_.w_Font) {
+    Tracked last(writer_.w_Font, writer_.w_FlgFont);
+    if (!last.Changes(fnt)) {
         return;
     }
     detail::SendJoined(t_MemN, t_Mem, "cn\"$", fnt);
-    writer_.w_Font = Text(fnt);
-    writer_.w_FlgFont = false;
+    last.Queued(fnt);
 }
 
 void TJGdata::S_PCol(int32_t col, int32_t mode) {
     if (mode == 1) {
         col = ConvCol(col);
     }
-    if (!writer_.w_FlgPCol && col == writer_.w_PtCol) {
+    Tracked last(writer_.w_PtCol, writer_.w_FlgPCol);
+    if (!last.Changes(col)) {
         return;
     }
     SendAscii(AsciiLine("pn").Int(col).View());
-    writer_.w_PtCol = col;
-    writer_.w_FlgPCol = false;
+    last.Queued(col);
 }
 
 void TJGdata::S_SCol(int32_t col) {
@@ -327,14 +346,14 @@ void TJGdata::S_SCol(int32_t col) {
         col = 0;
     }
     // "lc10 v" sets the line colour to 10 and the solid colour at once: track both.
-    if (!writer_.w_FlgCol && writer_.w_Col == 10 && !writer_.w_FlgSCol && col == writer_.w_SlCol) {
+    Tracked lastCol(writer_.w_Col, writer_.w_FlgCol);
+    Tracked last(writer_.w_SlCol, writer_.w_FlgSCol);
+    if (!lastCol.Changes(10) && !last.Changes(col)) {
         return;
     }
     SendAscii(AsciiLine("lc10 ").Int(col).View());
-    writer_.w_SlCol = col;
-    writer_.w_FlgSCol = false;
-    writer_.w_Col = 10;
-    writer_.w_FlgCol = false;
+    last.Queued(col);
+    lastCol.Queued(10);
 }
 
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {

@@ -259,7 +259,10 @@ struct TJGdataModel {
     int32_t CurCol = 1;
     int32_t CurLtp = 1;
     int32_t CurWid = 0;
-    int32_t CurMjs = 1;
+    // The current character kind of a file that names none; S_Mjs and A_Mjs fall back on it
+    // where the file's first kind is one the host does not know.
+    static constexpr int32_t kDefaultCurMjs = 1;
+    int32_t CurMjs = kDefaultCurMjs;
     double CurMjsW = 2.0;
     double CurMjsH = 2.0;
     double CurMjsD = 0.0;
@@ -355,8 +358,10 @@ class TJGdata : public TJGdataModel {
     // Where each group lives: model bookkeeping in exchange/Model.cpp; reading in
     // exchange/Reader.cpp (the rule table), ReaderHeader.cpp and ReaderEntities.cpp (the
     // handlers); the running state, attribute commands and output in exchange/Writer.cpp;
-    // entity commands in exchange/EntityCommands.cpp; re-emission in exchange/Reemit.cpp;
-    // appending in exchange/Append.cpp.
+    // each entity kind's line, from which its reading, writing and appending are made, in
+    // exchange/EntityLines.h, and those entity commands and appenders in EntityLines.cpp;
+    // the ones written by hand (texts, dimensions, polylines) in exchange/EntityCommands.cpp
+    // and Append.cpp; re-emission in exchange/Reemit.cpp.
 
     // Create: every member at the default written where it is declared; RGB all 0.
     TJGdata();
@@ -730,7 +735,17 @@ class TJGdata : public TJGdataModel {
     // or by kind 1 when that lies outside 0..10 too.
     void PrepareMjs(int32_t &mjs, double &mw, double &mh, double &md, int32_t &col,
                     int32_t mode) const;
+    // Stamps a text with the text settings in force: line kind `no`, the "cc" code (w_Mbs),
+    // the character kind (w_Mjs) with its sizes and colour (those of Mojisyu for kinds 1..10,
+    // else the free ones, w_MjsW ... w_MjsC), and the font (w_Font). The reader and the
+    // appenders of texts and dimensions share it.
+    void StampText(TJwwEntText &t, int32_t no) const;
     void SendAscii(std::string_view line);
+    // The entity command and the appender of a kind whose line exchange/EntityLines.h
+    // describes: its line, or its record stamped with the running state, with `values` in
+    // file order, refused as the description says (EntityLines.cpp).
+    template <int32_t Yn, class... V> void QueueEntity(V... values);
+    template <int32_t Yn, class... V> void StoreEntity(V... values);
 };
 
 } // namespace k207

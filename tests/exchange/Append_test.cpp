@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "support/Peek.h"
+#include <k207/AppendRecord.h>
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -362,6 +364,84 @@ TEST(Appenders, GrowTheirArrayInBlocksOfAThousand) {
     EXPECT_EQ(g.EntLineN, 1001);
     EXPECT_EQ(g.EntLine[999].x2, 1000.0);
     EXPECT_EQ(g.EntNo[1000].no, 1000);
+}
+
+// The public AppendRecord: a record as it stands, whatever the running state says.
+TEST(AppendRecord, EveryKindGetsItsDeclaredDefaultsAndTheNextPlaceInTheDrawingOrder) {
+    TJGdata g;
+    g.A_Line(0, 0, 1, 0); // one record before, so that indexes and places differ
+    g.A_LGrp(3);
+    g.A_Col(5, 0);
+    g.A_PCol(6, 0);
+    g.A_SCol(7);
+    g.A_Attr(1);
+    g.A_Mjs(3, 0, 0, 0, 1, 0);
+    ForEachEntityKind([&](auto kind) {
+        SCOPED_TRACE(kind.name);
+        const int32_t count = g.*kind.count;
+        const int32_t entN = g.EntN;
+        auto *r = AppendRecord<decltype(kind)::yn>(g);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(g.*kind.count, count + 1);
+        EXPECT_EQ(r, &(g.*kind.records)[static_cast<std::size_t>(count)]);
+        ASSERT_EQ(g.EntN, entN + 1);
+        EXPECT_EQ(g.EntNo[static_cast<std::size_t>(entN)].yn, kind.yn);
+        EXPECT_EQ(g.EntNo[static_cast<std::size_t>(entN)].no, count);
+        // Nothing from the running state.
+        EXPECT_EQ(r->att.LGrp, 0);
+        EXPECT_EQ(r->att.Col, 0);
+        EXPECT_EQ(r->att.Attr, 0);
+    });
+    EXPECT_EQ(g.EntText[0].cn, 0);
+    EXPECT_EQ(g.EntText[0].fo, u"");
+    EXPECT_EQ(g.EntSld2[0].Color, 0);
+    EXPECT_EQ(g.EntLine[0].att.Col, 1); // the record appended first kept its own
+}
+
+TEST(AppendRecord, MakesTheTextsInTheModelsMemoryAndStoresWhatTheHostCannotDraw) {
+    TJGdata g;
+    std::pmr::memory_resource *const memory = g.TextMemory();
+    TJwwEntText *text = AppendRecord<kYnText>(g);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->st.get_allocator().resource(), memory);
+    EXPECT_EQ(text->fo.get_allocator().resource(), memory);
+    TJwwEntDim *dim = AppendRecord<kYnDim>(g);
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->txt.st.get_allocator().resource(), memory);
+    TJwwEntBlk *blk = AppendRecord<kYnBlk>(g);
+    ASSERT_NE(blk, nullptr);
+    EXPECT_EQ(blk->nam.get_allocator().resource(), memory);
+    // A circle of radius 0, which A_Circle refuses, is stored; its command leaves it out.
+    ASSERT_NE(AppendRecord<kYnCirc>(g), nullptr);
+    EXPECT_EQ(g.EntCircN, 1);
+    EXPECT_EQ(g.EntCirc[0].cr, 0.0);
+    EXPECT_EQ(g.EntCirc.size(), 1000u); // the model's growth rule
+}
+
+TEST(AppendRecord, RefusesCountsWithNoRoomAndChangesNothing) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char *name;
+        int32_t circles; // EntCircN
+        int32_t entN;
+    };
+    const Case cases[] = {
+        {"kind's count full", kMax, 0},
+        {"kind's count negative", -1, 0},
+        {"drawing order full", 0, kMax},
+        {"drawing order negative", 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata g;
+        g.EntCircN = c.circles;
+        g.EntN = c.entN;
+        EXPECT_EQ(AppendRecord<kYnCirc>(g), nullptr);
+        EXPECT_EQ(g.EntCircN, c.circles);
+        EXPECT_EQ(g.EntN, c.entN);
+        EXPECT_TRUE(g.EntCirc.empty());
+        EXPECT_TRUE(g.EntNo.empty());
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 
+#include <k207/AppendRecord.h>
 #include <k207/CommandList.h>
 #include <k207/EntityKinds.h>
 #include <k207/EraseEntities.h>
@@ -20,6 +21,9 @@ int main() {
     jg.A_Line(0, 0, 10, 0);
     jg.A_Circle(5, 5, 2.5);
     jg.A_Ten(1, 1);
+    if (k207::TJwwEntPnt *point = k207::AppendRecord<k207::kYnPnt>(jg)) {
+        point->px = 1; // a record as it stands, filled by the tool
+    }
     const int32_t erased = k207::EraseEntities(
         jg, [](const k207::TJwwEntNo &e, const auto &) { return e.yn == k207::kYnPnt; });
     int circles = 0;
@@ -34,7 +38,7 @@ int main() {
     }
     std::printf("k207 %s\n", K207_VERSION_STRING);
     const bool found = !k207::ToolDir().empty(); // the folder the exchange file would be in
-    return K207_VERSION_MAJOR >= 1 && jg.EntN == 2 && erased == 1 && circles == 1 &&
+    return K207_VERSION_MAJOR >= 1 && jg.EntN == 2 && erased == 2 && circles == 1 &&
                    jg.t_MemN > 2 && found
                ? 0
                : 1;
