@@ -7,10 +7,6 @@
 namespace k207 {
 namespace {
 
-bool IsLeadSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
 // Written this way, the test also holds for NaN, which is "not greater than 0".
 bool NotPositive(double v) {
     return !(v > 0.0);
@@ -31,7 +27,7 @@ bool NeedsCut(TextView st) {
 void CutLongText(Text &st) {
     int32_t stop = 0;
     Text cut = LeftByWidth(st, 0, kCutLength, stop);
-    if (!cut.empty() && IsLeadSurrogate(cut.back())) {
+    if (!cut.empty() && SurrogateKind(cut.back()) == 1) { // a lead surrogate
         cut.pop_back();
     }
     st = std::move(cut);
