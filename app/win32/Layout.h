@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <array>
+#include <cstddef>
 
+#include "app/Options.h"
 #include "resource.h"
 
 namespace k207::win32 {
@@ -36,7 +38,7 @@ struct ControlEntry {
     int id;             // control id (resource.h)
     int parent;         // id of the panel that holds it; 0 for the main window
     const wchar_t *cls; // window class
-    const wchar_t *text;
+    const char16_t *text;
     int x, y, w, h; // position inside the parent's client area, and size
     DWORD style;
     DWORD exStyle;
@@ -48,37 +50,43 @@ inline constexpr DWORD kLabel = kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
 // Panels hold their controls as a dialog would, so Tab and the accelerators reach inside.
 inline constexpr DWORD kPanelEx = WS_EX_CONTROLPARENT;
 
+// The options' check boxes have the ids from IDC_CHECKBOX1 on, in the order of kPassOptions.
+constexpr int OptionCheckBoxId(std::size_t index) {
+    return IDC_CHECKBOX1 + static_cast<int>(index);
+}
+static_assert(kPassOptions.size() == 1, "the table below holds one check box");
+
 // Creation order is the z-order and therefore the focus order: CheckBox1, Button1, Button2.
 inline constexpr std::array<ControlEntry, 15> kControls{{
-    {IDC_PANEL1, 0, kPanelClass, L"", 0, 0, 404, 226, kChild, kPanelEx, Grow::WithClient},
-    {IDC_CHECKBOX1, IDC_PANEL1, L"BUTTON", L"文字間隔の値がマイナス値のものだけをゼロ化する", 8, 8,
-     385, 17, kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, Grow::ToText},
+    {IDC_PANEL1, 0, kPanelClass, u"", 0, 0, 404, 226, kChild, kPanelEx, Grow::WithClient},
+    {IDC_CHECKBOX1, IDC_PANEL1, L"BUTTON", kPassOptions[0].checkBoxText, 8, 8, 385, 17,
+     kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, Grow::ToText},
     {IDC_LABEL1, IDC_PANEL1, L"STATIC",
-     L"◆この外部変形アプリケーションは、選択した任意サイズの文字の", 8, 40, 378, 16, kLabel, 0,
+     u"◆この外部変形アプリケーションは、選択した任意サイズの文字の", 8, 40, 378, 16, kLabel, 0,
      Grow::ToText},
-    {IDC_LABEL2, IDC_PANEL1, L"STATIC", L"文字間隔をゼロにするものです。", 24, 56, 188, 16, kLabel,
+    {IDC_LABEL2, IDC_PANEL1, L"STATIC", u"文字間隔をゼロにするものです。", 24, 56, 188, 16, kLabel,
      0, Grow::ToText},
-    {IDC_LABEL3, IDC_PANEL1, L"STATIC", L"◆文字種１～10については、設定→基本設定　[文字]タブでの",
+    {IDC_LABEL3, IDC_PANEL1, L"STATIC", u"◆文字種１～10については、設定→基本設定　[文字]タブでの",
      8, 80, 370, 16, kLabel, 0, Grow::ToText},
-    {IDC_LABEL4, IDC_PANEL1, L"STATIC", L"各間隔の値をゼロ等にする事で対応して下さい。", 24, 96,
+    {IDC_LABEL4, IDC_PANEL1, L"STATIC", u"各間隔の値をゼロ等にする事で対応して下さい。", 24, 96,
      284, 16, kLabel, 0, Grow::ToText},
-    {IDC_LABEL5, IDC_PANEL1, L"STATIC", L"◆本ソフトは、SFC/P21保存時に文字間隔エラーが出る場合等に",
+    {IDC_LABEL5, IDC_PANEL1, L"STATIC", u"◆本ソフトは、SFC/P21保存時に文字間隔エラーが出る場合等に",
      8, 120, 379, 16, kLabel, 0, Grow::ToText},
-    {IDC_LABEL6, IDC_PANEL1, L"STATIC", L"利用して頂ければと思います。", 24, 136, 176, 16, kLabel,
+    {IDC_LABEL6, IDC_PANEL1, L"STATIC", u"利用して頂ければと思います。", 24, 136, 176, 16, kLabel,
      0, Grow::ToText},
-    {IDC_LABEL7, IDC_PANEL1, L"STATIC", L"◆ブロック図形内のものは処理出来ませんので御注意下さい。",
+    {IDC_LABEL7, IDC_PANEL1, L"STATIC", u"◆ブロック図形内のものは処理出来ませんので御注意下さい。",
      8, 160, 361, 16, kLabel, 0, Grow::ToText},
     {IDC_LABEL8, IDC_PANEL1, L"STATIC",
-     L"ブロック編集内で行う場合には、本ソフトを CADインストールした", 24, 176, 369, 16, kLabel, 0,
+     u"ブロック編集内で行う場合には、本ソフトを CADインストールした", 24, 176, 369, 16, kLabel, 0,
      Grow::ToText},
-    {IDC_LABEL9, IDC_PANEL1, L"STATIC", L"フォルダに配置して実行を行って下さい。", 24, 192, 232, 16,
+    {IDC_LABEL9, IDC_PANEL1, L"STATIC", u"フォルダに配置して実行を行って下さい。", 24, 192, 232, 16,
      kLabel, 0, Grow::ToText},
-    {IDC_LABELM, IDC_PANEL1, L"STATIC", L"", 1, 209, 402, 16, kChild | SS_CENTER | SS_NOPREFIX, 0,
+    {IDC_LABELM, IDC_PANEL1, L"STATIC", u"", 1, 209, 402, 16, kChild | SS_CENTER | SS_NOPREFIX, 0,
      Grow::WithClient},
-    {IDC_PANEL2, 0, kPanelClass, L"", 0, 226, 404, 41, kChild, kPanelEx, Grow::WithClient},
-    {IDC_BUTTON1, IDC_PANEL2, L"BUTTON", L"ＯＫ (&Y)", 4, 4, 85, 35,
+    {IDC_PANEL2, 0, kPanelClass, u"", 0, 226, 404, 41, kChild, kPanelEx, Grow::WithClient},
+    {IDC_BUTTON1, IDC_PANEL2, L"BUTTON", u"ＯＫ (&Y)", 4, 4, 85, 35,
      kChild | WS_TABSTOP | BS_DEFPUSHBUTTON | BS_NOTIFY, 0, Grow::Fixed},
-    {IDC_BUTTON2, IDC_PANEL2, L"BUTTON", L"キャンセル (&N)", 100, 4, 130, 35,
+    {IDC_BUTTON2, IDC_PANEL2, L"BUTTON", u"キャンセル (&N)", 100, 4, 130, 35,
      kChild | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0, Grow::Fixed},
 }};
 
