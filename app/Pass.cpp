@@ -7,10 +7,6 @@
 namespace k207 {
 namespace {
 
-bool IsLeadSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
 // Written this way, the test also holds for NaN, which is "not greater than 0".
 bool NotPositive(double v) {
     return !(v > 0.0);
@@ -31,7 +27,7 @@ bool NeedsCut(TextView st) {
 void CutLongText(Text &st) {
     int32_t stop = 0;
     Text cut = LeftByWidth(st, 0, kCutLength, stop);
-    if (!cut.empty() && IsLeadSurrogate(cut.back())) {
+    if (!cut.empty() && SurrogateKind(cut.back()) == 1) { // a lead surrogate
         cut.pop_back();
     }
     st = std::move(cut);
@@ -48,7 +44,7 @@ struct TextFix {
     bool cut = false;
 };
 
-TextFix PlanText(const TJwwEntText &t, const TMojisyu &kind1, bool negativeOnly) {
+TextFix PlanText(const TJwwEntText &t, const TMojisyu &kind1, const PassOptions &options) {
     TextFix fix{t.mw, t.mh, t.md};
     if (t.cn == 0) {
         if (NotPositive(t.mw)) {
@@ -59,7 +55,7 @@ TextFix PlanText(const TJwwEntText &t, const TMojisyu &kind1, bool negativeOnly)
             fix.mh = kind1.mh;
             fix.size = true;
         }
-        if (!negativeOnly || NotPositive(t.md)) {
+        if (!options.negativeOnly || NotPositive(t.md)) {
             fix.md = 0.0;
             fix.spacing = !(t.md == 0.0); // -0 becomes +0 unseen; NaN is a change
         }
@@ -83,12 +79,12 @@ std::size_t StoredTexts(const TJGdata &jg) {
 
 } // namespace
 
-PassCounts ZeroTextSpacing(TJGdata &jg, bool negativeOnly) {
+PassCounts ZeroTextSpacing(TJGdata &jg, const PassOptions &options) {
     PassCounts counts;
     const std::size_t count = StoredTexts(jg);
     for (std::size_t i = 0; i < count; ++i) {
         TJwwEntText &t = jg.EntText[i];
-        const TextFix fix = PlanText(t, jg.Mojisyu[1], negativeOnly);
+        const TextFix fix = PlanText(t, jg.Mojisyu[1], options);
         Count(counts, t, fix);
         if (t.cn == 0) {
             t.mw = fix.mw;
@@ -102,25 +98,25 @@ PassCounts ZeroTextSpacing(TJGdata &jg, bool negativeOnly) {
     return counts;
 }
 
-PassCounts CountTextCorrections(const TJGdata &jg, bool negativeOnly) {
+PassCounts CountTextCorrections(const TJGdata &jg, const PassOptions &options) {
     PassCounts counts;
     const std::size_t count = StoredTexts(jg);
     for (std::size_t i = 0; i < count; ++i) {
         const TJwwEntText &t = jg.EntText[i];
-        Count(counts, t, PlanText(t, jg.Mojisyu[1], negativeOnly));
+        Count(counts, t, PlanText(t, jg.Mojisyu[1], options));
     }
     return counts;
 }
 
-WriteBackResult QueueWriteBack(TJGdata &jg, bool negativeOnly, bool groupPolylines,
+WriteBackResult QueueWriteBack(TJGdata &jg, const WriteBackOptions &options,
                                const StatusSink &status) {
     if (status) {
         status(kStatusZeroing);
     }
     WriteBackResult result;
-    result.texts = ZeroTextSpacing(jg, negativeOnly);
+    result.texts = ZeroTextSpacing(jg, options.pass);
     jg.SendMem(u"hd"); // the host deletes its selection before drawing our copy of it
-    if (groupPolylines) {
+    if (options.groupPolylines) {
         jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
     } else {
         jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/Options.h"
 #include <k207/JwwGaibu.h>
 #include <k207/MyFunc.h>
 
@@ -25,12 +26,23 @@ struct PassCounts {
 };
 
 // Corrects every text record of the model in place: free-size texts (cn = 0) get a usable
-// width and height from character kind 1 and a zero spacing (with `negativeOnly`, only
+// width and height from character kind 1 and a zero spacing (with `options.negativeOnly`, only
 // where the spacing is not positive); any text of exactly 255 units is cut to at most 255
 // display columns without splitting a surrogate pair. Returns what it changed.
-PassCounts ZeroTextSpacing(TJGdata &jg, bool negativeOnly);
+PassCounts ZeroTextSpacing(TJGdata &jg, const PassOptions &options);
 // What ZeroTextSpacing would change, without changing anything (the same decisions).
-PassCounts CountTextCorrections(const TJGdata &jg, bool negativeOnly);
+PassCounts CountTextCorrections(const TJGdata &jg, const PassOptions &options);
+
+// How the write-back runs: what the pass corrects, and in what order the entities are
+// drawn again.
+struct WriteBackOptions {
+    PassOptions pass; // the window's options
+    // The lines of each polyline as one block after the rest (S_EntAllp) instead of every
+    // entity in drawing order (S_EntAll): k207-batch's --group-polylines. It changes what the
+    // host receives, not what is corrected, and the window never offers it, so it is none of
+    // kPassOptions and the settings file does not keep it.
+    bool groupPolylines = false;
+};
 
 // What QueueWriteBack did.
 struct WriteBackResult {
@@ -42,11 +54,11 @@ struct WriteBackResult {
 using StatusSink = std::function<void(TextView)>;
 
 // The OK branch of the close sequence up to the file, in this order: kStatusZeroing to
-// `status`, the pass (ZeroTextSpacing with `negativeOnly`), "hd", every stored entity
-// again (S_EntAll, or S_EntAllp with `groupPolylines`), kStatusWriting to `status`, then
-// the host's layer group and layer. `jg` must have been read and reset with S_Init; the
-// caller then writes the list with SaveTempFile. `status` may be empty.
-WriteBackResult QueueWriteBack(TJGdata &jg, bool negativeOnly, bool groupPolylines,
+// `status`, the pass (ZeroTextSpacing with `options.pass`), "hd", every stored entity
+// again (S_EntAll, or S_EntAllp with `options.groupPolylines`), kStatusWriting to `status`,
+// then the host's layer group and layer. `jg` must have been read and reset with S_Init;
+// the caller then writes the list with SaveTempFile. `status` may be empty.
+WriteBackResult QueueWriteBack(TJGdata &jg, const WriteBackOptions &options,
                                const StatusSink &status);
 
 } // namespace k207

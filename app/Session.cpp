@@ -162,25 +162,24 @@ std::vector<Text> ToolSession::OkQuestions() const {
     return questions;
 }
 
-Text ToolSession::StatusLine(bool negativeOnly) const {
+Text ToolSession::StatusLine(const PassOptions &options) const {
     if (!JG) {
         return {};
     }
     if (!warning_.empty()) {
         return warning_;
     }
-    return CorrectionStatus(CountTextCorrections(*JG, negativeOnly));
+    return CorrectionStatus(CountTextCorrections(*JG, options));
 }
 
 CloseOutcome ToolSession::Close(bool ok, const WindowSettings &current, const StatusSink &status) {
     CloseOutcome outcome;
-    const bool negativeOnly = current.negativeOnly;
     // Without a model read from the host, "hd" would delete the user's selection and draw
     // nothing in its place; leave the exchange file as the host wrote it.
     if (ok && JG && loaded_) {
         // Stopped, the list holds no "hd" and no entity: written as it is, it makes the host
         // change nothing, which the window then says.
-        outcome.stopped = !QueueWriteBack(*JG, negativeOnly, false, status).complete;
+        outcome.stopped = !QueueWriteBack(*JG, {.pass = current.options}, status).complete;
         outcome.written = JG->SaveTempFile(TempFile);
         if (!outcome.written) {
             // The reason of the write itself: deleting a stale file afterwards records none.

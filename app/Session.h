@@ -82,12 +82,12 @@ class ToolSession {
     // warning (unreadable exchange file; block references that are not written back).
     Text Show();
 
-    // The status line while the window is open, for the option as it stands now: the
+    // The status line while the window is open, for the options as they stand now: the
     // start-up warning of Show() when there is one (it matters more), else what OK will
     // correct (CorrectionStatus of the pass's dry run). Empty without a model.
-    Text StatusLine(bool negativeOnly) const;
+    Text StatusLine(const PassOptions &options) const;
 
-    // The settings loaded by Show(); the window places itself and ticks the option.
+    // The settings loaded by Show(); the window places itself and ticks the options.
     const WindowSettings &Settings() const { return settings_; }
     // True when Show() found and read the exchange file, and some line of it was an
     // exchange-file line (a file of another format is as good as none: OK writes nothing).
@@ -106,7 +106,7 @@ class ToolSession {
     TJGdata *Model() { return JG.get(); }
 
     // The close sequence. `ok`: the window was closed with OK. `current`: the window's
-    // position and option at this moment. On OK with a loaded exchange file the pass runs
+    // position and options at this moment. On OK with a loaded exchange file the pass runs
     // and the command file is written over the exchange file; on OK the settings are
     // saved unless that write failed (the outcome then says why). The model is freed in
     // every case and `status` is emptied.

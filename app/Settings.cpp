@@ -1,5 +1,5 @@
-// The settings file beside the executable: the window's position and the option, three
-// short lines in UTF-8 with a byte-order mark.
+// The settings file beside the executable: the window's position on its first two lines, then
+// one line per option, in UTF-8 with a byte-order mark.
 #include <string>
 #include <string_view>
 
@@ -14,6 +14,34 @@ namespace {
 // we would accept, so it is taken as unparsable without decoding it (a hostile file may
 // hold a single line of many megabytes).
 constexpr std::size_t kMaxLineBytes = 1024;
+
+constexpr int kLeftLine = 1;
+constexpr int kTopLine = 2;
+constexpr int kFirstOptionLine = 3;
+constexpr int kLastLine = kFirstOptionLine + static_cast<int>(kPassOptions.size()) - 1;
+
+// The option kept on `line`, one of kFirstOptionLine to kLastLine.
+constexpr const PassOption &OptionOnLine(int line) {
+    for (const PassOption &option : kPassOptions) {
+        if (option.settingsLine == line) {
+            return option;
+        }
+    }
+    return kPassOptions[0]; // never: every such line holds one (below)
+}
+
+// The file is read by position: the options' lines follow the position's without a gap, so
+// that every line up to the last one written holds something.
+constexpr bool OptionLinesFollowThePosition() {
+    for (int line = kFirstOptionLine; line <= kLastLine; ++line) {
+        if (OptionOnLine(line).settingsLine != line) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(OptionLinesFollowThePosition(),
+              "the options' settings lines are 3, 4, ... one each, without a gap");
 
 void AppendInt(int32_t v, std::string &out) {
     char buf[kIntCharsMax];
@@ -35,22 +63,18 @@ WindowSettings OpenDatFile(TextView datFile) {
     const platform::TextEncoding encoding = platform::DetectEncoding(bytes, bomLength);
     platform::TextLines lines(std::string_view(bytes).substr(bomLength), encoding);
     std::string_view slice;
-    for (int lineNo = 1; lineNo <= 3 && lines.NextBytes(slice); ++lineNo) {
+    for (int lineNo = 1; lineNo <= kLastLine && lines.NextBytes(slice); ++lineNo) {
         // An over-long line reads as an empty one: 0, or the option unticked.
         Text line;
         if (slice.size() <= kMaxLineBytes) {
             platform::DecodeAppend(slice, encoding, line);
         }
-        switch (lineNo) {
-        case 1:
+        if (lineNo == kLeftLine) {
             settings.left = TextToInt(line);
-            break;
-        case 2:
+        } else if (lineNo == kTopLine) {
             settings.top = TextToInt(line);
-            break;
-        default:
-            settings.negativeOnly = TextToBool(line);
-            break;
+        } else {
+            settings.options.*OptionOnLine(lineNo).member = TextToBool(line);
         }
     }
     return settings;
@@ -62,8 +86,10 @@ bool SaveDatFile(TextView datFile, const WindowSettings &settings) {
     bytes += "\r\n";
     AppendInt(settings.top, bytes);
     bytes += "\r\n";
-    bytes += settings.negativeOnly ? "1" : "0";
-    bytes += "\r\n";
+    for (int line = kFirstOptionLine; line <= kLastLine; ++line) {
+        bytes += settings.options.*OptionOnLine(line).member ? "1" : "0";
+        bytes += "\r\n";
+    }
     if (platform::WriteFileAtomic(datFile, {bytes})) {
         return true;
     }

@@ -4,6 +4,7 @@
 // every file error and then leaves all files alone.
 #include "cli/Batch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -19,14 +20,16 @@
 namespace k207 {
 namespace {
 
-constexpr char kUsage[] =
-    "usage: k207-batch [--negative-only] [--group-polylines] [-o OUT] EXCHANGE_FILE\n"
+// The usage, around the pass options' flags and lines, which come from their table (Usage).
+constexpr char kUsageHead[] = "usage: k207-batch ";
+constexpr char kUsageCommands[] =
+    "[--group-polylines] [-o OUT] EXCHANGE_FILE\n"
     "       k207-batch --dump-json [-o MODEL.json] EXCHANGE_FILE\n"
     "       k207-batch --from-json MODEL.json -o OUT [--replace] [--group-polylines]\n"
     "       k207-batch --help | --version\n"
     "Zeroes the character spacing of the free-size texts read from EXCHANGE_FILE\n"
-    "(JWC_TEMP.TXT) and writes the host's commands over it, or to OUT.\n"
-    "  --negative-only    zero only the spacings that are not positive\n"
+    "(JWC_TEMP.TXT) and writes the host's commands over it, or to OUT.\n";
+constexpr char kUsageOptions[] =
     "  --group-polylines  write the lines of each polyline as one block after the rest\n"
     "  -o OUT             write the commands to OUT; EXCHANGE_FILE stays as it is\n"
     "  --dump-json        print the drawing model as read, as JSON in ASCII (other\n"
@@ -51,7 +54,7 @@ constexpr char kUsage[] =
 struct Options {
     bool help = false;
     bool version = false;
-    bool negativeOnly = false;
+    PassOptions pass; // the window's options, each set by its flag (kPassOptions)
     bool groupPolylines = false;
     bool dumpJson = false;
     std::optional<Text> fromJson; // the model's file, "-" for standard input
@@ -64,6 +67,45 @@ std::string Utf8(TextView s) {
     std::string out;
     detail::AppendUtf8<detail::LoneSurrogate::Replace>(s, out);
     return out;
+}
+
+// The usage, with a flag and a line for each pass option. (Appended piece by piece: a chain
+// of + on temporaries trips a false -Wrestrict in g++ 12.)
+std::string Usage() {
+    constexpr std::size_t kHelpColumn = 21; // where a flag's text starts
+    std::string flags;
+    std::string lines;
+    for (const PassOption &option : kPassOptions) {
+        flags.append("[").append(option.batchFlag).append("] ");
+        const std::size_t flagEnd = 2 + option.batchFlag.size();
+        lines.append("  ").append(option.batchFlag);
+        if (flagEnd + 2 <= kHelpColumn) {
+            lines.append(kHelpColumn - flagEnd, ' ');
+        } else {
+            lines.append("\n").append(kHelpColumn, ' ');
+        }
+        lines.append(option.batchHelp).append("\n");
+    }
+    return std::string(kUsageHead)
+        .append(flags)
+        .append(kUsageCommands)
+        .append(lines)
+        .append(kUsageOptions);
+}
+
+// The pass option that `arg` turns on; null when it is none.
+const PassOption *PassOptionOfFlag(TextView arg) {
+    for (const PassOption &option : kPassOptions) {
+        if (std::equal(arg.begin(), arg.end(), option.batchFlag.begin(), option.batchFlag.end())) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// True when a flag of a pass option was given.
+bool AnyPassFlag(const Options &o) {
+    return o.pass != PassOptions{};
 }
 
 // Fills `o`; on bad arguments returns false with the reason in `why`.
@@ -80,8 +122,8 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
             o.help = true;
         } else if (a == u"--version") {
             o.version = true;
-        } else if (a == u"--negative-only") {
-            o.negativeOnly = true;
+        } else if (const PassOption *option = PassOptionOfFlag(a)) {
+            o.pass.*option->member = true;
         } else if (a == u"--group-polylines") {
             o.groupPolylines = true;
         } else if (a == u"--dump-json") {
@@ -111,7 +153,7 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
     }
     if (o.fromJson) {
         why = !positional.empty()            ? "--from-json takes no EXCHANGE_FILE"
-              : o.dumpJson || o.negativeOnly ? "--from-json takes only -o, --replace and "
+              : o.dumpJson || AnyPassFlag(o) ? "--from-json takes only -o, --replace and "
                                                "--group-polylines"
               : !o.output                    ? "--from-json needs -o OUT"
                                              : "";
@@ -125,7 +167,7 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
         why = positional.size() > 1 ? "more than one EXCHANGE_FILE" : "no EXCHANGE_FILE given";
         return false;
     }
-    if (o.dumpJson && (o.negativeOnly || o.groupPolylines)) {
+    if (o.dumpJson && (AnyPassFlag(o) || o.groupPolylines)) {
         why = "--dump-json takes only -o";
         return false;
     }
@@ -294,7 +336,7 @@ int WriteJson(const Options &o, const TJGdata &jg, std::string &err) {
 
 // The tool's OK pass: the corrected selection over the exchange file, or to OUT.
 int WritePass(const Options &o, TJGdata &jg, std::string &err) {
-    const WriteBackResult done = QueueWriteBack(jg, o.negativeOnly, o.groupPolylines, nullptr);
+    const WriteBackResult done = QueueWriteBack(jg, {o.pass, o.groupPolylines}, nullptr);
     if (!done.complete) {
         Fail(err, "stopped by the Esc key; nothing written to", o.input, {});
         return kBatchFileError;
@@ -339,11 +381,11 @@ int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err, 
     std::string why;
     if (!ParseArgs(args, options, why)) {
         err += "k207-batch: " + why + "\n";
-        err += kUsage;
+        err += Usage();
         return kBatchUsage;
     }
     if (options.help) {
-        out += kUsage;
+        out += Usage();
         return kBatchOk;
     }
     if (options.version) {

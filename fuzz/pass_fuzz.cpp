@@ -187,13 +187,13 @@ bool EntitiesComeBack(const std::string &lines1, const std::string &lines2, cons
 }
 
 // Reads `in`, runs the pass and writes the command file `out`; returns its bytes.
-std::string Pass(std::string_view in, std::string_view out, bool negativeOnly, bool grouped,
+std::string Pass(std::string_view in, std::string_view out, const WriteBackOptions &options,
                  TJGdata &jg) {
     if (!jg.OpenTempFile(fuzz::ScratchPath(in))) {
         fuzz::Fail("an existing file was not read");
     }
     jg.S_Init();
-    QueueWriteBack(jg, negativeOnly, grouped, StatusSink());
+    QueueWriteBack(jg, options, StatusSink());
     if (!jg.SaveTempFile(fuzz::ScratchPath(out))) {
         fuzz::Fail("the command file was not written");
     }
@@ -217,10 +217,10 @@ std::string OutName(int n) {
 // entity lines are output n's: reading it gives the same entities, and the command file
 // reads back as it was written, output n + 2 being output n + 1 (after "hd" and without
 // the closing layer lines).
-void SettlesFrom(int n, const TJGdata &readN, const std::string &outN1, bool negativeOnly,
-                 bool grouped) {
+void SettlesFrom(int n, const TJGdata &readN, const std::string &outN1,
+                 const WriteBackOptions &options) {
     TJGdata next;
-    const std::string outN2 = Pass(OutName(n + 1), OutName(n + 2), negativeOnly, grouped, next);
+    const std::string outN2 = Pass(OutName(n + 1), OutName(n + 2), options, next);
     if (!(Counts(readN) == Counts(next))) {
         fuzz::Fail("entity counts differ between two readings of the same entities");
     }
@@ -232,7 +232,7 @@ void SettlesFrom(int n, const TJGdata &readN, const std::string &outN1, bool neg
     // font line left before a refused entity is gone), such a text's font changes once more,
     // and then no more; nothing but font lines may change so.
     TJGdata after;
-    const std::string outN3 = Pass(OutName(n + 2), OutName(n + 3), negativeOnly, grouped, after);
+    const std::string outN3 = Pass(OutName(n + 2), OutName(n + 3), options, after);
     if (WithoutFontLines(Body(outN1)) != WithoutFontLines(Body(outN2)) ||
         Body(outN2) != Body(outN3)) {
         fuzz::Fail("the command file does not read back as it was written");
@@ -246,17 +246,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     if (size == 0) {
         return 0;
     }
-    const bool negativeOnly = (data[size - 1] & 1) != 0;
-    const bool grouped = (data[size - 1] & 2) != 0;
+    WriteBackOptions options;
+    options.pass.negativeOnly = (data[size - 1] & 1) != 0;
+    options.groupPolylines = (data[size - 1] & 2) != 0;
     fuzz::WriteScratch("in.txt", data, size - 1);
 
     TJGdata first;
-    const std::string out1 = Pass("in.txt", OutName(1), negativeOnly, grouped, first);
+    const std::string out1 = Pass("in.txt", OutName(1), options, first);
     TJGdata second;
-    const std::string out2 = Pass(OutName(1), OutName(2), negativeOnly, grouped, second);
+    const std::string out2 = Pass(OutName(1), OutName(2), options, second);
     const std::string lines1 = EntityLines(out1), lines2 = EntityLines(out2);
     if (lines1 == lines2) {
-        SettlesFrom(1, second, out2, negativeOnly, grouped);
+        SettlesFrom(1, second, out2, options);
         return 0;
     }
     if (!EntitiesComeBack(lines1, lines2, first)) {
@@ -265,10 +266,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     // The second output holds the first one's values rounded once and its texts cut once;
     // from there on nothing may change.
     TJGdata third;
-    const std::string out3 = Pass(OutName(2), OutName(3), negativeOnly, grouped, third);
+    const std::string out3 = Pass(OutName(2), OutName(3), options, third);
     if (EntityLines(out3) != lines2) {
         fuzz::Fail("the entity lines changed on a second reading");
     }
-    SettlesFrom(2, third, out3, negativeOnly, grouped);
+    SettlesFrom(2, third, out3, options);
     return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         fuzz::Fail("the settings file was not written");
     }
     const WindowSettings t = OpenDatFile(fuzz::ScratchPath("copy.dat"));
-    if (s.left != t.left || s.top != t.top || s.negativeOnly != t.negativeOnly) {
+    if (s.left != t.left || s.top != t.top || s.options != t.options) {
         fuzz::Fail("settings do not survive a write and a read");
     }
     return 0;

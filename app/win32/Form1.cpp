@@ -16,8 +16,12 @@ namespace {
 
 constexpr int kTitleMax = 128;
 
+const wchar_t *Wide(const char16_t *text) {
+    return reinterpret_cast<const wchar_t *>(text);
+}
+
 const wchar_t *Wide(const Text &text) {
-    return reinterpret_cast<const wchar_t *>(text.c_str());
+    return Wide(text.c_str());
 }
 
 // A panel draws its raised bevel, one pixel at 96 DPI, and hands its controls' notifications
@@ -170,7 +174,7 @@ bool TForm1::OnCreateControls() {
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const ControlEntry &c = kControls[i];
         const HWND parent = c.parent == 0 ? hwnd_ : Control(c.parent);
-        controls_[i] = CreateWindowExW(c.exStyle, c.cls, c.text, c.style, c.x, c.y, c.w, c.h,
+        controls_[i] = CreateWindowExW(c.exStyle, c.cls, Wide(c.text), c.style, c.x, c.y, c.w, c.h,
                                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
                                        instance_, nullptr);
         if (controls_[i] == nullptr) {
@@ -228,7 +232,9 @@ std::array<int, kControls.size()> TForm1::FitWidths(HFONT font, UINT dpi) {
             continue;
         }
         if (c.grow != Grow::ToText || dc == nullptr ||
-            !GetTextExtentPoint32W(dc, c.text, static_cast<int>(wcslen(c.text)), &text)) {
+            !GetTextExtentPoint32W(dc, Wide(c.text),
+                                   static_cast<int>(std::char_traits<char16_t>::length(c.text)),
+                                   &text)) {
             continue;
         }
         const bool checkBox = _wcsicmp(c.cls, L"BUTTON") == 0; // no push button grows
@@ -319,13 +325,19 @@ POINT TForm1::RestoredTopLeft() const {
     return {r.left, r.top};
 }
 
-bool TForm1::NegativeOnly() const {
-    return SendMessageW(Control(IDC_CHECKBOX1), BM_GETCHECK, 0, 0) == BST_CHECKED;
+PassOptions TForm1::CheckedOptions() const {
+    PassOptions options;
+    for (std::size_t i = 0; i < kPassOptions.size(); ++i) {
+        options.*kPassOptions[i].member =
+            SendMessageW(Control(OptionCheckBoxId(i)), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    return options;
 }
 
 void TForm1::OnCommand(int id, int code) {
-    if (id == IDC_CHECKBOX1 && code == BN_CLICKED) {
-        SetStatus(session_.StatusLine(NegativeOnly())); // what OK will now do
+    const bool checkBox = id >= OptionCheckBoxId(0) && id < OptionCheckBoxId(kPassOptions.size());
+    if (checkBox && code == BN_CLICKED) {
+        SetStatus(session_.StatusLine(CheckedOptions())); // what OK will now do
         return;
     }
     const bool button = id == IDC_BUTTON1 || id == IDC_BUTTON2;
@@ -404,9 +416,11 @@ void TForm1::FormShow() {
     }
     const WindowSettings &settings = session_.Settings();
     Place(settings);
-    SendMessageW(Control(IDC_CHECKBOX1), BM_SETCHECK,
-                 settings.negativeOnly ? BST_CHECKED : BST_UNCHECKED, 0);
-    SetStatus(session_.StatusLine(settings.negativeOnly));
+    for (std::size_t i = 0; i < kPassOptions.size(); ++i) {
+        SendMessageW(Control(OptionCheckBoxId(i)), BM_SETCHECK,
+                     settings.options.*kPassOptions[i].member ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    SetStatus(session_.StatusLine(settings.options));
     OKflag = false;
 }
 
@@ -415,9 +429,9 @@ CloseOutcome TForm1::FormClose() {
         return {};
     }
     closed_ = true;
-    const bool negativeOnly = NegativeOnly();
+    const PassOptions options = CheckedOptions();
     const POINT topLeft = RestoredTopLeft();
-    return session_.Close(OKflag, {topLeft.x, topLeft.y, negativeOnly},
+    return session_.Close(OKflag, {topLeft.x, topLeft.y, options},
                           [this](TextView text) { SetStatus(text); });
 }
 

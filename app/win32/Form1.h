@@ -1,4 +1,4 @@
-// The tool's one window, Form1: shows the usage notes and the option, and hands the show and
+// The tool's one window, Form1: shows the usage notes and the options, and hands the show and
 // close sequences to the portable tool session. It reads its controls, calls the session and
 // paints; the settings file, the exchange file and the pass all live in the session.
 #pragma once
@@ -69,7 +69,7 @@ class TForm1 {
     RECT OuterRect(int left, int top) const;
     void Place(const WindowSettings &settings);
     POINT RestoredTopLeft() const;
-    bool NegativeOnly() const;
+    PassOptions CheckedOptions() const; // as the check boxes stand now
 
     HWND Control(int id) const;
     void SetStatus(TextView text);

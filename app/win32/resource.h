@@ -11,6 +11,8 @@
 #define IDC_BUTTON2 2
 #define IDC_PANEL1 1001
 #define IDC_PANEL2 1002
+// The options' check boxes: IDC_CHECKBOX1 and the ids after it, one per option in the order
+// of their table (Layout.h), below IDC_LABEL1.
 #define IDC_CHECKBOX1 1003
 #define IDC_LABEL1 1011
 #define IDC_LABEL2 1012

@@ -67,7 +67,7 @@ TEST(Pass, SizesAndSpacingOfFreeSizeTexts) {
         SCOPED_TRACE(c.name);
         TJGdata jg;
         FillTexts(jg, {c.in});
-        ZeroTextSpacing(jg, c.negativeOnly);
+        ZeroTextSpacing(jg, {.negativeOnly = c.negativeOnly});
         const TJwwEntText &t = jg.EntText[0];
         EXPECT_EQ(t.mw, c.mw);
         EXPECT_EQ(t.mh, c.mh);
@@ -113,7 +113,7 @@ TEST(Pass, TextsOfExactly255UnitsAreCutToTheirWidth) {
         for (int32_t cn : {0, 3}) {
             TJGdata jg;
             FillTexts(jg, {FreeText(cn, 2, 2, 0, c.in)});
-            ZeroTextSpacing(jg, false);
+            ZeroTextSpacing(jg, {});
             EXPECT_EQ(jg.EntText[0].st, c.want);
         }
     }
@@ -127,7 +127,7 @@ TEST(Pass, LeavesDimensionTextsAndUncountedRecordsAlone) {
     jg.EntDimN = 1;
     GrowForCount(jg.EntDim, 1);
     jg.EntDim[0].txt = FreeText(0, 0, -2, -1, Repeat(u"あ", 255));
-    ZeroTextSpacing(jg, false);
+    ZeroTextSpacing(jg, {});
     EXPECT_EQ(jg.EntText[0].md, 0.0);
     EXPECT_EQ(jg.EntText[1].md, -1.0);
     EXPECT_EQ(jg.EntText[1].st.size(), 255u);
@@ -141,7 +141,7 @@ TEST(Pass, LeavesDimensionTextsAndUncountedRecordsAlone) {
 TEST(Pass, CountBeyondTheArrayIsSafe) {
     TJGdata jg;
     jg.EntTextN = 5; // no records stored at all
-    ZeroTextSpacing(jg, true);
+    ZeroTextSpacing(jg, {.negativeOnly = true});
     EXPECT_TRUE(jg.EntText.empty());
 }
 
@@ -166,7 +166,7 @@ TEST(Pass, WriteBackRunsInTheOrderOfTheCloseSequence) {
         double md;      // spacing of the text at that moment
     };
     std::vector<Seen> seen;
-    QueueWriteBack(jg, false, false, [&](TextView s) {
+    QueueWriteBack(jg, {}, [&](TextView s) {
         seen.push_back({Text(s), jg.t_MemN, jg.EntText[0].md});
     });
     ASSERT_EQ(seen.size(), 2u);
@@ -196,7 +196,7 @@ TEST(Pass, WriteBackTellsWhetherEscStoppedIt) {
         if (esc) {
             platform::SetEscapeKeyHook([] { return true; });
         }
-        const WriteBackResult r = QueueWriteBack(jg, false, false, nullptr);
+        const WriteBackResult r = QueueWriteBack(jg, {}, nullptr);
         platform::SetEscapeKeyHook(nullptr);
         EXPECT_EQ(r.complete, !esc);
         EXPECT_EQ(r.texts.changed, 1);
@@ -217,7 +217,8 @@ TEST(Pass, ModelWithoutTextsStillDeletesAndRedraws) {
         jg.EntLine[0].att.Ltp = 1;
         jg.EntLine[0].x2 = 10;
         jg.S_Init();
-        QueueWriteBack(jg, true, groupPolylines, nullptr);
+        QueueWriteBack(jg, {.pass = {.negativeOnly = true}, .groupPolylines = groupPolylines},
+                       nullptr);
         const std::vector<Text> want = {u"hd",  u"lg0",      u"ly0", u"lc1",
                                         u"lt1", u"0 0 10 0", u"lg2", u"ly5"};
         EXPECT_EQ(Commands(jg), want);

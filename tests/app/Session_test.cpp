@@ -51,7 +51,7 @@ TEST(Session, ShowLoadsTheSettings) {
     session.Show();
     EXPECT_EQ(session.Settings().left, -40);
     EXPECT_EQ(session.Settings().top, 12);
-    EXPECT_TRUE(session.Settings().negativeOnly);
+    EXPECT_TRUE(session.Settings().options.negativeOnly);
 }
 
 TEST(Session, OkWritesTheCorrectedSelectionOverTheExchangeFile) {
@@ -69,7 +69,7 @@ TEST(Session, OkWritesTheCorrectedSelectionOverTheExchangeFile) {
         SCOPED_TRACE(c.expected);
         TempDir dir;
         dir.Write(u"JWC_TEMP.TXT", FixtureBytes(c.input));
-        const SessionRun run = ShowAndClose(dir, true, {300, 200, c.negativeOnly});
+        const SessionRun run = ShowAndClose(dir, true, {300, 200, {c.negativeOnly}});
         EXPECT_EQ(run.startStatus, u"");
         EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), FixtureBytes(c.expected));
         const std::vector<Text> statuses = {kStatusZeroing, kStatusWriting, u""};
@@ -86,7 +86,7 @@ TEST(Session, CancelLeavesBothFilesAsTheyWere) {
     const std::string settings = std::string(kBom) + "10\r\n20\r\n0\r\n";
     dir.Write(u"JWC_TEMP.TXT", exchange);
     dir.Write(u"k207.dat", settings);
-    const SessionRun run = ShowAndClose(dir, false, {300, 200, true});
+    const SessionRun run = ShowAndClose(dir, false, {300, 200, {true}});
     EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), exchange);
     EXPECT_EQ(dir.Read(u"k207.dat"), settings);
     EXPECT_EQ(run.closeStatuses, std::vector<Text>{u""});
@@ -107,7 +107,7 @@ TEST(Session, UnreadableExchangeFileWarnsAndOkWritesNothingButTheSettings) {
         EXPECT_EQ(session.Show(), u"JWC_TEMP.TXT を読み込めません");
         EXPECT_FALSE(session.ExchangeFileLoaded());
         std::vector<Text> statuses;
-        session.Close(true, {300, 200, true}, [&](TextView s) { statuses.emplace_back(s); });
+        session.Close(true, {300, 200, {true}}, [&](TextView s) { statuses.emplace_back(s); });
         // No "hd" alone, which would make the host delete the selection.
         EXPECT_EQ(dir.Listing(), c.folderInItsPlace ? "JWC_TEMP.TXT\nk207.dat\n" : "k207.dat\n");
         if (!c.folderInItsPlace) {
@@ -121,7 +121,7 @@ TEST(Session, UnreadableExchangeFileWarnsAndOkWritesNothingButTheSettings) {
 TEST(Session, BlockReferencesAreNamedAtStartAndNotWrittenBack) {
     TempDir dir;
     dir.Write(u"JWC_TEMP.TXT", "BL 10 20 door\r\n0 0 1 0\r\nBL 0 0 window\r\n");
-    const SessionRun run = ShowAndClose(dir, true, {50, 50, false});
+    const SessionRun run = ShowAndClose(dir, true, {50, 50, {false}});
     EXPECT_EQ(run.startStatus, u"ＯＫ でブロック図形 2 個が削除され、描き直されません");
     EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), "hd\r\nlg0\r\nly0\r\nlc1\r\nlt1\r\n0 0 1 0\r\n");
 }
@@ -166,7 +166,7 @@ TEST(Session, AFailedWriteIsReportedAndTheSettingsAreNotSaved) {
     session.Show();
     FirstRenameFails fault;
     platform::SetFsFaultHook(&FirstRenameFails::Hook, &fault);
-    const CloseOutcome outcome = session.Close(true, {300, 200, true}, {});
+    const CloseOutcome outcome = session.Close(true, {300, 200, {true}}, {});
     platform::SetFsFaultHook(nullptr, nullptr);
     EXPECT_FALSE(outcome.written);
     // The path stands after the label, broken after separators where a line would be too
@@ -191,12 +191,12 @@ TEST(Session, AWriteThatWorksReportsNoFailure) {
     dir.Write(u"JWC_TEMP.TXT", FixtureBytes("app/JWC_TEMP_utf8.TXT"));
     ToolSession session(dir.Path(u"k207.exe"));
     session.Show();
-    const CloseOutcome ok = session.Close(true, {300, 200, true}, {});
+    const CloseOutcome ok = session.Close(true, {300, 200, {true}}, {});
     EXPECT_TRUE(ok.written);
     EXPECT_EQ(ok.failure, u"");
     EXPECT_FALSE(ok.stopped);
     session.Show();
-    const CloseOutcome cancel = session.Close(false, {300, 200, true}, {});
+    const CloseOutcome cancel = session.Close(false, {300, 200, {true}}, {});
     EXPECT_FALSE(cancel.written);
     EXPECT_EQ(cancel.failure, u"");
 }
@@ -243,15 +243,15 @@ TEST(Session, StatusLineSaysWhatOkWillCorrectUnlessAWarningStands) {
             dir.Write(u"JWC_TEMP.TXT", c.exchange);
         }
         ToolSession session(dir.Path(u"k207.exe"));
-        EXPECT_EQ(session.StatusLine(false), u""); // before Show: no model
+        EXPECT_EQ(session.StatusLine({}), u""); // before Show: no model
         EXPECT_EQ(session.BlockReferencesAtRisk(), 0);
         session.Show();
         EXPECT_EQ(session.BlockReferencesAtRisk(), c.blocksAtRisk);
-        EXPECT_EQ(session.StatusLine(false), c.optionOff);
-        EXPECT_EQ(session.StatusLine(true), c.optionOn);
-        EXPECT_EQ(session.StatusLine(false), c.optionOff); // the dry run changed nothing
-        session.Close(false, {50, 50, false}, {});
-        EXPECT_EQ(session.StatusLine(false), u"");
+        EXPECT_EQ(session.StatusLine({}), c.optionOff);
+        EXPECT_EQ(session.StatusLine({.negativeOnly = true}), c.optionOn);
+        EXPECT_EQ(session.StatusLine({}), c.optionOff); // the dry run changed nothing
+        session.Close(false, {50, 50, {false}}, {});
+        EXPECT_EQ(session.StatusLine({}), u"");
         EXPECT_EQ(session.BlockReferencesAtRisk(), 0);
     }
 }
@@ -288,9 +288,9 @@ TEST(Session, TextsThatCouldNotBeDecodedAreNamedAndAskedAbout) {
         ToolSession session(dir.Path(u"k207.exe"));
         EXPECT_TRUE(session.OkQuestions().empty()); // before Show: no model
         EXPECT_EQ(session.Show(), c.texts + c.blocks > 0 ? Text(c.status) : Text());
-        EXPECT_EQ(session.StatusLine(false), c.status);
+        EXPECT_EQ(session.StatusLine({}), c.status);
         if (c.texts + c.blocks > 0) {
-            EXPECT_EQ(session.StatusLine(true), c.status);
+            EXPECT_EQ(session.StatusLine({.negativeOnly = true}), c.status);
         }
         EXPECT_EQ(session.UndecodableTextsAtRisk(), c.texts);
         EXPECT_EQ(session.BlockReferencesAtRisk(), c.blocks);
@@ -303,7 +303,7 @@ TEST(Session, TextsThatCouldNotBeDecodedAreNamedAndAskedAbout) {
             want.push_back(BlockReferenceQuestion(c.blocks));
         }
         EXPECT_EQ(session.OkQuestions(), want);
-        session.Close(false, {50, 50, false}, {});
+        session.Close(false, {50, 50, {false}}, {});
         EXPECT_TRUE(session.OkQuestions().empty());
         EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), c.exchange);
     }
@@ -396,10 +396,10 @@ TEST(Session, AFileOfWhichNothingCouldBeReadIsTreatedAsUnreadable) {
         const Text status = session.Show();
         EXPECT_EQ(session.ExchangeFileLoaded(), !c.refused);
         EXPECT_EQ(status, c.refused ? Text(kStatusNothingReadable) : Text());
-        EXPECT_EQ(session.StatusLine(true),
+        EXPECT_EQ(session.StatusLine({.negativeOnly = true}),
                   c.refused ? Text(kStatusNothingReadable) : Text(kStatusNothingToCorrect));
         EXPECT_TRUE(session.OkQuestions().empty());
-        const CloseOutcome outcome = session.Close(true, {300, 200, false}, {});
+        const CloseOutcome outcome = session.Close(true, {300, 200, {false}}, {});
         EXPECT_EQ(outcome.written, !c.refused);
         const std::string written = dir.Read(u"JWC_TEMP.TXT");
         EXPECT_EQ(c.refused ? written : written.substr(0, 4), c.refused ? c.exchange : "hd\r\n");
@@ -413,7 +413,7 @@ TEST(Session, EscDuringTheWriteBackLeavesNoDeleteCommand) {
     platform::SetEscapeKeyHook([] { return true; });
     ToolSession session(dir.Path(u"k207.exe"));
     session.Show();
-    const CloseOutcome outcome = session.Close(true, {50, 50, false}, {});
+    const CloseOutcome outcome = session.Close(true, {50, 50, {false}}, {});
     platform::SetEscapeKeyHook(nullptr);
     // Written as ever, but the window must say that nothing was corrected.
     EXPECT_TRUE(outcome.stopped);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
 #include "cli/Batch.h"
 #include "cli/JsonDump.h"
 #include "cli/JsonRead.h"
@@ -220,6 +221,28 @@ TEST(Batch, WritesTheCommandFileInPlaceOrToOut) {
             EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), FixtureBytes(c.expected));
             EXPECT_EQ(dir.Listing(), "JWC_TEMP.TXT\n");
         }
+    }
+}
+
+// Each of the window's options has its flag, listed in the usage with a line of its own; like
+// every flag of the pass, it is refused beside --dump-json and --from-json.
+TEST(Batch, EveryPassOptionHasItsFlag) {
+    const std::string usage = Batch({u"--help"}).out;
+    for (const PassOption &option : kPassOptions) {
+        const std::string flag(option.batchFlag);
+        SCOPED_TRACE(flag);
+        EXPECT_EQ(usage.rfind("usage: k207-batch ", 0), 0u);
+        EXPECT_NE(usage.substr(0, usage.find('\n')).find(" [" + flag + "] "), std::string::npos);
+        const std::string line = "\n  " + flag;
+        const std::size_t at = usage.find(line);
+        ASSERT_NE(at, std::string::npos);
+        // The text in the column of the other flags' texts, on the flag's line or the next.
+        const std::size_t text = usage.find(option.batchHelp, at);
+        ASSERT_NE(text, std::string::npos);
+        EXPECT_EQ(text - usage.rfind('\n', text), 22u);
+        const Text arg(flag.begin(), flag.end());
+        EXPECT_EQ(Batch({u"--dump-json", arg, u"f"}).status, kBatchUsage);
+        EXPECT_EQ(Batch({u"--from-json", u"m.json", u"-o", u"x", arg}).status, kBatchUsage);
     }
 }
 

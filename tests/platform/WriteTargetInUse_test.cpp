@@ -30,7 +30,7 @@ bool SaveCommands(TextView path) {
 }
 
 bool SaveSettings(TextView path) {
-    return SaveDatFile(path, WindowSettings{300, 200, true});
+    return SaveDatFile(path, WindowSettings{300, 200, {true}});
 }
 
 // Another program's handle on `path` without delete sharing, held on a thread of its own

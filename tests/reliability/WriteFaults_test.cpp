@@ -92,7 +92,7 @@ const Writer kWriters[] = {
      [](TextView p) { return SaveCommands(p, false, false); }},
     {"settings file", u"k207.dat",
      [](TextView p) {
-         return SaveDatFile(p, WindowSettings{-120, 34, true});
+         return SaveDatFile(p, WindowSettings{-120, 34, {true}});
      }},
 };
 
