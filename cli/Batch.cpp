@@ -407,9 +407,10 @@ int BatchMain(const std::vector<Text> &args) {
     // until then).
     static TJGdata *const model = new TJGdata;
     const int status = RunBatch(args, out, err, model);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fwrite(err.data(), 1, err.size(), stderr);
-    if (std::fflush(stdout) != 0 && status == kBatchOk) {
+    const bool outWritten = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    // Standard error is the last channel there is: a failure to write to it cannot be told.
+    (void)std::fwrite(err.data(), 1, err.size(), stderr);
+    if ((!outWritten || std::fflush(stdout) != 0) && status == kBatchOk) {
         return kBatchFileError; // the JSON did not reach its reader
     }
     return status;

@@ -124,6 +124,14 @@ constexpr uint64_t kAsciiZeros = 0x3030303030303030;
 // the text is one 8-byte store, so up to 8 chars past the piece are scratch: a caller's
 // buffer holds kFloatCharsMax chars, and the longest form ends its last store 24 chars in
 // (sign, 14 digits, point, 8 bytes).
+// Copies the characters of `s` without its terminator: the output is a counted run of
+// chars, not a C string.
+template <std::size_t N> char *PutChars(char *p, const char (&s)[N]) {
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): counted output, no terminator
+    std::memcpy(p, s, N - 1);
+    return p + (N - 1);
+}
+
 inline void Store8(char *p, uint64_t chars) {
     if constexpr (detail::kLittleEndianWords) {
         std::memcpy(p, &chars, sizeof chars);
@@ -191,7 +199,7 @@ K207_ALWAYS_INLINE char *Layout(uint64_t head, uint64_t tail, int count, int exp
         return p + count + 1;
     }
     if (exp >= -3 && exp <= 0) {
-        std::memcpy(p, "0.000000", 8);
+        PutChars(p, "0.000000");
         Store8(p + 2 - exp, head);
         Store8(p + 9 - exp, tail);
         return p + 2 - exp + count;
@@ -348,16 +356,13 @@ K207_NOINLINE std::size_t WriteRare(double v, char *out) {
         return 1;
     }
     if (std::isnan(v)) {
-        std::memcpy(out, "NAN", 3);
-        return 3;
+        return static_cast<std::size_t>(PutChars(out, "NAN") - out);
     }
     if (std::isinf(v)) {
         if (v < 0) {
-            std::memcpy(out, "-INF", 4);
-            return 4;
+            return static_cast<std::size_t>(PutChars(out, "-INF") - out);
         }
-        std::memcpy(out, "INF", 3);
-        return 3;
+        return static_cast<std::size_t>(PutChars(out, "INF") - out);
     }
     Decimal d;
     RoundRare(std::fabs(v), d);
@@ -386,7 +391,8 @@ K207_ALWAYS_INLINE bool ShortDigits(double v, char *out, std::size_t &len) {
     if (!(a < 1e5)) {
         return false; // also NaN
     }
-    const auto n = static_cast<uint32_t>(a * 1000.0 + 0.5);
+    // Only a candidate: the division below proves it, whichever way the addition rounded.
+    const auto n = static_cast<uint32_t>(a * 1000.0 + 0.5); // NOLINT(bugprone-incorrect-roundings)
     if (static_cast<double>(n) / 1000.0 != a) {
         return false;
     }

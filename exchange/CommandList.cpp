@@ -15,7 +15,7 @@ namespace {
 
 // The room grows by this much at least: the new bytes are zero-filled once, and written soon
 // after.
-constexpr std::size_t kRoomSlice = 64 * 1024;
+constexpr std::size_t kRoomSlice = std::size_t{64} * 1024;
 
 // Whether the eight bytes of `w` hold a CR or an LF. NonZero gives 0x80 in each byte that is
 // not zero (exact, as the mask keeps a byte's carry from reaching the next), and a byte of

@@ -22,6 +22,11 @@ int32_t LayerDigit(const Tokens &t) {
     return TextToInt(std::string_view(hex, 2));
 }
 
+// The index of a layer of a group in the layer tables; both are 0..15.
+std::size_t LayerIndex(int32_t group, int32_t layer) {
+    return static_cast<std::size_t>(group) * 16 + static_cast<std::size_t>(layer);
+}
+
 // The first value the file gives for an attribute is the host's current setting.
 void RecordCurrent(bool &flag, int32_t &current, int32_t value) {
     if (flag) {
@@ -121,7 +126,7 @@ void TJGdata::LineRules::Lgn(TJGdata &g, const Tokens &t, int32_t) {
 void TJGdata::LineRules::Lyn(TJGdata &g, const Tokens &t, int32_t) {
     if (g.writer_.w_LGrp >= 0 && g.writer_.w_LGrp < 16 && g.writer_.w_Lay >= 0 &&
         g.writer_.w_Lay < 16) {
-        g.LayName[static_cast<std::size_t>(g.writer_.w_LGrp * 16 + g.writer_.w_Lay)] = NameOf(t);
+        g.LayName[LayerIndex(g.writer_.w_LGrp, g.writer_.w_Lay)] = NameOf(t);
     }
 }
 
@@ -140,7 +145,7 @@ void TJGdata::LineRules::Ly(TJGdata &g, const Tokens &t, int32_t) {
     RecordCurrent(g.writer_.w_FlgLay, g.CurLay, d);
     g.writer_.w_Lay = d;
     if (t.Count() >= 2 && g.writer_.w_LGrp >= 0 && g.writer_.w_LGrp < 16) {
-        g.LayStat[static_cast<std::size_t>(g.writer_.w_LGrp * 16 + d)] = Int(t, 1);
+        g.LayStat[LayerIndex(g.writer_.w_LGrp, d)] = Int(t, 1);
     }
     g.reader_.w_CrvFl = false;
 }

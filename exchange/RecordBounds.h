@@ -71,8 +71,8 @@ static_assert(
     "every key of an entity line is two ASCII bytes: its first two bytes are the key");
 
 // The slot of a line by its first two ASCII bytes.
-inline constexpr std::array<uint8_t, 128 * 128> kRecordLineOf = [] {
-    std::array<uint8_t, 128 * 128> t{};
+inline constexpr std::array<uint8_t, std::size_t{128} * 128> kRecordLineOf = [] {
+    std::array<uint8_t, std::size_t{128} * 128> t{};
     const auto set = [&t](char c0, char c1, std::size_t slot) {
         t[static_cast<std::size_t>(c0) * 128 + static_cast<std::size_t>(c1)] =
             static_cast<uint8_t>(slot);

@@ -3,6 +3,7 @@
 #include <k207/ToolFolder.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "common/Utf8.h"
 #include "platform/Process.h"
@@ -17,7 +18,7 @@ bool EndsFolder(char16_t c) {
 // One wide unit or code point in UTF-16. A 16-bit wchar_t is already a UTF-16 unit (a
 // surrogate stays as it is); a 32-bit one is a code point, U+FFFD beyond Unicode.
 void AppendWide(wchar_t w, Text &out) {
-    const auto c = static_cast<uint32_t>(w);
+    const auto c = static_cast<uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(w));
     char16_t units[2];
     const char16_t *const end = detail::PutUtf16(c <= 0x10FFFF ? c : 0xFFFD, units);
     for (const char16_t *u = units; u != end; ++u) {

@@ -9,7 +9,7 @@ packages=(
     cmake make g++ git python3 googletest libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64 wine
     locales xvfb xdotool x11-utils fonts-ipafont-gothic imagemagick
-    clang-14 libclang-rt-14-dev llvm-14 time valgrind mawk
+    clang-14 libclang-rt-14-dev llvm-14 clang-format-14 clang-tidy-14 time valgrind mawk
 )
 
 as_root() {

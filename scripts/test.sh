@@ -6,7 +6,9 @@
 #      compiler or on which path ran;
 #   3. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the
 #      fuzz targets over their committed corpus (regression replay);
-#   4. the Windows build (mingw-w64, statically linked) with the same unit tests, the
+#   4. the Windows build (mingw-w64, statically linked); the source checks (every C++ file as
+#      clang-format leaves it, clang-tidy clean on the library, the tool and the bridge, for
+#      Linux and for Windows: scripts/check-source.sh); the same unit tests, the
 #      end-to-end tests of k207.exe (at 96, 120, 144 and 192 DPI) and the check of its import
 #      table, under Wine with code page 932 (and Xvfb for windows);
 #   5. the release zip (scripts/package.sh), built twice, from two copies of the sources in
@@ -65,7 +67,8 @@ unit_tests() { # name, build dir, extra CMake arguments
     run_ctest "$name" "$dir" -E '^Package\.'
 }
 unit_tests portable "$build/portable" -DK207_PORTABLE=ON
-unit_tests clang "$build/clang" -DCMAKE_CXX_COMPILER=clang++-14
+# Its compilation database serves clang-tidy in the source checks below.
+unit_tests clang "$build/clang" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 for extra in test-sanitizers fuzz-replay; do
     if [ -f "scripts/$extra.sh" ]; then
@@ -76,8 +79,11 @@ done
 
 step "Windows build (mingw-w64)"
 cmake -S . -B "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DK207_WERROR=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+    -DK207_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "$build/win" -j "$jobs"
+
+step "source checks: clang-format and clang-tidy"
+bash scripts/check-source.sh "$build/clang" "$build/win" || failed+=(source-checks)
 step "Windows tests under Wine (code page 932)"
 # One Wine server, and Wine's own background services, for the whole run, started here with
 # their output on /dev/null: started by the first test instead, they would hold CTest's

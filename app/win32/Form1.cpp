@@ -124,11 +124,13 @@ bool TForm1::Create(int showCommand) {
 
 LRESULT CALLBACK TForm1::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the message passes its pointer so
         auto *create = reinterpret_cast<CREATESTRUCTW *>(lParam);
         auto *self = static_cast<TForm1 *>(create->lpCreateParams);
         self->hwnd_ = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the window's data holds this object's pointer
     auto *self = reinterpret_cast<TForm1 *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self == nullptr) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -146,6 +148,7 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         return OnCreateControls() ? 0 : -1; // -1: CreateWindowExW fails
     case WM_DPICHANGED:
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the message passes its pointer so
         OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_COMMAND:
@@ -153,6 +156,7 @@ LRESULT TForm1::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the message passes its handle so
         return OnCtlColor(reinterpret_cast<HDC>(wParam));
     case DM_GETDEFID:
         return MAKELRESULT(DefaultButtonId(), DC_HASDEFID);
@@ -174,9 +178,11 @@ bool TForm1::OnCreateControls() {
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const ControlEntry &c = kControls[i];
         const HWND parent = c.parent == 0 ? hwnd_ : Control(c.parent);
+        // NOLINTBEGIN(performance-no-int-to-ptr): a child window's id travels in the menu handle
         controls_[i] = CreateWindowExW(c.exStyle, c.cls, Wide(c.text), c.style, c.x, c.y, c.w, c.h,
                                        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
                                        instance_, nullptr);
+        // NOLINTEND(performance-no-int-to-ptr)
         if (controls_[i] == nullptr) {
             return Failed(c.parent == 0 ? L"CreateWindowExW (k207Panel)"
                                         : L"CreateWindowExW (a control)");

@@ -14,9 +14,9 @@ int main(int argc, char **argv) {
     const std::vector<k207::Text> args = k207::ArgsText(argc, argv);
     const k207::Text file = args.empty() ? k207::ToolDir() + k207::kExchangeFileName : args[0];
     if (!frame::FrameExchangeFile(file, 0.05)) {
-        std::fputs("k207-frame: nothing framed: the exchange file could not be read or "
-                   "written, or its selection is empty\n",
-                   stderr);
+        (void)std::fputs("k207-frame: nothing framed: the exchange file could not be read or "
+                         "written, or its selection is empty\n",
+                         stderr);
         return 1;
     }
     return 0;

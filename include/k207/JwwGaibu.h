@@ -719,7 +719,7 @@ class TJGdata : public TJGdataModel {
     // The memory of the texts of the stored records (font names, strings, block names):
     // released as a whole, so a model of millions of texts is freed in a handful of steps. The
     // destructor and DataInit empty the record arrays before they release it.
-    static constexpr std::size_t kTextMemoryFirstBlock = 64 * 1024;
+    static constexpr std::size_t kTextMemoryFirstBlock = std::size_t{64} * 1024;
     std::pmr::monotonic_buffer_resource textMemory_{kTextMemoryFirstBlock};
     bool stoppedByEsc_ = false; // what StoppedByEsc tells
     TReadReport readReport_;    // what ReadReport tells

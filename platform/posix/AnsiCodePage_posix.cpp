@@ -59,7 +59,8 @@ DbcsTables BuildTables() {
         t.single[b] = static_cast<char16_t>(b);
     }
     iconv_t cd = iconv_open("UTF-16LE", "CP932");
-    if (cd != reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open's failure value is the pointer (iconv_t)-1, so the cast is its interface.
+    if (cd != reinterpret_cast<iconv_t>(-1)) { // NOLINT(performance-no-int-to-ptr)
         for (unsigned b = 0x80; b < 256; ++b) {
             t.lead[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
             const auto one = static_cast<unsigned char>(b);
