@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The source checks of the test command:
-#   1. formatting: no tracked C++ file changes under clang-format (the committed .clang-format);
+#   1. formatting: no tracked C++ file changes under clang-format (the committed .clang-format),
+#      and no tracked file holds a merge's conflict markers;
 #   2. clang-tidy (the checks of the committed .clang-tidy, every finding an error) over the
 #      library, the tool, the JSON bridge and the examples: the portable and POSIX sources
 #      from NATIVE_BUILD's compile_commands.json, the Windows sources from WIN_BUILD's (the
@@ -25,6 +26,13 @@ if [ ${#unformatted[@]} -gt 0 ]; then
     status=1
 else
     echo "check-source: ${#sources[@]} C++ files formatted"
+fi
+
+# A merge's conflict markers left in any tracked file (a document's included): git takes them
+# as content, and no compiler reads a Markdown file.
+if git grep -n -I -E '^(<<<<<<<|>>>>>>>) ' -- . >&2; then
+    echo "check-source: conflict markers above" >&2
+    status=1
 fi
 
 # The files of a compilation database that belong to what we ship (not the tests, benchmarks
