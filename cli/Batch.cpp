@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <optional>
 
+#include <k207/Files.h>
+#include <k207/Utf8.h>
 #include <k207/Version.h>
 
 #include "app/Pass.h"
 #include "cli/JsonDump.h"
 #include "cli/JsonEncoding.h"
 #include "cli/JsonModel.h"
-#include "common/Utf8.h"
-#include "platform/FileSystem.h"
 
 namespace k207 {
 namespace {
@@ -64,9 +64,7 @@ struct Options {
 };
 
 std::string Utf8(TextView s) {
-    std::string out;
-    detail::AppendUtf8<detail::LoneSurrogate::Replace>(s, out);
-    return out;
+    return TextToUtf8(s);
 }
 
 // The usage, with a flag and a line for each pass option. (Appended piece by piece: a chain
@@ -274,7 +272,7 @@ Text SourceOf(const Options &o) {
 bool ReadModel(const Options &o, TJGdata &jg, std::string &err) {
     if (!o.fromJson) {
         if (!jg.OpenTempFile(o.input)) {
-            Fail(err, "cannot read", o.input, platform::LastFileError());
+            Fail(err, "cannot read", o.input, LastFileError());
             return false;
         }
         // As good as a missing file: its model is empty, and "hd" would delete the whole
@@ -286,9 +284,8 @@ bool ReadModel(const Options &o, TJGdata &jg, std::string &err) {
         return true;
     }
     std::string json;
-    if (!(*o.fromJson == u"-" ? platform::ReadStandardInput(json)
-                              : platform::ReadFileBytes(*o.fromJson, json))) {
-        Fail(err, "cannot read", SourceOf(o), platform::LastFileError());
+    if (!(*o.fromJson == u"-" ? ReadStandardInput(json) : ReadFileBytes(*o.fromJson, json))) {
+        Fail(err, "cannot read", SourceOf(o), LastFileError());
         return false;
     }
     std::string why;
@@ -307,7 +304,7 @@ int WriteFromJson(const Options &o, TJGdata &jg, std::string &err) {
         return kBatchFileError;
     }
     if (!WriteCommands(jg, target)) {
-        Fail(err, "cannot write", target, platform::LastFileError());
+        Fail(err, "cannot write", target, LastFileError());
         return kBatchFileError;
     }
     err += "k207-batch: wrote " + Utf8(target) + ": " + std::to_string(jg.EntN) +
@@ -324,8 +321,8 @@ int WriteFromJson(const Options &o, TJGdata &jg, std::string &err) {
 int WriteJson(const Options &o, const TJGdata &jg, std::string &err) {
     std::string json;
     DumpJson(jg, json);
-    if (!platform::WriteFileAtomic(*o.output, {json})) {
-        Fail(err, "cannot write", *o.output, platform::LastFileError());
+    if (!WriteFileAtomic(*o.output, {json})) {
+        Fail(err, "cannot write", *o.output, LastFileError());
         return kBatchFileError;
     }
     err += "k207-batch: wrote " + Utf8(*o.output) + ": the JSON model of " + Utf8(o.input) + ", " +
@@ -343,7 +340,7 @@ int WritePass(const Options &o, TJGdata &jg, std::string &err) {
     }
     const Text &target = o.output ? *o.output : o.input;
     if (!WriteCommands(jg, target)) {
-        Fail(err, "cannot write", target, platform::LastFileError());
+        Fail(err, "cannot write", target, LastFileError());
         return kBatchFileError;
     }
     Report(err, target, done.texts, jg.EntBlkN, jg.ReadReport());

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/Utf8.h"
+#include <k207/Utf8.h>
 
 namespace k207 {
 namespace {
@@ -273,7 +273,7 @@ bool JsonCursor::NextMember(std::string &name) {
     ++pos_;
     Frame &f = frames_.back();
     f.name.clear();
-    detail::AppendUtf8<detail::LoneSurrogate::Replace>(scratch_, f.name);
+    AppendUtf8(scratch_, f.name);
     f.inValue = true;
     ++f.count;
     name = f.name;
@@ -362,12 +362,12 @@ bool JsonCursor::Escape(Text &units) {
 // UTF-8 decoder: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool JsonCursor::Utf8Character(Text &units) {
     const auto *p = reinterpret_cast<const unsigned char *>(text_.data()) + pos_;
-    const detail::Utf8Step step = detail::DecodeUtf8Step(p, text_.size() - pos_);
+    const Utf8Step step = DecodeUtf8Step(p, text_.size() - pos_);
     if (!step.ok) {
         return Fail("bytes that are not UTF-8 in a string");
     }
     char16_t pair[2];
-    units.append(pair, detail::PutUtf16(step.cp, pair));
+    units.append(pair, PutUtf16(step.cp, pair));
     pos_ += step.length;
     return true;
 }

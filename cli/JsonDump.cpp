@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "cli/JsonLayout.h"
-#include "common/Utf8.h"
 #include <k207/EntityKinds.h>
 #include <k207/ForEachEntity.h>
+#include <k207/Utf8.h>
 
 namespace k207 {
 namespace {
@@ -128,14 +128,14 @@ void WriteValue(JsonOut &j, const Text &v) {
     j.String(v);
 }
 template <class R>
-requires detail::HasFields<R>
+requires HasFields<R>
 void WriteValue(JsonOut &j, const R &record);
 
 // A field of `owner`: its name, then its value; a list from the field's first entry on.
 template <class Owner, class F> void WriteField(JsonOut &j, const Owner &owner, const F &f) {
     j.Key(f.name);
     const auto &value = owner.*f.member;
-    if constexpr (F::kind == detail::ValueKind::List) {
+    if constexpr (F::kind == ValueKind::List) {
         j.BeginArray();
         for (std::size_t k = f.first; k < value.size(); ++k) {
             WriteValue(j, value[k]);
@@ -147,10 +147,10 @@ template <class Owner, class F> void WriteField(JsonOut &j, const Owner &owner, 
 }
 
 template <class R>
-requires detail::HasFields<R>
+requires HasFields<R>
 void WriteValue(JsonOut &j, const R &record) {
     j.BeginObject();
-    detail::ForEachField<R>([&](auto f) { WriteField(j, record, f); });
+    ForEachField<R>([&](auto f) { WriteField(j, record, f); });
     j.EndObject();
 }
 
@@ -223,7 +223,7 @@ void AppendJsonString(TextView s, std::string &out, bool ascii) {
         while (end < s.size() && !NeedsJsonEscape(s[end], ascii)) {
             ++end;
         }
-        detail::AppendUtf8<detail::LoneSurrogate::Escape>(s.substr(i, end - i), out);
+        AppendUtf8(s.substr(i, end - i), out, LoneSurrogate::Escape);
         if (end == s.size()) {
             break;
         }

@@ -7,9 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "common/Utf8.h"
-#include "platform/TextFile.h"
 #include <k207/MyFunc.h>
+#include <k207/Utf8.h>
 
 namespace k207 {
 namespace {
@@ -54,17 +53,20 @@ Seen Detect(std::string_view b, bool &bom) {
     return Seen::Utf8;
 }
 
-// UTF-16 after its mark as UTF-8, through the file layer's decoder and the one encoder; false
-// with `why` at an odd byte or a lone surrogate, which JSON text cannot hold raw.
+// UTF-16 after its mark as UTF-8, unit by unit in the mark's byte order, then the one encoder;
+// false with `why` at an odd byte or a lone surrogate, which JSON text cannot hold raw.
 bool Utf16ToUtf8(std::string_view b, bool le, std::string &out, std::string &why) {
     const std::string name = le ? "UTF-16 LE" : "UTF-16 BE";
     if (b.size() % 2 != 0) {
         why = "the model is " + name + " with an odd number of bytes";
         return false;
     }
-    Text units;
-    platform::DecodeAppend(
-        b, le ? platform::TextEncoding::Utf16LE : platform::TextEncoding::Utf16BE, units);
+    Text units(b.size() / 2, u'\0');
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        const auto lo = static_cast<unsigned char>(b[2 * k + (le ? 0 : 1)]);
+        const auto hi = static_cast<unsigned char>(b[2 * k + (le ? 1 : 0)]);
+        units[k] = static_cast<char16_t>(lo | hi << 8);
+    }
     std::size_t line = 1;
     std::size_t column = 1;
     for (std::size_t k = 0; k < units.size(); ++k) {
@@ -82,7 +84,7 @@ bool Utf16ToUtf8(std::string_view b, bool le, std::string &out, std::string &why
         ++column;
     }
     out.clear();
-    detail::AppendUtf8<detail::LoneSurrogate::Replace>(units, out);
+    AppendUtf8(units, out);
     return true;
 }
 

@@ -1,15 +1,15 @@
 // The JSON form of the whole model: TJGdata's members in the order the dump writes them and
 // the reader takes them. Records appear through their field descriptions
-// (exchange/RecordFields.h), the counts through the table of kinds (<k207/EntityKinds.h>).
+// (<k207/RecordFields.h>), the counts through the table of kinds (<k207/EntityKinds.h>).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <tuple>
 
-#include "exchange/RecordFields.h"
 #include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
+#include <k207/RecordFields.h>
 
 namespace k207::detail {
 
@@ -20,11 +20,16 @@ struct IndexedPoint {
     double y = 0.0;
     int32_t sta = 0;
 };
-template <> struct RecordFields<IndexedPoint> {
-    using R = IndexedPoint;
+
+} // namespace k207::detail
+
+template <> struct k207::RecordFields<k207::detail::IndexedPoint> {
+    using R = detail::IndexedPoint;
     static constexpr auto list = std::tuple{Field{"index", &R::index}, Field{"x", &R::x},
                                             Field{"y", &R::y}, Field{"sta", &R::sta}};
 };
+
+namespace k207::detail {
 
 // "IPoints": the given entries of TJGdata::IPoints, as IndexedPoint.
 struct IndexedPointsField {

@@ -1,5 +1,5 @@
 // Reading the model from JSON: the fields of each record and of the model come from their
-// descriptions (exchange/RecordFields.h, cli/JsonLayout.h), read straight into the model's
+// descriptions (<k207/RecordFields.h>, cli/JsonLayout.h), read straight into the model's
 // arrays through JsonCursor, with no document tree in between. Nothing is reserved from what
 // the input declares, so memory grows only with what the input really holds.
 #include "cli/JsonModel.h"
@@ -86,7 +86,7 @@ bool Read(Reader &r, Text &v) {
     return r.c.ReadText(v);
 }
 template <class R>
-requires detail::HasFields<R>
+requires HasFields<R>
 bool Read(Reader &r, R &record);
 
 // A list of exactly `n` values into first[0 .. n-1].
@@ -117,7 +117,7 @@ template <class T> bool ReadList(Reader &r, T *first, std::size_t n) {
 // A described field of `owner`; a list holds exactly its entries from the field's first on.
 template <class Owner, class F> bool ReadField(Reader &r, Owner &owner, const F &f) {
     auto &value = owner.*f.member;
-    if constexpr (F::kind == detail::ValueKind::List) {
+    if constexpr (F::kind == ValueKind::List) {
         return ReadList(r, value.data() + f.first, value.size() - f.first);
     } else {
         return Read(r, value);
@@ -145,7 +145,7 @@ template <class R> constexpr const auto &LayoutOf() {
     if constexpr (std::is_same_v<R, TJGdata>) {
         return detail::kJsonModel;
     } else {
-        return detail::RecordFields<R>::list;
+        return RecordFields<R>::list;
     }
 }
 
@@ -165,16 +165,16 @@ template <class R> const auto &ReadersOf() {
 }
 
 template <class R>
-requires detail::HasFields<R>
+requires HasFields<R>
 bool Read(Reader &r, R &record) {
     return ReadObject(r, record, ReadersOf<R>());
 }
 
 // ---- Entities ----
 
-// Appends a record of kind `yn` (1..15) to its array and the drawing order, then reads it
-// from the JSON when `given` (else it keeps the record's defaults). Its index within the kind
-// and the counts follow from the appending alone.
+// Appends a record of kind `yn` (1..15) to its array and the drawing
+// order, then reads it from the JSON when `given` (else it keeps the record's defaults). Its index
+// within the kind and the counts follow from the appending alone.
 bool AppendRecord(Reader &r, TJGdata &g, int32_t yn, bool given) {
     bool ok = false;
     WithEntityKind(yn, [&](auto kind) {

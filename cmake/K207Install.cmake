@@ -18,7 +18,8 @@ endif()
 # transformation may want directly: simulating Esc in its tests.
 install(FILES include/k207/JwwGaibu.h include/k207/MyFunc.h include/k207/Text.h include/k207/CommandList.h
               include/k207/EntityKinds.h include/k207/ForEachEntity.h include/k207/EraseEntities.h
-              include/k207/AppendRecord.h
+              include/k207/AppendRecord.h include/k207/RecordFields.h include/k207/Utf8.h
+              include/k207/Files.h
               include/k207/Keyboard.h
               include/k207/ToolFolder.h
               ${PROJECT_BINARY_DIR}/include/k207/Version.h

@@ -142,3 +142,54 @@ bool IsUtf8BeyondAscii(std::string_view bytes) {
 }
 
 } // namespace k207::detail
+
+namespace k207 {
+
+bool AppendUtf8(TextView text, std::string &out, LoneSurrogate lone) {
+    switch (lone) {
+    case LoneSurrogate::Keep:
+        return detail::AppendUtf8<LoneSurrogate::Keep>(text, out);
+    case LoneSurrogate::Escape:
+        return detail::AppendUtf8<LoneSurrogate::Escape>(text, out);
+    case LoneSurrogate::Replace:
+        break;
+    }
+    return detail::AppendUtf8<LoneSurrogate::Replace>(text, out);
+}
+
+std::string TextToUtf8(TextView text) {
+    std::string out;
+    detail::AppendUtf8<LoneSurrogate::Replace>(text, out);
+    return out;
+}
+
+bool AppendFromUtf8(std::string_view bytes, Text &out, std::size_t *errorAt) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    // No sequence gives more units than it has bytes; the surplus is cut off at the end.
+    const std::size_t start = out.size();
+    out.resize(start + n);
+    char16_t *d = out.data() + start;
+    std::size_t i = 0;
+    bool ok = true;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            *d++ = p[i++];
+            continue;
+        }
+        const Utf8Step step = DecodeUtf8Step(p + i, n - i);
+        if (!step.ok) {
+            ok = false;
+            break;
+        }
+        d = PutUtf16(step.cp, d);
+        i += step.length;
+    }
+    out.resize(static_cast<std::size_t>(d - out.data()));
+    if (!ok && errorAt != nullptr) {
+        *errorAt = i;
+    }
+    return ok;
+}
+
+} // namespace k207

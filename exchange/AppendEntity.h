@@ -4,9 +4,9 @@
 #pragma once
 
 #include "exchange/Growth.h"
-#include "exchange/RecordFields.h"
 #include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
+#include <k207/RecordFields.h>
 
 #include <memory>
 #include <memory_resource>

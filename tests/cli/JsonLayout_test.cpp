@@ -1,5 +1,5 @@
 // The published schema against the one description of the model's shape: every record's
-// fields (exchange/RecordFields.h) with their names, order and value kinds, the record of each
+// fields (<k207/RecordFields.h>) with their names, order and value kinds, the record of each
 // entity kind (<k207/EntityKinds.h>), and the model's own members (cli/JsonLayout.h).
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 namespace k207 {
 namespace {
 
-using detail::ValueKind;
 using test::JsonValue;
 using test::Schema;
 
@@ -62,7 +61,7 @@ template <class R> void ExpectRecordMatches(const std::string &defName) {
     const JsonValue &def = Schema::Published().Def(defName);
     ASSERT_EQ(def.kind, JsonValue::Kind::Object) << "no definition " << defName;
     std::vector<std::string> names;
-    detail::ForEachField<R>([&](auto field) {
+    ForEachField<R>([&](auto field) {
         names.emplace_back(field.name);
         SCOPED_TRACE(std::string(field.name));
         ExpectMemberMatches<typename decltype(field)::MemberType>(def["properties"][field.name]);

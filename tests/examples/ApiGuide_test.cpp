@@ -48,6 +48,11 @@ void WritingHostCommands(TJGdata &jg) {
 #include "api/writing-host-commands-1.inc"
 }
 
+// "Files and UTF-8 of your own": the two functions of the guide.
+namespace own_files {
+#include "api/files-and-utf-8-of-your-own-1.inc"
+} // namespace own_files
+
 // The main() of "Reading the selection", which takes a file to try it on.
 namespace tool_with_arguments {
 #include "api/reading-the-selection-2.inc"
@@ -150,6 +155,39 @@ TEST(ApiGuide, WalkingTheEntities) {
 #include "api/walking-the-entities-in-drawing-order-1.inc"
     EXPECT_EQ(jg.EntText[0].x1, 20.0);
     EXPECT_EQ(solidsE, 1);
+}
+
+// "Files and UTF-8 of your own": a Japanese text there and back under a Japanese name; the
+// reasons for a missing file and for bytes that are not UTF-8 (counted from the file's start,
+// its byte-order mark included); a failed write leaves the old file as it was.
+TEST(ApiGuide, OwnFilesGoThereAndBackInUtf8) {
+    TempDir dir;
+    const Text path = dir.Path(u"図面の注記.txt");
+    std::string why;
+    ASSERT_TRUE(own_files::WriteUtf8File(path, u"注記 \U0001F600", why)) << why;
+    Text back;
+    ASSERT_TRUE(own_files::ReadUtf8File(path, back, why)) << why;
+    EXPECT_EQ(back, u"注記 \U0001F600");
+
+    Text none;
+    EXPECT_FALSE(own_files::ReadUtf8File(dir.Path(u"missing.txt"), none, why));
+    EXPECT_EQ(why.rfind("cannot read: ", 0), 0U) << why;
+    EXPECT_GT(why.size(), std::string("cannot read: ").size()); // the system's reason
+
+    ASSERT_TRUE(platform::WriteFileAtomic(path, {"\xEF\xBB\xBF", "ab\xE6\xB3", "c"}));
+    Text cut;
+    EXPECT_FALSE(own_files::ReadUtf8File(path, cut, why));
+    EXPECT_EQ(why, "not UTF-8 at byte 5");
+    EXPECT_EQ(cut, u"ab"); // what came before
+
+    EXPECT_FALSE(own_files::WriteUtf8File(dir.Path(u"no-such-folder/x.txt"), u"x", why));
+    EXPECT_EQ(why.rfind("cannot write: ", 0), 0U) << why;
+}
+
+// "A record's fields as data".
+TEST(ApiGuide, ARecordsFieldsAsData) {
+#include "api/a-record-s-fields-as-data-1.inc"
+    EXPECT_EQ(numbers, "cx=5 cy=0 cr=2.5 ");
 }
 
 // "Walking the entities in drawing order": the table of kinds as data.

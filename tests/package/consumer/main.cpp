@@ -8,12 +8,15 @@
 #include <k207/CommandList.h>
 #include <k207/EntityKinds.h>
 #include <k207/EraseEntities.h>
+#include <k207/Files.h>
 #include <k207/ForEachEntity.h>
 #include <k207/JwwGaibu.h>
 #include <k207/Keyboard.h>
 #include <k207/MyFunc.h>
+#include <k207/RecordFields.h>
 #include <k207/Text.h>
 #include <k207/ToolFolder.h>
+#include <k207/Utf8.h>
 #include <k207/Version.h>
 
 int main() {
@@ -33,13 +36,15 @@ int main() {
     jg.S_Init();
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     for (int32_t i = 0; i < jg.t_MemN; ++i) {
-        const k207::Text line = jg.t_Mem[i];
-        std::printf("%s\n", std::string(line.begin(), line.end()).c_str());
+        std::printf("%s\n", k207::TextToUtf8(jg.t_Mem[i]).c_str());
     }
+    int circleFields = 0; // att, cx, cy, cr
+    k207::ForEachField<k207::TJwwEntCircle>([&](const auto &) { ++circleFields; });
     std::printf("k207 %s\n", K207_VERSION_STRING);
+    const bool noFileError = k207::LastFileError().empty(); // nothing read or written yet
     const bool found = !k207::ToolDir().empty(); // the folder the exchange file would be in
     return K207_VERSION_MAJOR >= 1 && jg.EntN == 2 && erased == 2 && circles == 1 &&
-                   jg.t_MemN > 2 && found
+                   jg.t_MemN > 2 && found && circleFields == 4 && noFileError
                ? 0
                : 1;
 }

@@ -1,7 +1,8 @@
 // Each record's fields as data: name, member and value kind, in the order of the record's
-// declaration. The JSON dump and the JSON reader are both derived from it (one walk each over
-// a record's fields), and the tests hold the published JSON schema against it; a field added
-// to a record is added here once.
+// declaration. The JSON dump and the JSON reader of k207-batch are both derived from it (one
+// walk each over a record's fields), and the tests hold the published JSON schema against
+// it; a field added to a record is added here once. A tool walks a record's fields with
+// ForEachField to write, read or compare records without naming each member.
 #pragma once
 
 #include <array>
@@ -14,7 +15,7 @@
 
 #include <k207/JwwGaibu.h>
 
-namespace k207::detail {
+namespace k207 {
 
 // What a field holds, as JSON sees it: a 32-bit integer, a double, a flag, a text, a record
 // of its own fields, or a list of such values.
@@ -27,6 +28,8 @@ template <class R>
 concept HasFields = requires {
     RecordFields<R>::list;
 };
+
+namespace detail {
 
 template <class T> struct IsList : std::false_type {};
 template <class T, std::size_t N> struct IsList<std::array<T, N>> : std::true_type {};
@@ -49,11 +52,13 @@ template <class T> constexpr ValueKind KindOfValue() {
     }
 }
 
+} // namespace detail
+
 // One field: its name (the member's own), the member, and for a list the first entry that
 // belongs to it (entry 0 of Mojisyu and RGB is unused).
 template <class Owner, class Member> struct Field {
     using MemberType = Member;
-    static constexpr ValueKind kind = KindOfValue<Member>();
+    static constexpr ValueKind kind = detail::KindOfValue<Member>();
     std::string_view name;
     Member Owner::*member;
     std::size_t first = 0;
@@ -165,4 +170,4 @@ template <> struct RecordFields<TMojisyu> {
 };
 // clang-format on
 
-} // namespace k207::detail
+} // namespace k207
