@@ -172,7 +172,7 @@ bool Read(Reader &r, R &record) {
 
 // ---- Entities ----
 
-// Appends a record of kind `yn` (1..15) to its array and the drawing
+// Appends a record of kind `yn` (a number of the table of kinds) to its array and the drawing
 // order, then reads it from the JSON when `given` (else it keeps the record's defaults). Its index
 // within the kind and the counts follow from the appending alone.
 bool AppendRecord(Reader &r, TJGdata &g, int32_t yn, bool given) {
@@ -218,8 +218,9 @@ bool ReadEntity(Reader &r, TJGdata &g) {
             if (!r.c.ReadInt32(v)) {
                 return false;
             }
-            if (v < kYnLine || v > kYnSldG) {
-                return r.c.Fail("expected a kind number from 1 to 15");
+            if (!WithEntityKind(v, [](auto) {})) { // the table of kinds knows the number
+                return r.c.Fail("expected a kind number from 1 to " +
+                                std::to_string(kEntityKindCount));
             }
             yn = v;
         } else if (k == 1) {
