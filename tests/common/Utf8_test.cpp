@@ -1,10 +1,13 @@
 // The one UTF-16 to UTF-8 encoder: its three policies for a lone surrogate, and the way back
-// from the generalized form.
+// from the generalized form; the public forms of <k207/Utf8.h> and its strict decoder.
 #include "common/Utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+
+#include <k207/Utf8.h>
 
 namespace k207::detail {
 namespace {
@@ -35,6 +38,13 @@ TEST(Utf8, EachPolicyWritesWellFormedTextAlikeAndALoneSurrogateItsOwnWay) {
         EXPECT_EQ(keep.substr(1), c.keep);
         EXPECT_EQ(replace.substr(1), c.replace);
         EXPECT_EQ(escape.substr(1), c.escape);
+        for (const auto &[policy, expected] :
+             {std::pair{LoneSurrogate::Keep, c.keep}, std::pair{LoneSurrogate::Replace, c.replace},
+              std::pair{LoneSurrogate::Escape, c.escape}}) {
+            std::string viaPublic; // <k207/Utf8.h>'s form, the policy chosen at run time
+            EXPECT_EQ(k207::AppendUtf8(c.text, viaPublic, policy), c.lone);
+            EXPECT_EQ(viaPublic, expected);
+        }
         Text back = u">";
         AppendFromWtf8(c.keep, back);
         EXPECT_EQ(back.substr(1), c.text); // the generalized form carries every unit back
@@ -66,6 +76,40 @@ TEST(Utf8, TellsTextThatIsUtf8BeyondAscii) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsUtf8BeyondAscii(c.bytes), c.utf8);
     }
+}
+
+// The public strict decoder: well-formed UTF-8 comes back whole; anything else stops it at
+// the first byte not taken, with what came before kept.
+TEST(Utf8, TheStrictDecoderStopsAtTheFirstByteThatIsNotUtf8) {
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool ok;
+        TextView units;    // what `out` gets after its "<"
+        std::size_t where; // errorAt, when not ok
+    };
+    const Case cases[] = {
+        {"empty", "", true, u"", 0},
+        {"ASCII, kanji and a pair", "a\xE6\x96\x87\xF0\xA0\xAE\x9F", true, u"a\u6587\U00020B9F", 0},
+        {"cut at the end", "ab\xE6\x96", false, u"ab", 2},
+        {"a stray continuation byte",
+         "a\x80"
+         "b",
+         false, u"a", 1},
+        {"an overlong form", "x\xC0\xAF", false, u"x", 1},
+        {"a surrogate's form", "\xE3\x81\x82\xED\xA0\x80", false, u"\u3042", 3},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false, u"", 0},
+        {"Shift-JIS", "\x82\xA0", false, u"", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Text out = u"<"; // it appends to what is there
+        std::size_t where = 99;
+        EXPECT_EQ(AppendFromUtf8(c.bytes, out, &where), c.ok);
+        EXPECT_EQ(out.substr(1), c.units);
+        EXPECT_EQ(where, c.ok ? 99 : c.where); // errorAt is left alone on success
+    }
+    EXPECT_EQ(TextToUtf8(u"\u3042\xD800"), "\xE3\x81\x82\xEF\xBF\xBD");
 }
 
 } // namespace
