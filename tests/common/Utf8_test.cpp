@@ -92,10 +92,7 @@ TEST(Utf8, TheStrictDecoderStopsAtTheFirstByteThatIsNotUtf8) {
         {"empty", "", true, u"", 0},
         {"ASCII, kanji and a pair", "a\xE6\x96\x87\xF0\xA0\xAE\x9F", true, u"a\u6587\U00020B9F", 0},
         {"cut at the end", "ab\xE6\x96", false, u"ab", 2},
-        {"a stray continuation byte",
-         "a\x80"
-         "b",
-         false, u"a", 1},
+        {"a stray continuation byte", "a\x80z", false, u"a", 1},
         {"an overlong form", "x\xC0\xAF", false, u"x", 1},
         {"a surrogate's form", "\xE3\x81\x82\xED\xA0\x80", false, u"\u3042", 3},
         {"above U+10FFFF", "\xF4\x90\x80\x80", false, u"", 0},
