@@ -1,6 +1,7 @@
 // The JSON form of the whole model: TJGdata's members in the order the dump writes them and
-// the reader takes them. Records appear through their field descriptions
-// (<k207/RecordFields.h>), the counts through the table of kinds (<k207/EntityKinds.h>).
+// the reader takes them. Records appear through their field descriptions (RecordFields,
+// beside each record in <k207/JwwGaibu.h>), the counts through the table of kinds
+// (<k207/EntityKinds.h>).
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,9 @@ struct IndexedPoint {
 
 template <> struct k207::RecordFields<k207::detail::IndexedPoint> {
     using R = detail::IndexedPoint;
-    static constexpr auto list = std::tuple{Field{"index", &R::index}, Field{"x", &R::x},
-                                            Field{"y", &R::y}, Field{"sta", &R::sta}};
+    static constexpr auto list =
+        std::tuple{RecordField{"index", &R::index}, RecordField{"x", &R::x},
+                   RecordField{"y", &R::y}, RecordField{"sta", &R::sta}};
 };
 
 namespace k207::detail {
@@ -57,44 +59,44 @@ inline constexpr auto kKindCountFields = std::apply(
 inline constexpr auto kJsonModel = std::tuple_cat(
     std::tuple{
         // Drawing header
-        Field{"MojiCode", &TJGdata::MojiCode},
-        Field{"Jikukaku", &TJGdata::Jikukaku},
-        Field{"ZumenFile", &TJGdata::ZumenFile},
-        Field{"LGrpScale", &TJGdata::LGrpScale},
-        Field{"ZumenXsize", &TJGdata::ZumenXsize},
-        Field{"ZumenYsize", &TJGdata::ZumenYsize},
-        Field{"Mojisyu", &TJGdata::Mojisyu, 1},
-        Field{"RGB", &TJGdata::RGB, 1},
-        Field{"Zusun", &TJGdata::Zusun},
-        Field{"AreaX1", &TJGdata::AreaX1},
-        Field{"AreaY1", &TJGdata::AreaY1},
-        Field{"AreaX2", &TJGdata::AreaX2},
-        Field{"AreaY2", &TJGdata::AreaY2},
+        RecordField{"MojiCode", &TJGdata::MojiCode},
+        RecordField{"Jikukaku", &TJGdata::Jikukaku},
+        RecordField{"ZumenFile", &TJGdata::ZumenFile},
+        RecordField{"LGrpScale", &TJGdata::LGrpScale},
+        RecordField{"ZumenXsize", &TJGdata::ZumenXsize},
+        RecordField{"ZumenYsize", &TJGdata::ZumenYsize},
+        RecordField{"Mojisyu", &TJGdata::Mojisyu, 1},
+        RecordField{"RGB", &TJGdata::RGB, 1},
+        RecordField{"Zusun", &TJGdata::Zusun},
+        RecordField{"AreaX1", &TJGdata::AreaX1},
+        RecordField{"AreaY1", &TJGdata::AreaY1},
+        RecordField{"AreaX2", &TJGdata::AreaX2},
+        RecordField{"AreaY2", &TJGdata::AreaY2},
         // Host's current settings
-        Field{"CurLGrp", &TJGdata::CurLGrp},
-        Field{"CurLay", &TJGdata::CurLay},
-        Field{"CurCol", &TJGdata::CurCol},
-        Field{"CurLtp", &TJGdata::CurLtp},
-        Field{"CurWid", &TJGdata::CurWid},
-        Field{"CurMjs", &TJGdata::CurMjs},
-        Field{"CurMjsW", &TJGdata::CurMjsW},
-        Field{"CurMjsH", &TJGdata::CurMjsH},
-        Field{"CurMjsD", &TJGdata::CurMjsD},
-        Field{"CurMjsC", &TJGdata::CurMjsC},
-        Field{"CurFont", &TJGdata::CurFont},
+        RecordField{"CurLGrp", &TJGdata::CurLGrp},
+        RecordField{"CurLay", &TJGdata::CurLay},
+        RecordField{"CurCol", &TJGdata::CurCol},
+        RecordField{"CurLtp", &TJGdata::CurLtp},
+        RecordField{"CurWid", &TJGdata::CurWid},
+        RecordField{"CurMjs", &TJGdata::CurMjs},
+        RecordField{"CurMjsW", &TJGdata::CurMjsW},
+        RecordField{"CurMjsH", &TJGdata::CurMjsH},
+        RecordField{"CurMjsD", &TJGdata::CurMjsD},
+        RecordField{"CurMjsC", &TJGdata::CurMjsC},
+        RecordField{"CurFont", &TJGdata::CurFont},
         // Indexed points and layer tables
         IndexedPointsField{"IPoints"},
-        Field{"IPointN", &TJGdata::IPointN},
-        Field{"WidF", &TJGdata::WidF},
-        Field{"LGrpStat", &TJGdata::LGrpStat},
-        Field{"LGrpName", &TJGdata::LGrpName},
-        Field{"LayStat", &TJGdata::LayStat},
-        Field{"LayName", &TJGdata::LayName},
+        RecordField{"IPointN", &TJGdata::IPointN},
+        RecordField{"WidF", &TJGdata::WidF},
+        RecordField{"LGrpStat", &TJGdata::LGrpStat},
+        RecordField{"LGrpName", &TJGdata::LGrpName},
+        RecordField{"LayStat", &TJGdata::LayStat},
+        RecordField{"LayName", &TJGdata::LayName},
         // Entities
         DerivedCountField{"EntN", &TJGdata::EntN}},
     kKindCountFields,
     std::tuple{
-        Field{"EntSunLine", &TJGdata::EntSunLine},
+        RecordField{"EntSunLine", &TJGdata::EntSunLine},
         EntitiesField{"entities"}});
 // clang-format on
 

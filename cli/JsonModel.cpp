@@ -1,7 +1,7 @@
 // Reading the model from JSON: the fields of each record and of the model come from their
-// descriptions (<k207/RecordFields.h>, cli/JsonLayout.h), read straight into the model's
-// arrays through JsonCursor, with no document tree in between. Nothing is reserved from what
-// the input declares, so memory grows only with what the input really holds.
+// descriptions (RecordFields in <k207/JwwGaibu.h>, cli/JsonLayout.h), read straight into the
+// model's arrays through JsonCursor, with no document tree in between. Nothing is reserved from
+// what the input declares, so memory grows only with what the input really holds.
 #include "cli/JsonModel.h"
 
 #include <array>

@@ -4,7 +4,8 @@
 // entity commands, whole-model re-emission) and writes them back over the file; entities
 // may also be appended in memory. No operation throws; only the file operations report
 // failure, as their result (OpenTempFile, SaveTempFile, WriteCommandFile). The records come
-// first, then the model's data, then TJGdata's operations; its private state ends the file.
+// first, each with the description of its fields (RecordFields, <k207/RecordFields.h>), then
+// the model's data, then TJGdata's operations; its private state ends the file.
 // The table of kinds is in <k207/EntityKinds.h>, the typed walk in <k207/ForEachEntity.h>.
 #pragma once
 
@@ -17,6 +18,7 @@
 
 #include <k207/CommandList.h>
 #include <k207/MyFunc.h>
+#include <k207/RecordFields.h>
 
 namespace k207 {
 
@@ -44,6 +46,13 @@ struct TJwwEntAttr {
     int32_t Wid = 0;  // line width
     int32_t Attr = 0; // attribute bits: 1 z1, 2 z2, 4 z3, 8 z4, 16 z5
 };
+template <> struct RecordFields<TJwwEntAttr> {
+    using R = TJwwEntAttr;
+    static constexpr auto list = std::tuple{
+        RecordField{"IPNo", &R::IPNo}, RecordField{"LGrp", &R::LGrp}, RecordField{"Lay", &R::Lay},
+        RecordField{"Col", &R::Col},   RecordField{"Ltp", &R::Ltp},   RecordField{"Wid", &R::Wid},
+        RecordField{"Attr", &R::Attr}};
+};
 
 // A line (kind 1); also the line of a dimension.
 struct TJwwEntLine {
@@ -54,6 +63,12 @@ struct TJwwEntLine {
     double x2 = 0.0; // end point
     double y2 = 0.0;
 };
+template <> struct RecordFields<TJwwEntLine> {
+    using R = TJwwEntLine;
+    static constexpr auto list = std::tuple{
+        RecordField{"att", &R::att}, RecordField{"CrvNo", &R::CrvNo}, RecordField{"x1", &R::x1},
+        RecordField{"y1", &R::y1},   RecordField{"x2", &R::x2},       RecordField{"y2", &R::y2}};
+};
 
 // A circle (kind 2).
 struct TJwwEntCircle {
@@ -61,6 +76,11 @@ struct TJwwEntCircle {
     double cx = 0.0; // centre
     double cy = 0.0;
     double cr = 0.0; // radius
+};
+template <> struct RecordFields<TJwwEntCircle> {
+    using R = TJwwEntCircle;
+    static constexpr auto list = std::tuple{RecordField{"att", &R::att}, RecordField{"cx", &R::cx},
+                                            RecordField{"cy", &R::cy}, RecordField{"cr", &R::cr}};
 };
 
 // An arc (kind 3).
@@ -73,6 +93,13 @@ struct TJwwEntArc {
     double ea = 0.0; // end angle
     double he = 0.0; // shape value, kept and written back unchanged
     double ka = 0.0; // shape value, kept and written back unchanged
+};
+template <> struct RecordFields<TJwwEntArc> {
+    using R = TJwwEntArc;
+    static constexpr auto list = std::tuple{RecordField{"att", &R::att}, RecordField{"cx", &R::cx},
+                                            RecordField{"cy", &R::cy},   RecordField{"cr", &R::cr},
+                                            RecordField{"sa", &R::sa},   RecordField{"ea", &R::ea},
+                                            RecordField{"he", &R::he},   RecordField{"ka", &R::ka}};
 };
 
 // A text (kind 4); also the text of a dimension.
@@ -91,12 +118,26 @@ struct TJwwEntText {
     Text fo; // font name
     Text st; // the string
 };
+template <> struct RecordFields<TJwwEntText> {
+    using R = TJwwEntText;
+    static constexpr auto list = std::tuple{
+        RecordField{"att", &R::att}, RecordField{"no", &R::no}, RecordField{"cc", &R::cc},
+        RecordField{"cn", &R::cn},   RecordField{"mw", &R::mw}, RecordField{"mh", &R::mh},
+        RecordField{"md", &R::md},   RecordField{"x1", &R::x1}, RecordField{"y1", &R::y1},
+        RecordField{"x2", &R::x2},   RecordField{"y2", &R::y2}, RecordField{"fo", &R::fo},
+        RecordField{"st", &R::st}};
+};
 
 // A point (kind 5).
 struct TJwwEntPnt {
     TJwwEntAttr att; // Col: the point colour
     double px = 0.0; // position
     double py = 0.0;
+};
+template <> struct RecordFields<TJwwEntPnt> {
+    using R = TJwwEntPnt;
+    static constexpr auto list = std::tuple{RecordField{"att", &R::att}, RecordField{"px", &R::px},
+                                            RecordField{"py", &R::py}};
 };
 
 // A mark (kind 6): a point with a mark code.
@@ -108,12 +149,23 @@ struct TJwwEntMark {
     double ang = 0.0; // angle
     int32_t cod = 0;  // mark code
 };
+template <> struct RecordFields<TJwwEntMark> {
+    using R = TJwwEntMark;
+    static constexpr auto list = std::tuple{
+        RecordField{"att", &R::att}, RecordField{"px", &R::px},   RecordField{"py", &R::py},
+        RecordField{"bai", &R::bai}, RecordField{"ang", &R::ang}, RecordField{"cod", &R::cod}};
+};
 
 // A dimension (kind 7): its line and its text.
 struct TJwwEntDim {
     TJwwEntAttr att; // the dimension's layers and bits
     TJwwEntLine lin; // the dimension line
     TJwwEntText txt; // the dimension text (no = 2)
+};
+template <> struct RecordFields<TJwwEntDim> {
+    using R = TJwwEntDim;
+    static constexpr auto list = std::tuple{
+        RecordField{"att", &R::att}, RecordField{"lin", &R::lin}, RecordField{"txt", &R::txt}};
 };
 
 // A block reference (kind 8); read, never written back.
@@ -122,6 +174,11 @@ struct TJwwEntBlk {
     double px = 0.0; // insertion point
     double py = 0.0;
     Text nam; // block name
+};
+template <> struct RecordFields<TJwwEntBlk> {
+    using R = TJwwEntBlk;
+    static constexpr auto list = std::tuple{RecordField{"att", &R::att}, RecordField{"px", &R::px},
+                                            RecordField{"py", &R::py}, RecordField{"nam", &R::nam}};
 };
 
 // A solid of two points (kind 9).
@@ -132,6 +189,12 @@ struct TJwwEntSld2 {
     double y1 = 0.0;
     double x2 = 0.0; // second point
     double y2 = 0.0;
+};
+template <> struct RecordFields<TJwwEntSld2> {
+    using R = TJwwEntSld2;
+    static constexpr auto list = std::tuple{
+        RecordField{"att", &R::att}, RecordField{"Color", &R::Color}, RecordField{"x1", &R::x1},
+        RecordField{"y1", &R::y1},   RecordField{"x2", &R::x2},       RecordField{"y2", &R::y2}};
 };
 
 // A solid of three points (kind 10): a triangle.
@@ -144,6 +207,13 @@ struct TJwwEntSld3 {
     double y2 = 0.0;
     double x3 = 0.0;
     double y3 = 0.0;
+};
+template <> struct RecordFields<TJwwEntSld3> {
+    using R = TJwwEntSld3;
+    static constexpr auto list = std::tuple{
+        RecordField{"att", &R::att}, RecordField{"Color", &R::Color}, RecordField{"x1", &R::x1},
+        RecordField{"y1", &R::y1},   RecordField{"x2", &R::x2},       RecordField{"y2", &R::y2},
+        RecordField{"x3", &R::x3},   RecordField{"y3", &R::y3}};
 };
 
 // A solid of four points (kind 11): a quadrilateral.
@@ -159,6 +229,14 @@ struct TJwwEntSld4 {
     double x4 = 0.0;
     double y4 = 0.0;
 };
+template <> struct RecordFields<TJwwEntSld4> {
+    using R = TJwwEntSld4;
+    static constexpr auto list = std::tuple{
+        RecordField{"att", &R::att}, RecordField{"Color", &R::Color}, RecordField{"x1", &R::x1},
+        RecordField{"y1", &R::y1},   RecordField{"x2", &R::x2},       RecordField{"y2", &R::y2},
+        RecordField{"x3", &R::x3},   RecordField{"y3", &R::y3},       RecordField{"x4", &R::x4},
+        RecordField{"y4", &R::y4}};
+};
 
 // Circular solid ("sc", kind 12; "se", kind 13).
 struct TJwwEntSldC {
@@ -172,6 +250,14 @@ struct TJwwEntSldC {
     double sa = 0.0; // start angle
     double da = 0.0; // angle
     int32_t fl = 0;  // code
+};
+template <> struct RecordFields<TJwwEntSldC> {
+    using R = TJwwEntSldC;
+    static constexpr auto list = std::tuple{
+        RecordField{"att", &R::att}, RecordField{"Color", &R::Color}, RecordField{"cx", &R::cx},
+        RecordField{"cy", &R::cy},   RecordField{"cr", &R::cr},       RecordField{"he", &R::he},
+        RecordField{"ka", &R::ka},   RecordField{"sa", &R::sa},       RecordField{"da", &R::da},
+        RecordField{"fl", &R::fl}};
 };
 
 // Ring solid ("so", kind 14; "sg", kind 15); despite the letter D, not the circular solid
@@ -188,6 +274,14 @@ struct TJwwEntSldD {
     double da = 0.0; // angle
     double ri = 0.0; // inner radius
 };
+template <> struct RecordFields<TJwwEntSldD> {
+    using R = TJwwEntSldD;
+    static constexpr auto list = std::tuple{
+        RecordField{"att", &R::att}, RecordField{"Color", &R::Color}, RecordField{"cx", &R::cx},
+        RecordField{"cy", &R::cy},   RecordField{"cr", &R::cr},       RecordField{"he", &R::he},
+        RecordField{"ka", &R::ka},   RecordField{"sa", &R::sa},       RecordField{"da", &R::da},
+        RecordField{"ri", &R::ri}};
+};
 
 // One segment queued for a polyline command.
 struct TJwwPLine {
@@ -203,6 +297,11 @@ struct TMojisyu {
     double mh = 0.0; // height
     double md = 0.0; // spacing
     int32_t mc = 0;  // colour number
+};
+template <> struct RecordFields<TMojisyu> {
+    using R = TMojisyu;
+    static constexpr auto list = std::tuple{RecordField{"mw", &R::mw}, RecordField{"mh", &R::mh},
+                                            RecordField{"md", &R::md}, RecordField{"mc", &R::mc}};
 };
 
 // Kind numbers of TJwwEntNo::yn.

@@ -1,6 +1,7 @@
 // The published schema against the one description of the model's shape: every record's
-// fields (<k207/RecordFields.h>) with their names, order and value kinds, the record of each
-// entity kind (<k207/EntityKinds.h>), and the model's own members (cli/JsonLayout.h).
+// fields (RecordFields, beside each record in <k207/JwwGaibu.h>) with their names, order and value
+// kinds, the record of each entity kind (<k207/EntityKinds.h>), and the model's own members
+// (cli/JsonLayout.h).
 #include <gtest/gtest.h>
 
 #include <string>
