@@ -63,10 +63,6 @@ struct Options {
     Text input;
 };
 
-std::string Utf8(TextView s) {
-    return TextToUtf8(s);
-}
-
 // The usage, with a flag and a line for each pass option. (Appended piece by piece: a chain
 // of + on temporaries trips a false -Wrestrict in g++ 12.)
 std::string Usage() {
@@ -142,7 +138,7 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
             }
             o.output = args[++i];
         } else {
-            why = "unknown option " + Utf8(a);
+            why = "unknown option " + TextToUtf8(a);
             return false;
         }
     }
@@ -183,7 +179,7 @@ void Fail(std::string &err, std::string_view what, TextView path, std::string_vi
     err += "k207-batch: ";
     err += what;
     err += ' ';
-    err += Utf8(path);
+    err += TextToUtf8(path);
     if (!reason.empty()) {
         err += ": ";
         err += reason;
@@ -229,7 +225,7 @@ void WarnUndecodable(std::string &err, const TReadReport &report, bool written) 
 // block references that the write-back leaves out; then what it loses, in words.
 void Report(std::string &err, TextView target, const PassCounts &c, int32_t blocks,
             const TReadReport &read) {
-    err += "k207-batch: wrote " + Utf8(target) + ": corrected " + std::to_string(c.changed) +
+    err += "k207-batch: wrote " + TextToUtf8(target) + ": corrected " + std::to_string(c.changed) +
            " of " + Count(c.texts, "text") + " (spacing " + std::to_string(c.spacing) + ", size " +
            std::to_string(c.size) + ", cut " + std::to_string(c.cut) + "); " +
            Count(blocks, "block reference") + " not written back\n";
@@ -307,8 +303,8 @@ int WriteFromJson(const Options &o, TJGdata &jg, std::string &err) {
         Fail(err, "cannot write", target, LastFileError());
         return kBatchFileError;
     }
-    err += "k207-batch: wrote " + Utf8(target) + ": " + std::to_string(jg.EntN) +
-           (jg.EntN == 1 ? " entity" : " entities") + " from " + Utf8(SourceOf(o)) + "; " +
+    err += "k207-batch: wrote " + TextToUtf8(target) + ": " + std::to_string(jg.EntN) +
+           (jg.EntN == 1 ? " entity" : " entities") + " from " + TextToUtf8(SourceOf(o)) + "; " +
            Count(jg.EntBlkN, "block reference") + " not written back\n";
     if (o.replace) {
         WarnBlocks(err, jg.EntBlkN); // "hd" deletes them, as the pass's does
@@ -325,8 +321,9 @@ int WriteJson(const Options &o, const TJGdata &jg, std::string &err) {
         Fail(err, "cannot write", *o.output, LastFileError());
         return kBatchFileError;
     }
-    err += "k207-batch: wrote " + Utf8(*o.output) + ": the JSON model of " + Utf8(o.input) + ", " +
-           std::to_string(jg.EntN) + (jg.EntN == 1 ? " entity" : " entities") + "\n";
+    err += "k207-batch: wrote " + TextToUtf8(*o.output) + ": the JSON model of " +
+           TextToUtf8(o.input) + ", " + std::to_string(jg.EntN) +
+           (jg.EntN == 1 ? " entity" : " entities") + "\n";
     WarnUndecodable(err, jg.ReadReport(), false);
     return kBatchOk;
 }
