@@ -112,7 +112,60 @@ template <bool kCheck> bool FromWtf8(std::string_view bytes, Text &out) {
     return lone;
 }
 
+// UTF-8 to UTF-16: ASCII runs eight bytes at a time, kana and kanji (three bytes whose lead
+// puts no bound of its own on the second) straight, every other sequence through the strict
+// step. An invalid subsequence becomes one U+FFFD, or with kStop ends the decoding there.
+// Sets `bad` when it met one; returns the offset of the first byte not taken (the size of
+// `bytes` unless it stopped).
+template <bool kStop> std::size_t FromUtf8(std::string_view bytes, Text &out, bool &bad) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    const std::size_t start = out.size();
+    out.resize(start + n); // no sequence gives more units than it has bytes
+    char16_t *d = out.data() + start;
+    bad = false;
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            const std::size_t run = AsciiRun(p + i, n - i);
+            for (std::size_t k = 0; k < run; ++k) {
+                d[k] = p[i + k];
+            }
+            d += run;
+            i += run;
+            continue;
+        }
+        if (b >= 0xE1 && b <= 0xEF && b != 0xED && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
+            (p[i + 2] & 0xC0) == 0x80) {
+            *d++ = static_cast<char16_t>(((b & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) |
+                                         (p[i + 2] & 0x3Fu));
+            i += 3;
+            continue;
+        }
+        const Utf8Step step = DecodeUtf8Step(p + i, n - i);
+        if (step.ok) {
+            d = PutUtf16(step.cp, d);
+        } else {
+            bad = true;
+            if constexpr (kStop) {
+                break;
+            }
+            *d++ = u'\uFFFD';
+        }
+        i += step.length;
+    }
+    out.resize(static_cast<std::size_t>(d - out.data()));
+    return i;
+}
+
 } // namespace
+
+bool AppendFromUtf8Replacing(std::string_view bytes, Text &out) {
+    bool replaced = false;
+    FromUtf8<false>(bytes, out, replaced);
+    return replaced;
+}
 
 void AppendFromWtf8(std::string_view bytes, Text &out) {
     FromWtf8<false>(bytes, out);
@@ -164,32 +217,12 @@ std::string TextToUtf8(TextView text) {
 }
 
 bool AppendFromUtf8(std::string_view bytes, Text &out, std::size_t *errorAt) {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const std::size_t n = bytes.size();
-    // No sequence gives more units than it has bytes; the surplus is cut off at the end.
-    const std::size_t start = out.size();
-    out.resize(start + n);
-    char16_t *d = out.data() + start;
-    std::size_t i = 0;
-    bool ok = true;
-    while (i < n) {
-        if (p[i] < 0x80) {
-            *d++ = p[i++];
-            continue;
-        }
-        const Utf8Step step = DecodeUtf8Step(p + i, n - i);
-        if (!step.ok) {
-            ok = false;
-            break;
-        }
-        d = PutUtf16(step.cp, d);
-        i += step.length;
+    bool stopped = false;
+    const std::size_t at = detail::FromUtf8<true>(bytes, out, stopped);
+    if (stopped && errorAt != nullptr) {
+        *errorAt = at;
     }
-    out.resize(static_cast<std::size_t>(d - out.data()));
-    if (!ok && errorAt != nullptr) {
-        *errorAt = i;
-    }
-    return ok;
+    return !stopped;
 }
 
 } // namespace k207

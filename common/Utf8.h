@@ -4,7 +4,9 @@
 // without its partner) has no UTF-8 form; each caller names what becomes of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,30 @@ extern template bool AppendUtf8<LoneSurrogate::Keep>(std::u16string_view, std::s
 extern template bool AppendUtf8<LoneSurrogate::Replace>(std::u16string_view, std::string &);
 extern template bool AppendUtf8<LoneSurrogate::Escape>(std::u16string_view, std::string &);
 extern template char *EncodeUtf8<LoneSurrogate::Keep>(std::u16string_view, char *, bool &);
+
+// Number of leading bytes below 0x80, tested eight at a time (the ASCII fast path of every
+// decoder: UTF-8 and the code pages alike).
+inline std::size_t AsciiRun(const unsigned char *p, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
+        }
+    }
+    while (i < n && p[i] < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
+// Appends UTF-8 `bytes` (after any byte-order mark) to `out` as UTF-16, one U+FFFD for each
+// maximal invalid subsequence: a byte that cannot start a sequence, or the longest start of
+// a well-formed sequence that breaks off (overlong forms, surrogates and values beyond
+// U+10FFFF break off at the second byte). Returns true when any was replaced. The text
+// files' decoder; the public AppendFromUtf8 is the same decoder stopping there instead.
+bool AppendFromUtf8Replacing(std::string_view bytes, Text &out);
 
 // Appends generalized UTF-8 `bytes` (as AppendUtf8<LoneSurrogate::Keep> makes them) to
 // `out` as UTF-16. Not a validating decoder: a sequence cut off at the end gives U+FFFD.

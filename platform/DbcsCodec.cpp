@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/FastPaths.h"
+#include "common/Utf8.h"
 
 namespace k207::platform::detail {
 
@@ -54,7 +55,7 @@ bool DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &ou
     std::size_t i = 0;
     while (i < n) {
         if (tables.asciiIdentity) {
-            const std::size_t run = AsciiRun(p + i, n - i);
+            const std::size_t run = k207::detail::AsciiRun(p + i, n - i);
             for (std::size_t k = 0; k < run; ++k) {
                 d[k] = p[i + k];
             }

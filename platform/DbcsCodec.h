@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,21 +44,5 @@ bool DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &ou
 // Encodes `text`, appending to `out`. A character the tables cannot represent becomes one
 // "?": a lone surrogate, and a whole surrogate pair as one character.
 void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::string &out);
-
-// Number of leading bytes below 0x80, tested eight at a time (the ASCII fast path).
-inline std::size_t AsciiRun(const unsigned char *p, std::size_t n) {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        if ((word & 0x8080808080808080ull) != 0) {
-            break;
-        }
-    }
-    while (i < n && p[i] < 0x80) {
-        ++i;
-    }
-    return i;
-}
 
 } // namespace k207::platform::detail

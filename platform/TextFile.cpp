@@ -1,6 +1,6 @@
-// Byte-order-mark detection, line splitting and the Unicode decoders (portable part); UTF-8
-// is written by the one encoder of common/Utf8.h, and the ANSI code page goes through the
-// table-driven codec whose tables the OS part builds.
+// Byte-order-mark detection, line splitting and the UTF-16 decoder (portable part); UTF-8 is
+// read and written by the one decoder and encoder of common/Utf8.h, and the ANSI code page
+// goes through the table-driven codec whose tables the OS part builds.
 #include "platform/TextFile.h"
 
 #include <bit>
@@ -39,50 +39,6 @@ bool IsWide(TextEncoding encoding) {
 
 char16_t UnitAt(const unsigned char *p, bool le) {
     return static_cast<char16_t>(le ? (p[0] | p[1] << 8) : (p[0] << 8 | p[1]));
-}
-
-// One U+FFFD per maximal invalid subsequence: a byte that cannot start a sequence, or the
-// longest start of a well-formed sequence that breaks off (overlong forms, surrogates and
-// values beyond U+10FFFF break off at the second byte).
-bool DecodeUtf8Append(std::string_view bytes, Text &out) {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const std::size_t n = bytes.size();
-    const std::size_t start = out.size();
-    out.resize(start + n); // no sequence gives more units than it has bytes
-    char16_t *d = out.data() + start;
-    bool replaced = false;
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            const std::size_t run = detail::AsciiRun(p + i, n - i);
-            for (std::size_t k = 0; k < run; ++k) {
-                d[k] = p[i + k];
-            }
-            d += run;
-            i += run;
-            continue;
-        }
-        // Kana and kanji first: a three-byte sequence whose lead byte puts no bound of its own
-        // on the second byte (E1 to EC, EE, EF), with two continuation bytes.
-        if (b >= 0xE1 && b <= 0xEF && b != 0xED && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
-            (p[i + 2] & 0xC0) == 0x80) {
-            *d++ = static_cast<char16_t>(((b & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) |
-                                         (p[i + 2] & 0x3Fu));
-            i += 3;
-            continue;
-        }
-        const k207::detail::Utf8Step step = k207::detail::DecodeUtf8Step(p + i, n - i);
-        i += step.length;
-        if (step.ok) {
-            d = k207::detail::PutUtf16(step.cp, d);
-        } else {
-            *d++ = u'\uFFFD';
-            replaced = true;
-        }
-    }
-    out.resize(static_cast<std::size_t>(d - out.data()));
-    return replaced;
 }
 
 bool DecodeUtf16Append(std::string_view bytes, bool le, Text &out) {
@@ -128,7 +84,7 @@ std::size_t LineBreakOffset(const unsigned char *p, std::size_t n) {
 
 bool DecodeAnsiAppend(std::string_view bytes, Text &out) {
     if (AnsiCodePageIsUtf8()) {
-        return DecodeUtf8Append(bytes, out);
+        return k207::detail::AppendFromUtf8Replacing(bytes, out);
     }
     return detail::DbcsDecodeAppend(detail::AnsiTables(), bytes, out);
 }
@@ -190,7 +146,7 @@ bool TextLines::NextBytes(std::string_view &line) {
 bool DecodeAppend(std::string_view bytes, TextEncoding encoding, Text &out) {
     switch (encoding) {
     case TextEncoding::Utf8:
-        return DecodeUtf8Append(bytes, out);
+        return k207::detail::AppendFromUtf8Replacing(bytes, out);
     case TextEncoding::Utf16LE:
         return DecodeUtf16Append(bytes, true, out);
     case TextEncoding::Utf16BE:
