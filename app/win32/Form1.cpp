@@ -229,12 +229,18 @@ std::array<int, kControls.size()> TForm1::FitWidths(HFONT font, UINT dpi) {
         const ControlEntry &c = kControls[i];
         widths[i] = Scale(c.w, dpi);
         SIZE text{};
-        // The status line grows with the client area, which grows for the start-up warning,
-        // the one status text that is long (the others are short and come later).
-        if (c.id == IDC_LABELM && dc != nullptr && !startStatus_.empty() &&
-            GetTextExtentPoint32W(dc, Wide(startStatus_), static_cast<int>(startStatus_.size()),
-                                  &text)) {
-            client = std::max(client, static_cast<int>(text.cx) + 2 * Scale(kRightMargin, dpi));
+        // The status line grows with the client area, which grows for the widest text it
+        // may show while the window is open (a start-up warning, a note on what OK leaves
+        // out); the pass's own texts are short and come later.
+        if (c.id == IDC_LABELM) {
+            for (const Text &status : statusLines_) {
+                if (dc != nullptr &&
+                    GetTextExtentPoint32W(dc, Wide(status), static_cast<int>(status.size()),
+                                          &text)) {
+                    client =
+                        std::max(client, static_cast<int>(text.cx) + 2 * Scale(kRightMargin, dpi));
+                }
+            }
             continue;
         }
         if (c.grow != Grow::ToText || dc == nullptr ||
@@ -416,10 +422,9 @@ void TForm1::OnDestroy() {
 }
 
 void TForm1::FormShow() {
-    startStatus_ = session_.Show();
-    if (!startStatus_.empty()) {
-        ApplyDpi(dpi_); // the client area may grow for the warning
-    }
+    session_.Show();
+    statusLines_ = session_.StatusLines();
+    ApplyDpi(dpi_); // the client area may grow for a long status line
     const WindowSettings &settings = session_.Settings();
     Place(settings);
     for (std::size_t i = 0; i < kPassOptions.size(); ++i) {

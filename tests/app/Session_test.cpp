@@ -341,6 +341,8 @@ TEST(Session, MessagesBreakTheirLinesThemselvesAndWarningsFitTheStatusLine) {
         BlockReferenceQuestion(99999),
         UndecodableTextQuestion(1, false),
         UndecodableTextQuestion(99999, true),
+        UnrepresentableTextQuestion(1),
+        UnrepresentableTextQuestion(99999),
         Text(kStoppedMessage),
         WriteFailureMessage(u"C:\\CAD\\k207\\JWC_TEMP.TXT", u"アクセスが拒否されました。"),
         WriteFailureMessage(u"C:\\Users\\設計部の山田\\デスクトップ\\CAD 外部変形\\k207 "
@@ -354,17 +356,27 @@ TEST(Session, MessagesBreakTheirLinesThemselvesAndWarningsFitTheStatusLine) {
         EXPECT_LE(WidestLine(m), 40);
     }
     const Text warnings[] = {
-        BlockReferenceWarning(9999),  UndecodableTextWarning(9999),
-        DataLossWarning(9999, 9999),  Text(kStatusExchangeUnreadable),
-        Text(kStatusNothingReadable), CorrectionStatus({9999, 9999, 9999, 0, 0, 0}),
+        BlockReferenceWarning(9999),
+        UndecodableTextWarning(9999),
+        UnrepresentableTextWarning(9999),
+        DataLossWarning(9999, 9999, 0),
+        DataLossWarning(9999, 4999, 4999),
+        DataLossWarning(0, 4999, 4999),
+        Text(kStatusExchangeUnreadable),
+        Text(kStatusNothingReadable),
+        CorrectionStatus({9999, 9999, 9999, 0, 0, 0}),
     };
     for (const Text &w : warnings) {
         SCOPED_TRACE(testing::PrintToString(w.substr(0, 20)));
         EXPECT_LE(WidestLine(w), 62);
     }
-    EXPECT_EQ(DataLossWarning(0, 0), u"");
-    EXPECT_EQ(DataLossWarning(3, 0), BlockReferenceWarning(3));
-    EXPECT_EQ(DataLossWarning(0, 3), UndecodableTextWarning(3));
+    EXPECT_EQ(DataLossWarning(0, 0, 0), u"");
+    EXPECT_EQ(DataLossWarning(3, 0, 0), BlockReferenceWarning(3));
+    EXPECT_EQ(DataLossWarning(0, 3, 0), UndecodableTextWarning(3));
+    EXPECT_EQ(DataLossWarning(0, 0, 3), UnrepresentableTextWarning(3));
+    // Both kinds of damaged texts are named as one count: a text counts in one of them only.
+    EXPECT_EQ(DataLossWarning(0, 2, 3), u"ＯＫ で文字 5 個が化けて書き戻されます");
+    EXPECT_EQ(DataLossWarning(1, 2, 3), u"ＯＫ でブロック図形 1 個が消え、文字 5 個が化けます");
 }
 
 // A file of another format, or bytes that mean nothing, is as good as none: OK leaves it as
