@@ -384,12 +384,12 @@ void TForm1::OnActivate(bool active) {
 
 // The Esc key that stopped the write-back is still down, and its key messages wait in the
 // queue (none were dispatched during the pass): either would close the message that says what
-// happened before anyone could read it. So wait for the key to come up (a few seconds at
-// most), then drop the keys typed meanwhile.
+// happened before anyone could read it (the key's repeat closes it at once). So wait for the
+// key to come up, however long it is held: the work is done and the window has nothing else
+// to do meanwhile. Then drop the key messages typed or repeated in the meantime.
 void TForm1::AwaitEscapeReleased() {
-    constexpr int kPollMs = 20;
-    constexpr int kMaxPolls = 250;
-    for (int i = 0; i < kMaxPolls && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; ++i) {
+    constexpr DWORD kPollMs = 20;
+    while ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0) {
         Sleep(kPollMs);
     }
     MSG msg;
