@@ -79,23 +79,50 @@ int32_t Columns(TextView s) {
     return n;
 }
 
+bool IsSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
+
 // "label value" on one line when it fits, else the value on lines of its own, broken after a
-// path separator where it is too long for one (a path has no phrases; a part of it longer
-// than a line is left to the box).
+// path separator where it is too long for one. A folder name longer than a line is cut
+// where the line is full (a surrogate pair kept whole), and its separator always keeps a
+// character of the name with it: the box is never left to break the line itself, which put
+// the separator alone on a line.
 Text Field(TextView label, TextView value) {
     if (Columns(label) + 1 + Columns(value) <= kMessageColumns) {
         return Text(label) + u" " + Text(value);
     }
     Text out(label);
     Text line;
+    const auto flush = [&] {
+        out += u"\n" + line;
+        line.clear();
+    };
     std::size_t from = 0;
     while (from < value.size()) {
         std::size_t end = value.find_first_of(u"\\/", from);
         end = end == TextView::npos ? value.size() : end + 1;
-        const TextView piece = value.substr(from, end - from);
+        TextView piece = value.substr(from, end - from);
         if (!line.empty() && Columns(line) + Columns(piece) > kMessageColumns) {
-            out += u"\n" + line;
-            line.clear();
+            flush();
+        }
+        while (Columns(piece) > kMessageColumns) {
+            std::size_t take = 0;
+            for (int32_t cols = 0; take < piece.size(); ++take) {
+                cols += IsHalfWidth(piece[take]) ? 1 : 2;
+                if (cols > kMessageColumns) {
+                    break;
+                }
+            }
+            if (piece.size() - take == 1 && IsSeparator(piece.back())) {
+                --take; // the separator goes with the name's last character
+            }
+            if (SurrogateKind(piece[take - 1]) == 1) {
+                --take; // a lead surrogate goes with its trail
+            }
+            line = Text(piece.substr(0, take));
+            flush();
+            piece = piece.substr(take);
         }
         line += piece;
         from = end;

@@ -436,13 +436,28 @@ TEST(Session, MessagesBreakTheirLinesThemselvesAndWarningsFitTheStatusLine) {
         WriteFailureMessage(u"C:\\Users\\設計部の山田\\デスクトップ\\CAD 外部変形\\k207 "
                             u"文字間隔ゼロ化\\JWC_TEMP.TXT",
                             u"Access is denied."),
+        // Folder names longer than a line: cut, never leaving a separator alone.
+        WriteFailureMessage(u"C:\\" + Text(25, u'図') + u"\\k207\\JWC_TEMP.TXT", u"reason"),
+        WriteFailureMessage(u"C:\\" + Text(39, u'a') + u"\\" + Text(40, u'b') + u"/JWC_TEMP.TXT",
+                            u"reason"),
+        WriteFailureMessage(u"C:\\" + Text(19, u'図') + u"a\U00020BB7\\JWC_TEMP.TXT", u"reason"),
         WindowFailureMessage(u"CreateWindowExW (k207Form1)", u"アクセスが拒否されました。", 5),
         WindowFailureMessage(u"CreateSolidBrush", u"reason", 3221225477u),
     };
     for (const Text &m : messages) {
         SCOPED_TRACE(testing::PrintToString(m.substr(0, 20)));
         EXPECT_LE(WidestLine(m), 40);
+        EXPECT_EQ(m.find(u"\n\\\n"), Text::npos);
+        EXPECT_EQ(m.find(u"\n/\n"), Text::npos);
+        EXPECT_EQ(m.find(u"\n\xDFB7"), Text::npos); // a pair is never cut
     }
+    // The path comes back whole when its lines are joined.
+    const Text path = u"C:\\" + Text(25, u'図') + u"\\k207\\JWC_TEMP.TXT";
+    Text joined = WriteFailureMessage(path, u"r");
+    joined = joined.substr(joined.find(u"ファイル:") + 6);
+    joined = joined.substr(0, joined.find(u"\n理由:"));
+    joined.erase(std::remove(joined.begin(), joined.end(), u'\n'), joined.end());
+    EXPECT_EQ(joined, path);
     const Text warnings[] = {
         BlockReferenceWarning(9999),
         UndecodableTextWarning(9999),
