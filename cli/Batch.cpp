@@ -31,10 +31,11 @@ constexpr char kUsageCommands[] =
     "(JWC_TEMP.TXT) and writes the host's commands over it, or to OUT.\n";
 constexpr char kUsageOptions[] =
     "  --group-polylines  write the lines of each polyline as one block after the rest\n"
-    "  -o OUT             write the commands to OUT; EXCHANGE_FILE stays as it is\n"
+    "  -o OUT             write the commands to OUT (- for standard output);\n"
+    "                     EXCHANGE_FILE stays as it is\n"
     "  --dump-json        print the drawing model as read, as JSON in ASCII (other\n"
     "                     characters as \\u escapes), or write it to MODEL.json in UTF-8\n"
-    "                     with -o; change nothing else\n"
+    "                     with -o (-o - prints that UTF-8); change nothing else\n"
     "  --from-json MODEL.json\n"
     "                     read a model in the JSON that --dump-json prints (- reads\n"
     "                     standard input; UTF-8, or UTF-16 with a byte-order mark) and\n"
@@ -102,6 +103,22 @@ bool AnyPassFlag(const Options &o) {
     return o.pass != PassOptions{};
 }
 
+// True when a file name follows the option at `i`: a word that is not empty and does not look
+// like an option ("-" alone is standard input or output), so that "-o --replace" is not taken
+// for a file named "--replace".
+bool FileNameFollows(const std::vector<Text> &args, std::size_t i) {
+    if (i + 1 >= args.size()) {
+        return false;
+    }
+    const Text &name = args[i + 1];
+    return !name.empty() && (name.size() == 1 || name[0] != u'-');
+}
+
+// -o -: what -o would write into a file goes to standard output.
+bool ToStandardOutput(const Options &o) {
+    return o.output && *o.output == u"-";
+}
+
 // Fills `o`; on bad arguments returns false with the reason in `why`.
 bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
     std::vector<Text> positional;
@@ -125,15 +142,15 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
         } else if (a == u"--replace") {
             o.replace = true;
         } else if (a == u"--from-json") {
-            if (o.fromJson || i + 1 >= args.size() || args[i + 1].empty()) {
+            if (o.fromJson || !FileNameFollows(args, i)) {
                 why = o.fromJson ? "--from-json given twice"
                                  : "--from-json needs a file name (- for standard input)";
                 return false;
             }
             o.fromJson = args[++i];
         } else if (a == u"-o") {
-            if (o.output || i + 1 >= args.size() || args[i + 1].empty()) {
-                why = o.output ? "-o given twice" : "-o needs a file name";
+            if (o.output || !FileNameFollows(args, i)) {
+                why = o.output ? "-o given twice" : "-o needs a file name (- for standard output)";
                 return false;
             }
             o.output = args[++i];
@@ -165,7 +182,7 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
         why = "--dump-json takes only -o";
         return false;
     }
-    if (o.dumpJson && o.output && *o.output == positional[0]) {
+    if (o.dumpJson && o.output && *o.output == positional[0] && !ToStandardOutput(o)) {
         // The host would carry out the JSON as its commands.
         why = "--dump-json -o would write the JSON over EXCHANGE_FILE";
         return false;
@@ -221,11 +238,16 @@ void WarnUndecodable(std::string &err, const TReadReport &report, bool written) 
            "\n";
 }
 
+// The output as the messages name it.
+std::string OutputName(TextView target) {
+    return target == u"-" ? "standard output" : TextToUtf8(target);
+}
+
 // What the pass did, for scripts and people: texts changed out of texts read, and the
 // block references that the write-back leaves out; then what it loses, in words.
 void Report(std::string &err, TextView target, const PassCounts &c, int32_t blocks,
             const TReadReport &read) {
-    err += "k207-batch: wrote " + TextToUtf8(target) + ": corrected " + std::to_string(c.changed) +
+    err += "k207-batch: wrote " + OutputName(target) + ": corrected " + std::to_string(c.changed) +
            " of " + Count(c.texts, "text") + " (spacing " + std::to_string(c.spacing) + ", size " +
            std::to_string(c.size) + ", cut " + std::to_string(c.cut) + "); " +
            Count(blocks, "block reference") + " not written back\n";
@@ -234,8 +256,12 @@ void Report(std::string &err, TextView target, const PassCounts &c, int32_t bloc
 }
 
 // Writes the command list to `target`, all or nothing: unlike SaveTempFile, a failed
-// write leaves `target` (and the input) as they were.
-bool WriteCommands(const TJGdata &jg, TextView target) {
+// write leaves `target` (and the input) as they were. "-" is standard output (`out`).
+bool WriteCommands(const TJGdata &jg, TextView target, std::string &out) {
+    if (target == u"-") {
+        out += jg.CommandFileBytes();
+        return true;
+    }
     return jg.WriteCommandFile(target);
 }
 
@@ -293,17 +319,17 @@ bool ReadModel(const Options &o, TJGdata &jg, std::string &err) {
 }
 
 // --from-json: the model's entities to OUT.
-int WriteFromJson(const Options &o, TJGdata &jg, std::string &err) {
+int WriteFromJson(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
     const Text &target = *o.output;
     if (!QueueModel(jg, o.replace, o.groupPolylines)) {
         Fail(err, "stopped by the Esc key; nothing written to", target, {});
         return kBatchFileError;
     }
-    if (!WriteCommands(jg, target)) {
+    if (!WriteCommands(jg, target, out)) {
         Fail(err, "cannot write", target, LastFileError());
         return kBatchFileError;
     }
-    err += "k207-batch: wrote " + TextToUtf8(target) + ": " + std::to_string(jg.EntN) +
+    err += "k207-batch: wrote " + OutputName(target) + ": " + std::to_string(jg.EntN) +
            (jg.EntN == 1 ? " entity" : " entities") + " from " + TextToUtf8(SourceOf(o)) + "; " +
            Count(jg.EntBlkN, "block reference") + " not written back\n";
     if (o.replace) {
@@ -313,15 +339,20 @@ int WriteFromJson(const Options &o, TJGdata &jg, std::string &err) {
 }
 
 // --dump-json -o: the model as JSON to OUT, UTF-8 without a byte-order mark, replaced as a
-// whole like every other output, so that no shell's redirection chooses its encoding.
-int WriteJson(const Options &o, const TJGdata &jg, std::string &err) {
-    std::string json;
-    DumpJson(jg, json);
-    if (!WriteFileAtomic(*o.output, {json})) {
-        Fail(err, "cannot write", *o.output, LastFileError());
-        return kBatchFileError;
+// whole like every other output, so that no shell's redirection chooses its encoding (with
+// -o -, the same bytes on standard output).
+int WriteJson(const Options &o, const TJGdata &jg, std::string &out, std::string &err) {
+    if (ToStandardOutput(o)) {
+        DumpJson(jg, out);
+    } else {
+        std::string json;
+        DumpJson(jg, json);
+        if (!WriteFileAtomic(*o.output, {json})) {
+            Fail(err, "cannot write", *o.output, LastFileError());
+            return kBatchFileError;
+        }
     }
-    err += "k207-batch: wrote " + TextToUtf8(*o.output) + ": the JSON model of " +
+    err += "k207-batch: wrote " + OutputName(*o.output) + ": the JSON model of " +
            TextToUtf8(o.input) + ", " + std::to_string(jg.EntN) +
            (jg.EntN == 1 ? " entity" : " entities") + "\n";
     WarnUndecodable(err, jg.ReadReport(), false);
@@ -329,14 +360,14 @@ int WriteJson(const Options &o, const TJGdata &jg, std::string &err) {
 }
 
 // The tool's OK pass: the corrected selection over the exchange file, or to OUT.
-int WritePass(const Options &o, TJGdata &jg, std::string &err) {
+int WritePass(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
     const WriteBackResult done = QueueWriteBack(jg, {o.pass, o.groupPolylines}, nullptr);
     if (!done.complete) {
         Fail(err, "stopped by the Esc key; nothing written to", o.input, {});
         return kBatchFileError;
     }
     const Text &target = o.output ? *o.output : o.input;
-    if (!WriteCommands(jg, target)) {
+    if (!WriteCommands(jg, target, out)) {
         Fail(err, "cannot write", target, LastFileError());
         return kBatchFileError;
     }
@@ -354,7 +385,7 @@ int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
     // file's last ones. (A dump does not look at that state.)
     jg.S_Init();
     if (o.dumpJson && o.output) {
-        return WriteJson(o, jg, err);
+        return WriteJson(o, jg, out, err);
     }
     if (o.dumpJson) {
         // ASCII, every other character as its \u escape: a shell that decodes the output in
@@ -365,7 +396,7 @@ int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
         WarnUndecodable(err, jg.ReadReport(), false);
         return kBatchOk;
     }
-    return o.fromJson ? WriteFromJson(o, jg, err) : WritePass(o, jg, err);
+    return o.fromJson ? WriteFromJson(o, jg, out, err) : WritePass(o, jg, out, err);
 }
 
 } // namespace
@@ -374,8 +405,8 @@ int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err, 
     Options options;
     std::string why;
     if (!ParseArgs(args, options, why)) {
-        err += "k207-batch: " + why + "\n";
-        err += Usage();
+        // One line, what is wrong: the whole usage would bury it.
+        err += "k207-batch: " + why + "; see k207-batch --help\n";
         return kBatchUsage;
     }
     if (options.help) {

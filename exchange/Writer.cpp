@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/Utf8.h"
@@ -110,6 +111,42 @@ class AnsiPieces {
     std::string encoded_;
 };
 
+// The command file's bytes a piece at a time: in UTF-8 (MojiCode, or an ANSI code page that is
+// UTF-8) the byte-order mark, then the lines with every lone surrogate mended; else the lines
+// in the ANSI code page, chunk by chunk. An empty list is the one line "hq".
+class CommandFile {
+  public:
+    CommandFile(const CommandList &list, int32_t count, bool mojiCode)
+        : utf8_(mojiCode || platform::AnsiCodePageIsUtf8()),
+          lines_(list.Bytes(count).empty() ? kEmptyList : list.Bytes(count)) {
+        if (utf8_ && list.HasLoneSurrogates()) {
+            mended_ = MendLoneSurrogates(lines_);
+            lines_ = mended_;
+        }
+        ansi_.emplace(lines_);
+    }
+    CommandFile(const CommandFile &) = delete;
+    CommandFile &operator=(const CommandFile &) = delete;
+
+    bool operator()(std::string_view &piece) {
+        if (!utf8_) {
+            return (*ansi_)(piece);
+        }
+        if (step_ > 1) {
+            return false;
+        }
+        piece = step_++ == 0 ? kBom : lines_;
+        return true;
+    }
+
+  private:
+    bool utf8_;
+    std::string_view lines_;
+    std::string mended_;
+    std::optional<AnsiPieces> ansi_;
+    int step_ = 0;
+};
+
 // The writer's memory of one attribute command: the value it last queued and the force flag
 // that has the next one queued whatever its value. Every attribute command follows the one
 // rule: it costs a line only when its flag is set or its value differs from the last one;
@@ -156,18 +193,17 @@ void TJGdata::SendAscii(std::string_view line) {
 }
 
 bool TJGdata::WriteCommandFile(TextView fn) const {
-    std::string_view lines = t_Mem.Bytes(t_MemN);
-    if (lines.empty()) {
-        lines = kEmptyList;
+    CommandFile file(t_Mem, t_MemN, MojiCode);
+    return platform::WriteFileAtomicPieces(fn, std::ref(file));
+}
+
+std::string TJGdata::CommandFileBytes() const {
+    CommandFile file(t_Mem, t_MemN, MojiCode);
+    std::string bytes;
+    for (std::string_view piece; file(piece);) {
+        bytes += piece;
     }
-    if (MojiCode || platform::AnsiCodePageIsUtf8()) {
-        if (t_Mem.HasLoneSurrogates()) {
-            return platform::WriteFileAtomic(fn, {kBom, MendLoneSurrogates(lines)});
-        }
-        return platform::WriteFileAtomic(fn, {kBom, lines});
-    }
-    AnsiPieces pieces(lines);
-    return platform::WriteFileAtomicPieces(fn, std::ref(pieces));
+    return bytes;
 }
 
 bool TJGdata::SaveTempFile(TextView fn) {

@@ -769,6 +769,9 @@ class TJGdata : public TJGdataModel {
     // The same bytes as SaveTempFile, atomically, but a failed write leaves whatever is at
     // `fn` untouched: for callers that must change nothing on failure.
     bool WriteCommandFile(TextView fn) const;
+    // The bytes SaveTempFile and WriteCommandFile write, whole in memory: for a command file
+    // that goes elsewhere than into a file (k207-batch -o - prints it).
+    std::string CommandFileBytes() const;
 
   private:
     friend struct TJGdataPeek;

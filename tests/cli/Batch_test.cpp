@@ -60,8 +60,10 @@ TEST(Batch, ArgumentsAndExitStatuses) {
         {{u"a", u"b"}, 2, "more than one EXCHANGE_FILE"},
         {{u"--bogus", u"f"}, 2, "unknown option --bogus"},
         {{u"-x", u"f"}, 2, "unknown option -x"},
-        {{u"f", u"-o"}, 2, "-o needs a file name"},
+        {{u"f", u"-o"}, 2, "-o needs a file name (- for standard output)"},
         {{u"-o", u"", u"f"}, 2, "-o needs a file name"},
+        {{u"--from-json", u"m.json", u"-o", u"--replace"}, 2, "-o needs a file name"},
+        {{u"--from-json", u"-o", u"x"}, 2, "--from-json needs a file name"},
         {{u"-o", u"a", u"-o", u"b", u"f"}, 2, "-o given twice"},
         {{u"--dump-json", u"-o", u"f", u"f"}, 2, "--dump-json -o would write the JSON over"},
         {{u"--dump-json", u"--negative-only", u"f"}, 2, "--dump-json takes only -o"},
@@ -92,7 +94,9 @@ TEST(Batch, ArgumentsAndExitStatuses) {
         } else {
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(r.err.rfind(std::string("k207-batch: ") + c.errHas, 0), 0u) << r.err;
-            EXPECT_NE(r.err.find("usage: k207-batch"), std::string::npos);
+            // One line, what is wrong and where to read more, not the whole usage.
+            EXPECT_EQ(Lines(r.err), 1u) << r.err;
+            EXPECT_NE(r.err.find("; see k207-batch --help\n"), std::string::npos) << r.err;
         }
     }
 }
@@ -635,6 +639,52 @@ TEST(Batch, DumpJsonPrintsAsciiAndWritesUtf8) {
             EXPECT_NE(utf8.rfind("{\n", 0), std::string::npos); // no byte-order mark
             EXPECT_NE(utf8.find("\"文字 A\""), std::string::npos);
             EXPECT_NE(ascii.find("\"\\u6587\\u5b57 A\""), std::string::npos);
+        }
+    }
+}
+
+// -o - puts on standard output the bytes that -o FILE writes into the file, in every mode (the
+// pass, --dump-json, --from-json), and leaves every file as it was; "-" is no file name there.
+TEST(Batch, OutputDashIsStandardOutput) {
+    for (const char *fixture : {"app/JWC_TEMP_utf8.TXT", "app/JWC_TEMP_sjis.TXT"}) {
+        SCOPED_TRACE(fixture);
+        TempDir dir;
+        const std::string input = FixtureBytes(fixture);
+        dir.Write(u"JWC_TEMP.TXT", input);
+        ASSERT_EQ(Batch({u"--dump-json", u"-o", dir.Path(u"model.json"), dir.Path(u"JWC_TEMP.TXT")})
+                      .status,
+                  0);
+        const std::string model = dir.Read(u"model.json");
+        struct Case {
+            const char *name;
+            std::vector<Text> args; // "OUT" stands for the file that -o names
+            std::string reportHas;
+        };
+        const Case cases[] = {
+            {"the pass", {u"-o", u"OUT", dir.Path(u"JWC_TEMP.TXT")}, ": corrected "},
+            {"--dump-json",
+             {u"--dump-json", u"-o", u"OUT", dir.Path(u"JWC_TEMP.TXT")},
+             ": the JSON model of "},
+            {"--from-json",
+             {u"--from-json", dir.Path(u"model.json"), u"-o", u"OUT", u"--replace"},
+             ": 4 entities from "},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<Text> toFile = c.args;
+            std::vector<Text> toOut = c.args;
+            std::replace(toFile.begin(), toFile.end(), Text(u"OUT"), dir.Path(u"out.txt"));
+            std::replace(toOut.begin(), toOut.end(), Text(u"OUT"), Text(u"-"));
+            ASSERT_EQ(Batch(toFile).status, 0);
+            const std::string listing = dir.Listing();
+            const Result r = Batch(toOut);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, dir.Read(u"out.txt"));
+            EXPECT_EQ(r.err.rfind("k207-batch: wrote standard output" + c.reportHas, 0), 0u)
+                << r.err;
+            EXPECT_EQ(dir.Listing(), listing); // no file named "-"
+            EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), input);
+            EXPECT_EQ(dir.Read(u"model.json"), model);
         }
     }
 }
