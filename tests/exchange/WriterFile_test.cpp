@@ -229,13 +229,10 @@ TEST_F(SaveTempFileTest, WriteCommandFileKeepsTheOldFileOnFailure) {
     }
 }
 
-// A read-only exchange file on Windows: it is neither replaced nor, after the failed
-// write, deleted, so the host finds the file as it wrote it and no temporary file is
-// left. POSIX has no read-only attribute that guards a file against rename or unlink.
-TEST_F(SaveTempFileTest, ReadOnlyTargetOnWindows) {
-    if constexpr (fs::path::preferred_separator != '\\') {
-        GTEST_SKIP() << "the read-only attribute exists on Windows only";
-    }
+// A read-only exchange file (the read-only attribute on Windows, no write permission
+// elsewhere): it is neither replaced nor, after the failed write, deleted, so the host finds
+// the file as it wrote it and no temporary file is left; the same on every system.
+TEST_F(SaveTempFileTest, ReadOnlyTargetStaysAsTheHostWroteIt) {
     WriteBytes(file_, "old");
     fs::permissions(file_,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
