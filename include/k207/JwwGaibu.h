@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -488,9 +487,11 @@ class TJGdata : public TJGdataModel {
     // Copies all seven fields of `a2` into `a1`.
     void CopyEntAttr(TJwwEntAttr &a1, const TJwwEntAttr &a2) const;
     // The memory that the texts of stored records live in, for a record added without the
-    // A_ operations: a Text made with it is freed only with the model (or DataInit), and a
-    // record copied out of the model always owns its texts.
-    std::pmr::memory_resource *TextMemory() { return &textMemory_; }
+    // A_ operations or AppendRecord: Text t(jg.TextMemory()). It is released as a whole by
+    // DataInit, DataFree and the destructor, or, while a text made with it (or moved or
+    // swapped out of a record) still lives, when the last such text goes (<k207/Text.h>); a
+    // record copied out of the model always owns its texts on the heap.
+    const Text::allocator_type &TextMemory() const { return textMemory_; }
 
     // ==== Reading the exchange file ====
 
@@ -820,9 +821,9 @@ class TJGdata : public TJGdataModel {
 
     // The memory of the texts of the stored records (font names, strings, block names):
     // released as a whole, so a model of millions of texts is freed in a handful of steps. The
-    // destructor and DataInit empty the record arrays before they release it.
-    static constexpr std::size_t kTextMemoryFirstBlock = std::size_t{64} * 1024;
-    std::pmr::monotonic_buffer_resource textMemory_{kTextMemoryFirstBlock};
+    // destructor and DataInit empty the record arrays before they release it (or, when texts
+    // taken out of the model still hold it, leave it to them and take a fresh one).
+    Text::allocator_type textMemory_{detail::NewTextArena()};
     bool stoppedByEsc_ = false; // what StoppedByEsc tells
     TReadReport readReport_;    // what ReadReport tells
 

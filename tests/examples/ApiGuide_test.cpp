@@ -146,6 +146,18 @@ TEST(ApiGuide, TextConvertsThroughTheView) {
     EXPECT_EQ(back, mine);
 }
 
+// "Text": texts copied and moved out of a model outlive it (under the sanitizers too); the
+// copies are on the heap, the moved one holds the model's memory, and it may grow.
+TEST(ApiGuide, TextsKeptAfterTheirModel) {
+#include "api/text-2.inc"
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0], u"注記");
+    EXPECT_EQ(kept[1], u"寸法の説明");
+    EXPECT_EQ(kept[2], u"注記、追記");
+    EXPECT_EQ(kept[0].get_allocator(), Text::allocator_type{});
+    EXPECT_NE(kept[2].get_allocator(), Text::allocator_type{});
+}
+
 TEST(ApiGuide, WalkingTheEntities) {
     TJGdata jg;
     jg.A_Mjs(0, 2.5, 2.5, 0, 1, 0);
