@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <k207/Files.h>
 #include <k207/Utf8.h>
@@ -43,10 +45,11 @@ constexpr char kUsageOptions[] =
     "                     drawing\n"
     "  --replace          with --from-json: delete the selection first (\"hd\"), as the\n"
     "                     tool does, so that the entities replace it\n"
-    "After writing, one line on standard error says what was written; a second one\n"
-    "warns when the CAD program will delete block references of the selection (on\n"
-    "every path that writes \"hd\"), and another when texts hold characters that\n"
-    "could not be decoded and will be written back damaged (--dump-json warns so too).\n"
+    "After writing, one line on standard error says what was written. A line that\n"
+    "begins \"k207-batch: warning: \" tells what the drawing will lose: block\n"
+    "references the CAD program will delete (on every path that writes \"hd\"), texts\n"
+    "with characters that could not be decoded, written back damaged (--dump-json\n"
+    "warns so too).\n"
     "An exchange file that is not empty but holds no line of an exchange file at all\n"
     "(another format, random bytes) counts as one that cannot be read.\n"
     "Exit status: 0 done, 1 a file could not be read (or holds a bad JSON model) or\n"
@@ -208,12 +211,17 @@ std::string Count(int32_t n, std::string_view one) {
     return std::to_string(n) + " " + std::string(one) + (n == 1 ? "" : "s");
 }
 
+// How a warning begins: a line that tells of something the drawing loses when the output is
+// carried out (or the model written back). Scripts find the warnings by it (docs/json.md), so
+// it stays; the words after it are for people.
+constexpr std::string_view kWarning = "k207-batch: warning: ";
+
 // The block references that a write-back with "hd" leaves out are lost from the drawing:
 // the host deletes them with the rest of the selection, and nothing draws them again. A
 // person must hear that in words, not only as a count.
 void WarnBlocks(std::string &err, int32_t blocks) {
     if (blocks > 0) {
-        err += "k207-batch: the CAD program will delete " +
+        err += std::string(kWarning) + "the CAD program will delete " +
                (blocks == 1 ? std::string("the block reference")
                             : "the " + Count(blocks, "block reference")) +
                " with the rest of the selection and not draw " + (blocks == 1 ? "it" : "them") +
@@ -230,7 +238,7 @@ void WarnUndecodable(std::string &err, const TReadReport &report, bool written) 
         return;
     }
     const std::string they = n == 1 ? "it" : "they";
-    err += "k207-batch: " + Count(n, "text") + (n == 1 ? " holds" : " hold") +
+    err += std::string(kWarning) + Count(n, "text") + (n == 1 ? " holds" : " hold") +
            " characters that could not be decoded" +
            (written ? "; " + they + " will be written back damaged, with \"?\" in their place"
                     : " (U+FFFD in the JSON); written back, " + they + " would be damaged") +

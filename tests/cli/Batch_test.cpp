@@ -263,15 +263,17 @@ TEST(Batch, ReportsWhatThePassChanged) {
     EXPECT_EQ(r.status, 0) << r.err;
     std::string path;
     platform::EncodeUtf8Append(dir.Path(u"JWC_TEMP.TXT"), path);
-    EXPECT_EQ(r.err, "k207-batch: wrote " + path +
-                         ": corrected 2 of 4 texts (spacing 1, size 1, cut 0); 2 block references "
-                         "not written back\n"
-                         "k207-batch: the CAD program will delete the 2 block references with "
-                         "the rest of the selection and not draw them again\n");
+    EXPECT_EQ(r.err,
+              "k207-batch: wrote " + path +
+                  ": corrected 2 of 4 texts (spacing 1, size 1, cut 0); 2 block references "
+                  "not written back\n"
+                  "k207-batch: warning: the CAD program will delete the 2 block references with "
+                  "the rest of the selection and not draw them again\n");
 }
 
 // The written file begins with "hd": the host deletes the block references of the selection
-// with the rest, and nothing draws them again. A person is told so in words.
+// with the rest, and nothing draws them again. A person is told so in words, in a line that
+// begins "k207-batch: warning: ", by which scripts find every warning (docs/json.md).
 TEST(Batch, SaysThatTheBlockReferencesWillBeDeleted) {
     struct Case {
         const char *blocks; // block reference lines of the selection
@@ -279,11 +281,12 @@ TEST(Batch, SaysThatTheBlockReferencesWillBeDeleted) {
     };
     const Case cases[] = {
         {"", ""},
-        {"BL 0 0 \"x\r\n",
-         "k207-batch: the CAD program will delete the block reference with the rest of the "
-         "selection and not draw it again\n"},
+        {"BL 0 0 \"x\r\n", "k207-batch: warning: the CAD program will delete the block reference "
+                           "with the rest of the "
+                           "selection and not draw it again\n"},
         {"BL 0 0 \"x\r\nBL 1 1 \"y\r\nBL 2 2 \"z\r\n",
-         "k207-batch: the CAD program will delete the 3 block references with the rest of the "
+         "k207-batch: warning: the CAD program will delete the 3 block references with the rest of "
+         "the "
          "selection and not draw them again\n"},
     };
     for (const Case &c : cases) {
@@ -321,16 +324,20 @@ TEST(Batch, SaysThatTextsThatCouldNotBeDecodedWillBeDamaged) {
     const Case cases[] = {
         {"none", "ch 0 0 1 0 \"a\r\n", "", ""},
         {"one, in a UTF-8 file without its mark", utf8,
-         "k207-batch: 1 text holds characters that could not be decoded; it will be written "
+         "k207-batch: warning: 1 text holds characters that could not be decoded; it will be "
+         "written "
          "back damaged, with \"?\" in their place (the file looks like UTF-8 without a "
          "byte-order mark)\n",
-         "k207-batch: 1 text holds characters that could not be decoded (U+FFFD in the JSON); "
+         "k207-batch: warning: 1 text holds characters that could not be decoded (U+FFFD in the "
+         "JSON); "
          "written back, it would be damaged (the file looks like UTF-8 without a byte-order "
          "mark)\n"},
         {"two, in Shift-JIS", cut + cut,
-         "k207-batch: 2 texts hold characters that could not be decoded; they will be written "
+         "k207-batch: warning: 2 texts hold characters that could not be decoded; they will be "
+         "written "
          "back damaged, with \"?\" in their place\n",
-         "k207-batch: 2 texts hold characters that could not be decoded (U+FFFD in the JSON); "
+         "k207-batch: warning: 2 texts hold characters that could not be decoded (U+FFFD in the "
+         "JSON); "
          "written back, they would be damaged\n"},
     };
     for (const Case &c : cases) {
@@ -498,12 +505,13 @@ TEST(Batch, FromJsonWritesTheModelsCommands) {
         // Only "hd" makes the host delete the selection's block reference.
         const bool replace =
             std::find(c.options.begin(), c.options.end(), u"--replace") != c.options.end();
-        EXPECT_EQ(r.err, "k207-batch: wrote " + out + ": 4 entities from " + json +
-                             "; 1 block reference not written back\n" +
-                             (replace ? "k207-batch: the CAD program will delete the block "
-                                        "reference with the rest of the selection and not "
-                                        "draw it again\n"
-                                      : ""));
+        EXPECT_EQ(r.err,
+                  "k207-batch: wrote " + out + ": 4 entities from " + json +
+                      "; 1 block reference not written back\n" +
+                      (replace ? "k207-batch: warning: the CAD program will delete the block "
+                                 "reference with the rest of the selection and not "
+                                 "draw it again\n"
+                               : ""));
         EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), "\xEF\xBB\xBF" + c.output);
         EXPECT_EQ(dir.Read(u"model.json"), model);
     }
