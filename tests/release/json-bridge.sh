@@ -12,10 +12,12 @@
 #   - a dump printed through Windows PowerShell's > (decoded in code page 932, written as
 #     UTF-16 LE with a mark) reads back to the same commands, and -o writes UTF-8;
 #   - the shipped Python example, with K207_BATCH starting k207-batch.exe under Wine, moves
-#     the texts, and its failures are one plain line each.
+#     the texts; passes every warning on and stops before a loss (texts that could not be
+#     decoded, a block reference), or writes back with --accept-loss; and its failures (Wine
+#     failing to start a missing exe among them) are one plain line each.
 # usage: json-bridge.sh ZIP NATIVE_BUILD_DIR
 # NATIVE_BUILD_DIR is a native build with k207-batch and the generator bench/k207_gen
-# (K207_BENCH=ON). Few, short Wine runs: about twenty-five, on small files.
+# (K207_BENCH=ON). Few, short Wine runs: about forty, on small files.
 set -euo pipefail
 zip=$(realpath "$1") native=$(realpath "$2")
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
