@@ -41,8 +41,8 @@ bool RemoveFile(std::u16string_view path);
 // Windows refuses a read-only file to everyone) and a file the system would not let this
 // user write (faccessat, with the effective user), though its folder would let a rename
 // replace it. On Windows, a target held open without delete sharing (a virus scanner's brief
-// look) is waited for about a second before the write fails. The temporary file is created exclusively, so it
-// never overwrites another file.
+// look) is waited for about a second before the write fails. The temporary file is created
+// exclusively, so it never overwrites another file.
 bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string_view> parts);
 
 // The same with the content given piece by piece: `next` sets `piece` to the next piece
