@@ -2,8 +2,8 @@
 // its own, TextAllocator. A text made anywhere uses the ordinary heap; the texts of the
 // records stored in a TJGdata live in the model's memory, which is released as a whole
 // instead of one text at a time. Every ordinary way of taking a text out of a model is safe:
-// a copy owns its own copy on the heap; a move (or a swap) takes the model's memory along,
-// and that memory then lives on until the last text that holds it is gone.
+// a copy owns its own copy on the heap; a move or a swap takes the model's memory along, and
+// that memory then lives on until the last text that holds it is gone.
 #pragma once
 
 #include <cstddef>
@@ -33,18 +33,17 @@ void FreeTextArena(TextArena *arena) noexcept;
 // model's texts (TJGdata::TextMemory()). A text that holds a model's memory keeps it alive:
 // the model may go, or be emptied, before the text, which stays valid. So that a text never
 // ends up freed by the wrong memory:
-//  - a copy of a text is made on the heap, whatever memory the original lives in;
-//  - a move assignment keeps each text's own memory (the content is copied when the two
-//    differ): a record's text stays in its model's memory, and yours on the heap;
-//  - a swap exchanges the memories with the contents (each form: member, std::swap, ADL);
-//  - a move construction takes the memory of the text it moves from.
+//  - a copy of a text (construction or assignment) is made in the memory of the text that
+//    receives it: a new text's on the heap, a record's in its model's;
+//  - a move (construction or assignment) and a swap (each form: member, std::swap, ADL)
+//    carry the memory along with the characters, without a copy and without an exception.
 // A text that holds a model's memory, like the model itself, belongs to one thread at a time:
 // the count of holders is not atomic. To hand such a text to another thread, copy it.
 template <class T> class TextAllocator {
   public:
     using value_type = T;
     using propagate_on_container_copy_assignment = std::false_type;
-    using propagate_on_container_move_assignment = std::false_type;
+    using propagate_on_container_move_assignment = std::true_type;
     using propagate_on_container_swap = std::true_type;
     using is_always_equal = std::false_type;
 
@@ -58,7 +57,7 @@ template <class T> class TextAllocator {
         Hold();
     }
     TextAllocator &operator=(const TextAllocator &other) noexcept {
-        if (arena_ != other.arena_) {
+        if (this != &other && arena_ != other.arena_) {
             other.Hold();
             Drop();
             arena_ = other.arena_;
@@ -76,11 +75,13 @@ template <class T> class TextAllocator {
         }
         return static_cast<T *>(detail::AllocateFromTextArena(arena_, n * sizeof(T), alignof(T)));
     }
-    void deallocate(T *p, std::size_t n) noexcept {
+    // A model's memory is freed as a whole, with its last holder. (The heap's is freed without
+    // its size: the sized operator delete is not declared everywhere, as with clang before 19
+    // unless -fsized-deallocation.)
+    void deallocate(T *p, std::size_t /*n*/) noexcept {
         if (arena_ == nullptr) {
-            ::operator delete(p, n * sizeof(T));
+            ::operator delete(p);
         }
-        // A model's memory is freed as a whole, with its last holder.
     }
 
     // A copy of a text goes to the heap: a copy never ties itself to a model.

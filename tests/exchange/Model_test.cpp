@@ -359,9 +359,9 @@ TEST(Model, RecordTextsLiveInTheModelAndCopiesOwnTheirs) {
 // Every ordinary way of taking a text out of a model leaves a text that outlives the model:
 // read, grown (which allocates from whatever memory it holds) and freed after the model is
 // gone, under AddressSanitizer a use after free or a free by the wrong memory fails here, and
-// LeakSanitizer sees the model's memory freed with the last text that held it. A copy, a move
-// assignment and a conversion give a text of its own on the heap; a move construction and
-// every form of swap carry the model's memory along, which then lives as long as they do.
+// LeakSanitizer sees the model's memory freed with the last text that held it. A copy and a
+// conversion give a text of its own on the heap; a move and every form of swap carry the
+// model's memory along, which then lives as long as they do.
 // Both a long text and a short one (kept inside the string itself: it holds the model's
 // memory without having taken any of it, and must still keep it alive to grow later).
 TEST(Model, ATextTakenOutOfTheModelOutlivesIt) {
@@ -386,7 +386,7 @@ TEST(Model, ATextTakenOutOfTheModelOutlivesIt) {
              t = std::move(r.st);
              return t;
          },
-         false},
+         true},
         {"std::swap",
          [](TJwwEntText &r) {
              Text t = u"mine";
@@ -427,7 +427,15 @@ TEST(Model, ATextTakenOutOfTheModelOutlivesIt) {
              std::swap(mine, r);
              return Text(std::move(mine.st));
          },
-         false},
+         true},
+        {"a text moved into the record, then the record's moved out",
+         [](TJwwEntText &r) {
+             Text mine = u"自分の文字列、短い文字列の枠より長い";
+             std::swap(mine, r.st);
+             r.st = std::move(mine); // back into the record, with the model's memory
+             return Text(std::move(r.st));
+         },
+         true},
         {"a text made in the model's memory",
          [](TJwwEntText &r) {
              Text t(r.st.get_allocator());
