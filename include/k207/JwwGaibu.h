@@ -102,7 +102,7 @@ template <> struct RecordFields<TJwwEntArc> {
 };
 
 // A text (kind 4); also the text of a dimension.
-struct TJwwEntText {
+struct TJwwEntText { // NOLINT(bugprone-exception-escape): Text's noexcept move
     TJwwEntAttr att; // Col: the colour of the character kind
     int32_t no = 0;  // text line kind 0..9 ("ch" .. "c2")
     int32_t cc = 0;  // the "cc" code 0..8 in force
@@ -156,7 +156,7 @@ template <> struct RecordFields<TJwwEntMark> {
 };
 
 // A dimension (kind 7): its line and its text.
-struct TJwwEntDim {
+struct TJwwEntDim {  // NOLINT(bugprone-exception-escape): Text's noexcept move
     TJwwEntAttr att; // the dimension's layers and bits
     TJwwEntLine lin; // the dimension line
     TJwwEntText txt; // the dimension text (no = 2)
@@ -168,7 +168,7 @@ template <> struct RecordFields<TJwwEntDim> {
 };
 
 // A block reference (kind 8); read, never written back.
-struct TJwwEntBlk {
+struct TJwwEntBlk { // NOLINT(bugprone-exception-escape): Text's noexcept move
     TJwwEntAttr att;
     double px = 0.0; // insertion point
     double py = 0.0;
@@ -334,7 +334,7 @@ template <std::size_t N, class T> constexpr std::array<T, N> Filled(const T &v) 
 // TJGdata's data, its public members: the drawing header, the host's current settings, the
 // tables, the entities and the output buffers. Each default is the one written here: a new
 // model holds these values, and DataInit puts them back (all but RGB).
-struct TJGdataModel {
+struct TJGdataModel { // NOLINT(bugprone-exception-escape): Text's noexcept move
     // ---- Drawing header ----
     bool MojiCode = false; // the input was UTF-8 with BOM; write UTF-8 back
     double Jikukaku = 0.0; // axis angle ("hk")
@@ -780,7 +780,7 @@ class TJGdata : public TJGdataModel {
     // ---- Running state ----
     // The writer's memory of what it last queued, which the reader also fills as it reads;
     // S_Init puts back a fresh one, these defaults.
-    struct WriterMemory {
+    struct WriterMemory {      // NOLINT(bugprone-exception-escape): Text's noexcept move
         bool w_FlgLGrp = true; // force flags: the next command of the kind is queued
         bool w_FlgLay = true;  // whatever its value
         bool w_FlgCol = true;
