@@ -32,7 +32,7 @@ void CutLongText(Text &st) {
     if (!cut.empty() && SurrogateKind(cut.back()) == 1) { // a lead surrogate
         cut.pop_back();
     }
-    st = std::move(cut);
+    st.assign(cut); // in the text's own memory (a move would bring the heap's)
 }
 
 // What the pass does to one text: its new width, height and spacing (free-size texts only)

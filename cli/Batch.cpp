@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <k207/Files.h>
 #include <k207/Utf8.h>
@@ -31,10 +33,11 @@ constexpr char kUsageCommands[] =
     "(JWC_TEMP.TXT) and writes the host's commands over it, or to OUT.\n";
 constexpr char kUsageOptions[] =
     "  --group-polylines  write the lines of each polyline as one block after the rest\n"
-    "  -o OUT             write the commands to OUT; EXCHANGE_FILE stays as it is\n"
+    "  -o OUT             write the commands to OUT (- for standard output);\n"
+    "                     EXCHANGE_FILE stays as it is\n"
     "  --dump-json        print the drawing model as read, as JSON in ASCII (other\n"
     "                     characters as \\u escapes), or write it to MODEL.json in UTF-8\n"
-    "                     with -o; change nothing else\n"
+    "                     with -o (-o - prints that UTF-8); change nothing else\n"
     "  --from-json MODEL.json\n"
     "                     read a model in the JSON that --dump-json prints (- reads\n"
     "                     standard input; UTF-8, or UTF-16 with a byte-order mark) and\n"
@@ -42,14 +45,14 @@ constexpr char kUsageOptions[] =
     "                     drawing\n"
     "  --replace          with --from-json: delete the selection first (\"hd\"), as the\n"
     "                     tool does, so that the entities replace it\n"
-    "After writing, one line on standard error says what was written; a second one\n"
-    "warns when the CAD program will delete block references of the selection (on\n"
-    "every path that writes \"hd\"), and another when texts hold characters that\n"
-    "could not be decoded and will be written back damaged (--dump-json warns so too),\n"
-    "or characters that the code page the file is written in cannot hold (\"?\" then).\n"
-    "The report line also names the entities that the CAD program cannot draw (a line\n"
-    "of length 0, a circle of radius 0, a text of blanks only ...), which are not\n"
-    "written back either, when there are any.\n"
+    "After writing, one line on standard error says what was written, and names the\n"
+    "entities that the CAD program cannot draw (a line of length 0, a circle of radius\n"
+    "0, a text of blanks only ...), which are not written back either, when there are\n"
+    "any. A line that begins \"k207-batch: warning: \" tells what the drawing will\n"
+    "lose: block references the CAD program will delete (on every path that writes\n"
+    "\"hd\"), texts with characters that could not be decoded, written back damaged\n"
+    "(--dump-json warns so too), texts with characters that the code page the file is\n"
+    "written in cannot hold (\"?\" then).\n"
     "An exchange file that is not empty but holds no line of an exchange file at all\n"
     "(another format, random bytes) counts as one that cannot be read.\n"
     "Exit status: 0 done, 1 a file could not be read (or holds a bad JSON model) or\n"
@@ -106,6 +109,22 @@ bool AnyPassFlag(const Options &o) {
     return o.pass != PassOptions{};
 }
 
+// True when a file name follows the option at `i`: a word that is not empty and does not look
+// like an option ("-" alone is standard input or output), so that "-o --replace" is not taken
+// for a file named "--replace".
+bool FileNameFollows(const std::vector<Text> &args, std::size_t i) {
+    if (i + 1 >= args.size()) {
+        return false;
+    }
+    const Text &name = args[i + 1];
+    return !name.empty() && (name.size() == 1 || name[0] != u'-');
+}
+
+// -o -: what -o would write into a file goes to standard output.
+bool ToStandardOutput(const Options &o) {
+    return o.output && *o.output == u"-";
+}
+
 // Fills `o`; on bad arguments returns false with the reason in `why`.
 bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
     std::vector<Text> positional;
@@ -129,15 +148,15 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
         } else if (a == u"--replace") {
             o.replace = true;
         } else if (a == u"--from-json") {
-            if (o.fromJson || i + 1 >= args.size() || args[i + 1].empty()) {
+            if (o.fromJson || !FileNameFollows(args, i)) {
                 why = o.fromJson ? "--from-json given twice"
                                  : "--from-json needs a file name (- for standard input)";
                 return false;
             }
             o.fromJson = args[++i];
         } else if (a == u"-o") {
-            if (o.output || i + 1 >= args.size() || args[i + 1].empty()) {
-                why = o.output ? "-o given twice" : "-o needs a file name";
+            if (o.output || !FileNameFollows(args, i)) {
+                why = o.output ? "-o given twice" : "-o needs a file name (- for standard output)";
                 return false;
             }
             o.output = args[++i];
@@ -169,7 +188,7 @@ bool ParseArgs(const std::vector<Text> &args, Options &o, std::string &why) {
         why = "--dump-json takes only -o";
         return false;
     }
-    if (o.dumpJson && o.output && *o.output == positional[0]) {
+    if (o.dumpJson && o.output && *o.output == positional[0] && !ToStandardOutput(o)) {
         // The host would carry out the JSON as its commands.
         why = "--dump-json -o would write the JSON over EXCHANGE_FILE";
         return false;
@@ -195,12 +214,17 @@ std::string Count(int32_t n, std::string_view one) {
     return std::to_string(n) + " " + std::string(one) + (n == 1 ? "" : "s");
 }
 
+// How a warning begins: a line that tells of something the drawing loses when the output is
+// carried out (or the model written back). Scripts find the warnings by it (docs/json.md), so
+// it stays; the words after it are for people.
+constexpr std::string_view kWarning = "k207-batch: warning: ";
+
 // The block references that a write-back with "hd" leaves out are lost from the drawing:
 // the host deletes them with the rest of the selection, and nothing draws them again. A
 // person must hear that in words, not only as a count.
 void WarnBlocks(std::string &err, int32_t blocks) {
     if (blocks > 0) {
-        err += "k207-batch: the CAD program will delete " +
+        err += std::string(kWarning) + "the CAD program will delete " +
                (blocks == 1 ? std::string("the block reference")
                             : "the " + Count(blocks, "block reference")) +
                " with the rest of the selection and not draw " + (blocks == 1 ? "it" : "them") +
@@ -217,7 +241,7 @@ void WarnUndecodable(std::string &err, const TReadReport &report, bool written) 
         return;
     }
     const std::string they = n == 1 ? "it" : "they";
-    err += "k207-batch: " + Count(n, "text") + (n == 1 ? " holds" : " hold") +
+    err += std::string(kWarning) + Count(n, "text") + (n == 1 ? " holds" : " hold") +
            " characters that could not be decoded" +
            (written ? "; " + they + " will be written back damaged, with \"?\" in their place"
                     : " (U+FFFD in the JSON); written back, " + they + " would be damaged") +
@@ -225,12 +249,16 @@ void WarnUndecodable(std::string &err, const TReadReport &report, bool written) 
            "\n";
 }
 
+// The output as the messages name it.
+std::string OutputName(TextView target) {
+    return target == u"-" ? "standard output" : TextToUtf8(target);
+}
+
 // Texts written back in the ANSI code page with "?" where it has no character of theirs
 // (a file read as UTF-16 is written in the code page too).
-void WarnUnrepresentable(std::string &err, const TReadReport &report) {
-    const int32_t n = report.unrepresentableTexts;
+void WarnUnrepresentable(std::string &err, int32_t n) {
     if (n > 0) {
-        err += "k207-batch: " + Count(n, "text") + (n == 1 ? " holds" : " hold") +
+        err += std::string(kWarning) + Count(n, "text") + (n == 1 ? " holds" : " hold") +
                " characters that the code page of the written file cannot hold; " +
                (n == 1 ? "it" : "they") + " will be written back with \"?\" in their place\n";
     }
@@ -271,19 +299,23 @@ std::string UndrawnClause(const UndrawnCounts &u) {
 void Report(std::string &err, TextView target, const WriteBackResult &done, int32_t blocks,
             const TReadReport &read) {
     const PassCounts &c = done.texts;
-    err += "k207-batch: wrote " + TextToUtf8(target) + ": corrected " + std::to_string(c.changed) +
+    err += "k207-batch: wrote " + OutputName(target) + ": corrected " + std::to_string(c.changed) +
            " of " + Count(c.texts, "text") + " (spacing " + std::to_string(c.spacing) + ", size " +
            std::to_string(c.size) + ", cut " + std::to_string(c.cut) + "); " +
            Count(blocks, "block reference") + " not written back" + UndrawnClause(done.undrawn) +
            "\n";
     WarnBlocks(err, blocks);
     WarnUndecodable(err, read, true);
-    WarnUnrepresentable(err, read);
+    WarnUnrepresentable(err, read.unrepresentableTexts);
 }
 
 // Writes the command list to `target`, all or nothing: unlike SaveTempFile, a failed
-// write leaves `target` (and the input) as they were.
-bool WriteCommands(const TJGdata &jg, TextView target) {
+// write leaves `target` (and the input) as they were. "-" is standard output (`out`).
+bool WriteCommands(const TJGdata &jg, TextView target, std::string &out) {
+    if (target == u"-") {
+        out += jg.CommandFileBytes();
+        return true;
+    }
     return jg.WriteCommandFile(target);
 }
 
@@ -341,35 +373,41 @@ bool ReadModel(const Options &o, TJGdata &jg, std::string &err) {
 }
 
 // --from-json: the model's entities to OUT.
-int WriteFromJson(const Options &o, TJGdata &jg, std::string &err) {
+int WriteFromJson(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
     const Text &target = *o.output;
     if (!QueueModel(jg, o.replace, o.groupPolylines)) {
         Fail(err, "stopped by the Esc key; nothing written to", target, {});
         return kBatchFileError;
     }
-    if (!WriteCommands(jg, target)) {
+    if (!WriteCommands(jg, target, out)) {
         Fail(err, "cannot write", target, LastFileError());
         return kBatchFileError;
     }
-    err += "k207-batch: wrote " + TextToUtf8(target) + ": " + std::to_string(jg.EntN) +
+    err += "k207-batch: wrote " + OutputName(target) + ": " + std::to_string(jg.EntN) +
            (jg.EntN == 1 ? " entity" : " entities") + " from " + TextToUtf8(SourceOf(o)) + "; " +
            Count(jg.EntBlkN, "block reference") + " not written back\n";
     if (o.replace) {
         WarnBlocks(err, jg.EntBlkN); // "hd" deletes them, as the pass's does
     }
+    WarnUnrepresentable(err, jg.UnrepresentableTexts());
     return kBatchOk;
 }
 
 // --dump-json -o: the model as JSON to OUT, UTF-8 without a byte-order mark, replaced as a
-// whole like every other output, so that no shell's redirection chooses its encoding.
-int WriteJson(const Options &o, const TJGdata &jg, std::string &err) {
-    std::string json;
-    DumpJson(jg, json);
-    if (!WriteFileAtomic(*o.output, {json})) {
-        Fail(err, "cannot write", *o.output, LastFileError());
-        return kBatchFileError;
+// whole like every other output, so that no shell's redirection chooses its encoding (with
+// -o -, the same bytes on standard output).
+int WriteJson(const Options &o, const TJGdata &jg, std::string &out, std::string &err) {
+    if (ToStandardOutput(o)) {
+        DumpJson(jg, out);
+    } else {
+        std::string json;
+        DumpJson(jg, json);
+        if (!WriteFileAtomic(*o.output, {json})) {
+            Fail(err, "cannot write", *o.output, LastFileError());
+            return kBatchFileError;
+        }
     }
-    err += "k207-batch: wrote " + TextToUtf8(*o.output) + ": the JSON model of " +
+    err += "k207-batch: wrote " + OutputName(*o.output) + ": the JSON model of " +
            TextToUtf8(o.input) + ", " + std::to_string(jg.EntN) +
            (jg.EntN == 1 ? " entity" : " entities") + "\n";
     WarnUndecodable(err, jg.ReadReport(), false);
@@ -377,14 +415,14 @@ int WriteJson(const Options &o, const TJGdata &jg, std::string &err) {
 }
 
 // The tool's OK pass: the corrected selection over the exchange file, or to OUT.
-int WritePass(const Options &o, TJGdata &jg, std::string &err) {
+int WritePass(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
     const WriteBackResult done = QueueWriteBack(jg, {o.pass, o.groupPolylines}, nullptr);
     if (!done.complete) {
         Fail(err, "stopped by the Esc key; nothing written to", o.input, {});
         return kBatchFileError;
     }
     const Text &target = o.output ? *o.output : o.input;
-    if (!WriteCommands(jg, target)) {
+    if (!WriteCommands(jg, target, out)) {
         Fail(err, "cannot write", target, LastFileError());
         return kBatchFileError;
     }
@@ -402,7 +440,7 @@ int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
     // file's last ones. (A dump does not look at that state.)
     jg.S_Init();
     if (o.dumpJson && o.output) {
-        return WriteJson(o, jg, err);
+        return WriteJson(o, jg, out, err);
     }
     if (o.dumpJson) {
         // ASCII, every other character as its \u escape: a shell that decodes the output in
@@ -413,7 +451,7 @@ int Run(const Options &o, TJGdata &jg, std::string &out, std::string &err) {
         WarnUndecodable(err, jg.ReadReport(), false);
         return kBatchOk;
     }
-    return o.fromJson ? WriteFromJson(o, jg, err) : WritePass(o, jg, err);
+    return o.fromJson ? WriteFromJson(o, jg, out, err) : WritePass(o, jg, out, err);
 }
 
 } // namespace
@@ -422,8 +460,8 @@ int RunBatch(const std::vector<Text> &args, std::string &out, std::string &err, 
     Options options;
     std::string why;
     if (!ParseArgs(args, options, why)) {
-        err += "k207-batch: " + why + "\n";
-        err += Usage();
+        // One line, what is wrong: the whole usage would bury it.
+        err += "k207-batch: " + why + "; see k207-batch --help\n";
         return kBatchUsage;
     }
     if (options.help) {

@@ -436,16 +436,17 @@ bool JsonCursor::ReadBool(bool &v) {
     return Fail("expected true or false");
 }
 
-bool JsonCursor::ReadNumber(double &v) {
+bool JsonCursor::PeekFor(Kind wanted, std::string_view expected) {
     Kind kind = Kind::Null;
-    std::string_view token;
     if (!Peek(kind)) {
         return false;
     }
-    if (kind != Kind::Number) {
-        return Fail("expected a number");
-    }
-    if (!NumberToken(token)) {
+    return kind == wanted || Fail(expected);
+}
+
+bool JsonCursor::ReadNumber(double &v) {
+    std::string_view token;
+    if (!PeekFor(Kind::Number, "expected a number") || !NumberToken(token)) {
         return false;
     }
     double d = 0.0;
@@ -461,45 +462,35 @@ bool JsonCursor::ReadNumber(double &v) {
 }
 
 bool JsonCursor::ReadInt32(int32_t &v) {
-    Kind kind = Kind::Null;
-    if (!Peek(kind)) {
+    if (!PeekFor(Kind::Number, "expected an integer")) {
         return false;
-    }
-    if (kind != Kind::Number) {
-        return Fail("expected an integer");
     }
     const std::size_t start = pos_;
     double d = 0.0;
     if (!ReadNumber(d)) {
         return false;
     }
-    if (!(d >= -2147483648.0 && d <= 2147483647.0) || std::trunc(d) != d) {
+    // A fraction is no integer whatever its size; the range is told only to an integer.
+    if (std::trunc(d) != d || !(d >= -2147483648.0 && d <= 2147483647.0)) {
         pos_ = start;
-        return Fail("expected an integer from -2147483648 to 2147483647");
+        return Fail(std::trunc(d) != d ? "expected an integer"
+                                       : "expected an integer from -2147483648 to 2147483647");
     }
     v = static_cast<int32_t>(d);
     return true;
 }
 
 bool JsonCursor::ReadString(Text &v) {
-    Kind kind = Kind::Null;
-    if (!Peek(kind)) {
+    if (!PeekFor(Kind::String, "expected a string")) {
         return false;
-    }
-    if (kind != Kind::String) {
-        return Fail("expected a string");
     }
     ++pos_;
     return StringBody(v);
 }
 
 bool JsonCursor::ReadText(Text &v) {
-    Kind kind = Kind::Null;
-    if (!Peek(kind)) {
+    if (!PeekFor(Kind::String, "expected a string")) {
         return false;
-    }
-    if (kind != Kind::String) {
-        return Fail("expected a string");
     }
     ++pos_;
     return StringBody(v, false);

@@ -86,6 +86,8 @@ class JsonCursor {
 
   private:
     bool SkipBlanks(); // true when a character follows
+    // Peek, and the error `expected` when the next value is of another kind than `wanted`.
+    bool PeekFor(Kind wanted, std::string_view expected);
     bool Open(char bracket, bool array, std::string_view what);
     bool Separator(char close); // ',' or the closing bracket; see NextMember
     bool StringBody(Text &units, bool controls = true);

@@ -120,7 +120,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
     r.y1 = ay1;
     r.x2 = ax2;
     r.y2 = ay2;
-    r.st = Text(am);
+    r.st.assign(am); // into the model's memory
 }
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
@@ -143,7 +143,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     r.txt.y1 = ty1;
     r.txt.x2 = tx2;
     r.txt.y2 = ty2;
-    r.txt.st = std::move(text);
+    r.txt.st.assign(text); // into the model's memory (a move would bring the heap's)
 }
 
 // ---- Appenders with explicit attributes ----

@@ -9,21 +9,20 @@
 #include <k207/RecordFields.h>
 
 #include <memory>
-#include <memory_resource>
 #include <type_traits>
 
 namespace k207::detail {
 
 // A record's texts are made in the model's text memory, so that they are freed with the
 // model as a whole. (A fresh record's texts are empty: rebinding them costs nothing.)
-inline void BindText(Text &t, std::pmr::memory_resource *memory) {
-    if (t.get_allocator().resource() != memory) {
+inline void BindText(Text &t, const Text::allocator_type &memory) {
+    if (t.get_allocator() != memory) {
         std::destroy_at(&t);
         std::construct_at(&t, memory);
     }
 }
 // Every text of the record, found through its field descriptions (a dimension's in its text).
-template <class R> void BindTexts(R &r, std::pmr::memory_resource *memory) {
+template <class R> void BindTexts(R &r, const Text::allocator_type &memory) {
     ForEachField<R>([&](const auto &field) {
         using F = std::remove_cvref_t<decltype(field)>;
         if constexpr (F::kind == ValueKind::String) {

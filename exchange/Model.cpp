@@ -1,5 +1,6 @@
 // TJGdata's model bookkeeping: construction, reset to the defaults, storage release and the
 // drawing-order list.
+#include "common/TextMemory.h"
 #include "exchange/Drawable.h"
 #include "exchange/Growth.h"
 #include <k207/EntityKinds.h>
@@ -26,7 +27,7 @@ void TJGdata::DataInit() {
     const std::array<int32_t, 357> rgb = RGB;
     static_cast<TJGdataModel &>(*this) = TJGdataModel{};
     RGB = rgb;
-    textMemory_.release();
+    detail::RenewTextMemory(textMemory_);
     reader_ = ReaderState{};
     writer_ = WriterMemory{};
     stoppedByEsc_ = false;
@@ -41,7 +42,7 @@ void TJGdata::DataFree() {
     Release(LayName);
     Release(EntNo);
     ForEachEntityKind([this](auto kind) { Release(this->*kind.records); });
-    textMemory_.release(); // after the records whose texts lived there
+    detail::RenewTextMemory(textMemory_); // after the records whose texts lived there
     t_Mem.Release();
     Release(t_PLine);
 }

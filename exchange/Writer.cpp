@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "common/Utf8.h"
 #include "exchange/WriterLine.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
+#include <k207/ForEachEntity.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -110,6 +113,41 @@ class AnsiPieces {
     std::string encoded_;
 };
 
+// The command file's bytes a piece at a time: in UTF-8 (TJGdata::CommandFileInUtf8) the
+// byte-order mark, then the lines with every lone surrogate mended; else the lines in the ANSI
+// code page, chunk by chunk. An empty list is the one line "hq".
+class CommandFile {
+  public:
+    CommandFile(const CommandList &list, int32_t count, bool utf8)
+        : utf8_(utf8), lines_(list.Bytes(count).empty() ? kEmptyList : list.Bytes(count)) {
+        if (utf8_ && list.HasLoneSurrogates()) {
+            mended_ = MendLoneSurrogates(lines_);
+            lines_ = mended_;
+        }
+        ansi_.emplace(lines_);
+    }
+    CommandFile(const CommandFile &) = delete;
+    CommandFile &operator=(const CommandFile &) = delete;
+
+    bool operator()(std::string_view &piece) {
+        if (!utf8_) {
+            return (*ansi_)(piece);
+        }
+        if (step_ > 1) {
+            return false;
+        }
+        piece = step_++ == 0 ? kBom : lines_;
+        return true;
+    }
+
+  private:
+    bool utf8_;
+    std::string_view lines_;
+    std::string mended_;
+    std::optional<AnsiPieces> ansi_;
+    int step_ = 0;
+};
+
 // The writer's memory of one attribute command: the value it last queued and the force flag
 // that has the next one queued whatever its value. Every attribute command follows the one
 // rule: it costs a line only when its flag is set or its value differs from the last one;
@@ -159,19 +197,37 @@ bool TJGdata::CommandFileInUtf8() const {
     return MojiCode || platform::AnsiCodePageIsUtf8();
 }
 
-bool TJGdata::WriteCommandFile(TextView fn) const {
-    std::string_view lines = t_Mem.Bytes(t_MemN);
-    if (lines.empty()) {
-        lines = kEmptyList;
-    }
+int32_t TJGdata::UnrepresentableTexts() const {
     if (CommandFileInUtf8()) {
-        if (t_Mem.HasLoneSurrogates()) {
-            return platform::WriteFileAtomic(fn, {kBom, MendLoneSurrogates(lines)});
-        }
-        return platform::WriteFileAtomic(fn, {kBom, lines});
+        return 0;
     }
-    AnsiPieces pieces(lines);
-    return platform::WriteFileAtomicPieces(fn, std::ref(pieces));
+    const auto lost = [](const TJwwEntText &t) {
+        return !platform::AnsiEncodesAll(t.st) || !platform::AnsiEncodesAll(t.fo);
+    };
+    int32_t n = 0;
+    ForEachEntity(*this, [&](const TJwwEntNo &, const auto &r) {
+        using R = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<R, TJwwEntText>) {
+            n += lost(r) ? 1 : 0;
+        } else if constexpr (std::is_same_v<R, TJwwEntDim>) {
+            n += lost(r.txt) ? 1 : 0;
+        }
+    });
+    return n;
+}
+
+bool TJGdata::WriteCommandFile(TextView fn) const {
+    CommandFile file(t_Mem, t_MemN, CommandFileInUtf8());
+    return platform::WriteFileAtomicPieces(fn, std::ref(file));
+}
+
+std::string TJGdata::CommandFileBytes() const {
+    CommandFile file(t_Mem, t_MemN, CommandFileInUtf8());
+    std::string bytes;
+    for (std::string_view piece; file(piece);) {
+        bytes += piece;
+    }
+    return bytes;
 }
 
 bool TJGdata::SaveTempFile(TextView fn) {

@@ -27,16 +27,22 @@ bool ReadStandardInput(std::string &bytes);
 // that another program holds open still counts.
 bool FileExists(std::u16string_view path);
 
-// Deletes the file; false on any failure (missing, in use, access denied, bad path).
+// Deletes the file; false on any failure (missing, in use, access denied, bad path). A file
+// the user may not write is not deleted either: the read-only file of Windows, and elsewhere
+// one that WriteFileAtomic refuses (see there).
 bool RemoveFile(std::u16string_view path);
 
 // Replaces `path` atomically with the concatenation of `parts`: the bytes go to a new
 // file in the same folder, are flushed to disk, and the new file is renamed over `path`.
 // On any failure the temporary file is removed and `path` is left as it was; true only
-// when the new file is in place. A read-only target makes the write fail at once; on Windows,
-// a target held open without delete sharing (a virus scanner's brief look) is waited for
-// about a second before the write fails. The temporary file is created exclusively, so it
-// never overwrites another file.
+// when the new file is in place. A target the user may not write makes the write fail at
+// once, before a temporary file exists: a folder, a read-only file (the attribute on
+// Windows; on POSIX systems a file without any write permission bit, refused to root too, as
+// Windows refuses a read-only file to everyone) and a file the system would not let this
+// user write (faccessat, with the effective user), though its folder would let a rename
+// replace it. On Windows, a target held open without delete sharing (a virus scanner's brief
+// look) is waited for about a second before the write fails. The temporary file is created
+// exclusively, so it never overwrites another file.
 bool WriteFileAtomic(std::u16string_view path, std::initializer_list<std::string_view> parts);
 
 // The same with the content given piece by piece: `next` sets `piece` to the next piece

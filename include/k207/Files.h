@@ -24,8 +24,11 @@ bool ReadStandardInput(std::string &bytes);
 
 // Replaces `path` atomically with the concatenation of `parts`: the bytes go to a new file in
 // the same folder, are flushed to disk, and the new file is renamed over `path`. On any
-// failure the new file is removed and `path` is left exactly as it was (a read-only target
-// fails at once); true only when the new file is in place.
+// failure the new file is removed and `path` is left exactly as it was; true only when the
+// new file is in place. A target the user may not write fails at once, on every system alike:
+// a read-only file (on Windows its attribute; elsewhere no write permission at all, refused to
+// root as well, as Windows refuses it to everyone), a file the system would not let the user
+// write, and a folder.
 bool WriteFileAtomic(TextView path, std::initializer_list<std::string_view> parts);
 
 // The system's reason for the last failure of the three functions above on this thread, as

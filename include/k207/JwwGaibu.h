@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,7 +102,7 @@ template <> struct RecordFields<TJwwEntArc> {
 };
 
 // A text (kind 4); also the text of a dimension.
-struct TJwwEntText {
+struct TJwwEntText { // NOLINT(bugprone-exception-escape): Text's noexcept move
     TJwwEntAttr att; // Col: the colour of the character kind
     int32_t no = 0;  // text line kind 0..9 ("ch" .. "c2")
     int32_t cc = 0;  // the "cc" code 0..8 in force
@@ -157,7 +156,7 @@ template <> struct RecordFields<TJwwEntMark> {
 };
 
 // A dimension (kind 7): its line and its text.
-struct TJwwEntDim {
+struct TJwwEntDim {  // NOLINT(bugprone-exception-escape): Text's noexcept move
     TJwwEntAttr att; // the dimension's layers and bits
     TJwwEntLine lin; // the dimension line
     TJwwEntText txt; // the dimension text (no = 2)
@@ -169,7 +168,7 @@ template <> struct RecordFields<TJwwEntDim> {
 };
 
 // A block reference (kind 8); read, never written back.
-struct TJwwEntBlk {
+struct TJwwEntBlk { // NOLINT(bugprone-exception-escape): Text's noexcept move
     TJwwEntAttr att;
     double px = 0.0; // insertion point
     double py = 0.0;
@@ -335,7 +334,7 @@ template <std::size_t N, class T> constexpr std::array<T, N> Filled(const T &v) 
 // TJGdata's data, its public members: the drawing header, the host's current settings, the
 // tables, the entities and the output buffers. Each default is the one written here: a new
 // model holds these values, and DataInit puts them back (all but RGB).
-struct TJGdataModel {
+struct TJGdataModel { // NOLINT(bugprone-exception-escape): Text's noexcept move
     // ---- Drawing header ----
     bool MojiCode = false; // the input was UTF-8 with BOM; write UTF-8 back
     double Jikukaku = 0.0; // axis angle ("hk")
@@ -494,9 +493,11 @@ class TJGdata : public TJGdataModel {
     // Copies all seven fields of `a2` into `a1`.
     void CopyEntAttr(TJwwEntAttr &a1, const TJwwEntAttr &a2) const;
     // The memory that the texts of stored records live in, for a record added without the
-    // A_ operations: a Text made with it is freed only with the model (or DataInit), and a
-    // record copied out of the model always owns its texts.
-    std::pmr::memory_resource *TextMemory() { return &textMemory_; }
+    // A_ operations or AppendRecord: Text t(jg.TextMemory()). It is released as a whole by
+    // DataInit, DataFree and the destructor, or, while a text made with it (or moved or
+    // swapped out of a record) still lives, when the last such text goes (<k207/Text.h>); a
+    // record copied out of the model always owns its texts on the heap.
+    const Text::allocator_type &TextMemory() const { return textMemory_; }
 
     // ==== Reading the exchange file ====
 
@@ -775,6 +776,14 @@ class TJGdata : public TJGdataModel {
     // The same bytes as SaveTempFile, atomically, but a failed write leaves whatever is at
     // `fn` untouched: for callers that must change nothing on failure.
     bool WriteCommandFile(TextView fn) const;
+    // The bytes SaveTempFile and WriteCommandFile write, whole in memory: for a command file
+    // that goes elsewhere than into a file (k207-batch -o - prints it).
+    std::string CommandFileBytes() const;
+    // How many texts and dimension texts of the drawing order hold a character, in their
+    // string or font name, that the command file's encoding cannot hold: written back, each
+    // gets "?" in its place. 0 when the command file is written in UTF-8. For a model built in
+    // memory; the reader counts a file's own in ReadReport().unrepresentableTexts.
+    int32_t UnrepresentableTexts() const;
 
   private:
     friend struct TJGdataPeek;
@@ -782,7 +791,7 @@ class TJGdata : public TJGdataModel {
     // ---- Running state ----
     // The writer's memory of what it last queued, which the reader also fills as it reads;
     // S_Init puts back a fresh one, these defaults.
-    struct WriterMemory {
+    struct WriterMemory {      // NOLINT(bugprone-exception-escape): Text's noexcept move
         bool w_FlgLGrp = true; // force flags: the next command of the kind is queued
         bool w_FlgLay = true;  // whatever its value
         bool w_FlgCol = true;
@@ -825,9 +834,9 @@ class TJGdata : public TJGdataModel {
 
     // The memory of the texts of the stored records (font names, strings, block names):
     // released as a whole, so a model of millions of texts is freed in a handful of steps. The
-    // destructor and DataInit empty the record arrays before they release it.
-    static constexpr std::size_t kTextMemoryFirstBlock = std::size_t{64} * 1024;
-    std::pmr::monotonic_buffer_resource textMemory_{kTextMemoryFirstBlock};
+    // destructor and DataInit empty the record arrays before they release it (or, when texts
+    // taken out of the model still hold it, leave it to them and take a fresh one).
+    Text::allocator_type textMemory_{detail::NewTextArena()};
     bool stoppedByEsc_ = false; // what StoppedByEsc tells
     TReadReport readReport_;    // what ReadReport tells
 

@@ -169,6 +169,19 @@ void SyncFolderOf(const std::string &target) {
     }
 }
 
+// Whether this user may change the regular file `path` (its status `st`), as Windows lets one
+// change a file: false, with errno, for a file that no one may write (no write permission bit:
+// the read-only file of Windows, refused there to every user, so here to root as well) or
+// that the system would not open for writing for this user (another's file, a read-only
+// mount). A rename would replace such a file whenever its folder may be written.
+bool MayChange(const std::string &path, const struct stat &st) {
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 } // namespace
 
 std::string LastFileError() {
@@ -215,6 +228,10 @@ bool RemoveFile(std::u16string_view path) {
         S_ISDIR(st.st_mode)) {
         return false;
     }
+    // A file the user may not change stays, as Windows keeps a read-only one.
+    if (S_ISREG(st.st_mode) && !MayChange(p, st)) {
+        return false;
+    }
     return ::unlink(p.c_str()) == 0;
 }
 
@@ -223,13 +240,22 @@ bool WriteFileAtomicPieces(std::u16string_view path, const FilePieces &next) {
     if (!NativePath(path, target)) {
         return Fail(ENOENT);
     }
+    // A target the user may not change, or a folder, fails at once, as on Windows: before any
+    // temporary file exists, and with the file as it was.
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        return Fail(EISDIR);
+    }
+    if (exists && S_ISREG(old.st_mode) && !MayChange(target, old)) {
+        return Fail(errno);
+    }
     std::string temp;
     Fd fd(CreateTemp(target, temp));
     if (fd.Get() < 0) {
         return Fail(errno);
     }
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (exists && S_ISREG(old.st_mode)) {
         ::fchmod(fd.Get(), old.st_mode & 07777); // the replacement keeps the file's permissions
     }
     bool ok = true;

@@ -60,8 +60,10 @@ TEST(Batch, ArgumentsAndExitStatuses) {
         {{u"a", u"b"}, 2, "more than one EXCHANGE_FILE"},
         {{u"--bogus", u"f"}, 2, "unknown option --bogus"},
         {{u"-x", u"f"}, 2, "unknown option -x"},
-        {{u"f", u"-o"}, 2, "-o needs a file name"},
+        {{u"f", u"-o"}, 2, "-o needs a file name (- for standard output)"},
         {{u"-o", u"", u"f"}, 2, "-o needs a file name"},
+        {{u"--from-json", u"m.json", u"-o", u"--replace"}, 2, "-o needs a file name"},
+        {{u"--from-json", u"-o", u"x"}, 2, "--from-json needs a file name"},
         {{u"-o", u"a", u"-o", u"b", u"f"}, 2, "-o given twice"},
         {{u"--dump-json", u"-o", u"f", u"f"}, 2, "--dump-json -o would write the JSON over"},
         {{u"--dump-json", u"--negative-only", u"f"}, 2, "--dump-json takes only -o"},
@@ -92,7 +94,9 @@ TEST(Batch, ArgumentsAndExitStatuses) {
         } else {
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(r.err.rfind(std::string("k207-batch: ") + c.errHas, 0), 0u) << r.err;
-            EXPECT_NE(r.err.find("usage: k207-batch"), std::string::npos);
+            // One line, what is wrong and where to read more, not the whole usage.
+            EXPECT_EQ(Lines(r.err), 1u) << r.err;
+            EXPECT_NE(r.err.find("; see k207-batch --help\n"), std::string::npos) << r.err;
         }
     }
 }
@@ -259,15 +263,17 @@ TEST(Batch, ReportsWhatThePassChanged) {
     EXPECT_EQ(r.status, 0) << r.err;
     std::string path;
     platform::EncodeUtf8Append(dir.Path(u"JWC_TEMP.TXT"), path);
-    EXPECT_EQ(r.err, "k207-batch: wrote " + path +
-                         ": corrected 2 of 4 texts (spacing 1, size 1, cut 0); 2 block references "
-                         "not written back\n"
-                         "k207-batch: the CAD program will delete the 2 block references with "
-                         "the rest of the selection and not draw them again\n");
+    EXPECT_EQ(r.err,
+              "k207-batch: wrote " + path +
+                  ": corrected 2 of 4 texts (spacing 1, size 1, cut 0); 2 block references "
+                  "not written back\n"
+                  "k207-batch: warning: the CAD program will delete the 2 block references with "
+                  "the rest of the selection and not draw them again\n");
 }
 
 // The written file begins with "hd": the host deletes the block references of the selection
-// with the rest, and nothing draws them again. A person is told so in words.
+// with the rest, and nothing draws them again. A person is told so in words, in a line that
+// begins "k207-batch: warning: ", by which scripts find every warning (docs/json.md).
 TEST(Batch, SaysThatTheBlockReferencesWillBeDeleted) {
     struct Case {
         const char *blocks; // block reference lines of the selection
@@ -276,11 +282,11 @@ TEST(Batch, SaysThatTheBlockReferencesWillBeDeleted) {
     const Case cases[] = {
         {"", ""},
         {"BL 0 0 \"x\r\n",
-         "k207-batch: the CAD program will delete the block reference with the rest of the "
-         "selection and not draw it again\n"},
+         "k207-batch: warning: the CAD program will delete the block reference with the rest of "
+         "the selection and not draw it again\n"},
         {"BL 0 0 \"x\r\nBL 1 1 \"y\r\nBL 2 2 \"z\r\n",
-         "k207-batch: the CAD program will delete the 3 block references with the rest of the "
-         "selection and not draw them again\n"},
+         "k207-batch: warning: the CAD program will delete the 3 block references with the rest "
+         "of the selection and not draw them again\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.blocks);
@@ -317,17 +323,17 @@ TEST(Batch, SaysThatTextsThatCouldNotBeDecodedWillBeDamaged) {
     const Case cases[] = {
         {"none", "ch 0 0 1 0 \"a\r\n", "", ""},
         {"one, in a UTF-8 file without its mark", utf8,
-         "k207-batch: 1 text holds characters that could not be decoded; it will be written "
-         "back damaged, with \"?\" in their place (the file looks like UTF-8 without a "
+         "k207-batch: warning: 1 text holds characters that could not be decoded; it will be "
+         "written back damaged, with \"?\" in their place (the file looks like UTF-8 without a "
          "byte-order mark)\n",
-         "k207-batch: 1 text holds characters that could not be decoded (U+FFFD in the JSON); "
-         "written back, it would be damaged (the file looks like UTF-8 without a byte-order "
-         "mark)\n"},
+         "k207-batch: warning: 1 text holds characters that could not be decoded (U+FFFD in the "
+         "JSON); written back, it would be damaged (the file looks like UTF-8 without a "
+         "byte-order mark)\n"},
         {"two, in Shift-JIS", cut + cut,
-         "k207-batch: 2 texts hold characters that could not be decoded; they will be written "
-         "back damaged, with \"?\" in their place\n",
-         "k207-batch: 2 texts hold characters that could not be decoded (U+FFFD in the JSON); "
-         "written back, they would be damaged\n"},
+         "k207-batch: warning: 2 texts hold characters that could not be decoded; they will be "
+         "written back damaged, with \"?\" in their place\n",
+         "k207-batch: warning: 2 texts hold characters that could not be decoded (U+FFFD in the "
+         "JSON); written back, they would be damaged\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,21 +365,27 @@ TEST(Batch, SaysThatTextsWillGetAQuestionMark) {
         const char *name;
         std::string exchange;
         const char *pass; // the lines after the report
+        const char *back; // the lines after --from-json's report, from the dump
     };
     const Case cases[] = {
         {"one", utf16(u"ch 0 0 1 0 \"Café ☃ 𠮷\r\nch 0 5 1 0 \"ok\r\n"),
-         "k207-batch: 1 text holds characters that the code page of the written file cannot "
-         "hold; it will be written back with \"?\" in their place\n"},
+         "k207-batch: warning: 1 text holds characters that the code page of the written file "
+         "cannot hold; it will be written back with \"?\" in their place\n",
+         "k207-batch: warning: 1 text holds characters that the code page of the written file "
+         "cannot hold; it will be written back with \"?\" in their place\n"},
         {"two, and one that could not be decoded",
          utf16(u"ch 0 0 1 0 \"é\r\ncn\"$☃\r\nch 0 5 1 0 \"a\r\nch 0 9 1 0 \"\xDC00\r\n"),
-         "k207-batch: 1 text holds characters that could not be decoded; it will be written "
-         "back damaged, with \"?\" in their place\n"
-         "k207-batch: 2 texts hold characters that the code page of the written file cannot "
-         "hold; they will be written back with \"?\" in their place\n"},
+         "k207-batch: warning: 1 text holds characters that could not be decoded; it will be "
+         "written back damaged, with \"?\" in their place\n"
+         "k207-batch: warning: 2 texts hold characters that the code page of the written file "
+         "cannot hold; they will be written back with \"?\" in their place\n",
+         // The undecodable one holds U+FFFD in the model, which the code page lacks too.
+         "k207-batch: warning: 3 texts hold characters that the code page of the written file "
+         "cannot hold; they will be written back with \"?\" in their place\n"},
         {"none in UTF-8",
          "\xEF\xBB\xBF"
          "ch 0 0 1 0 \"\xE2\x98\x83\r\n",
-         ""},
+         "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,6 +394,13 @@ TEST(Batch, SaysThatTextsWillGetAQuestionMark) {
         const Result dump = Batch({u"--dump-json", dir.Path(u"JWC_TEMP.TXT")});
         EXPECT_EQ(dump.status, 0);
         EXPECT_EQ(dump.err.find("code page"), std::string::npos) << dump.err;
+        // The model written back from its JSON gets the same "?" (its MojiCode is the file's),
+        // and the bridge says so as it writes; a text the reader could not decode looks like
+        // any other there, so only the dump could warn of it.
+        dir.Write(u"model.json", dump.out);
+        const Result back = Batch({u"--from-json", dir.Path(u"model.json"), u"-o", u"-"});
+        ASSERT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(back.err.substr(back.err.find('\n') + 1), c.back);
         const Result pass = Batch({dir.Path(u"JWC_TEMP.TXT")});
         ASSERT_EQ(pass.status, 0) << pass.err;
         EXPECT_EQ(pass.err.rfind("k207-batch: wrote ", 0), 0u) << pass.err;
@@ -565,12 +584,13 @@ TEST(Batch, FromJsonWritesTheModelsCommands) {
         // Only "hd" makes the host delete the selection's block reference.
         const bool replace =
             std::find(c.options.begin(), c.options.end(), u"--replace") != c.options.end();
-        EXPECT_EQ(r.err, "k207-batch: wrote " + out + ": 4 entities from " + json +
-                             "; 1 block reference not written back\n" +
-                             (replace ? "k207-batch: the CAD program will delete the block "
-                                        "reference with the rest of the selection and not "
-                                        "draw it again\n"
-                                      : ""));
+        EXPECT_EQ(r.err,
+                  "k207-batch: wrote " + out + ": 4 entities from " + json +
+                      "; 1 block reference not written back\n" +
+                      (replace ? "k207-batch: warning: the CAD program will delete the block "
+                                 "reference with the rest of the selection and not "
+                                 "draw it again\n"
+                               : ""));
         EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), "\xEF\xBB\xBF" + c.output);
         EXPECT_EQ(dir.Read(u"model.json"), model);
     }
@@ -706,6 +726,52 @@ TEST(Batch, DumpJsonPrintsAsciiAndWritesUtf8) {
             EXPECT_NE(utf8.rfind("{\n", 0), std::string::npos); // no byte-order mark
             EXPECT_NE(utf8.find("\"文字 A\""), std::string::npos);
             EXPECT_NE(ascii.find("\"\\u6587\\u5b57 A\""), std::string::npos);
+        }
+    }
+}
+
+// -o - puts on standard output the bytes that -o FILE writes into the file, in every mode (the
+// pass, --dump-json, --from-json), and leaves every file as it was; "-" is no file name there.
+TEST(Batch, OutputDashIsStandardOutput) {
+    for (const char *fixture : {"app/JWC_TEMP_utf8.TXT", "app/JWC_TEMP_sjis.TXT"}) {
+        SCOPED_TRACE(fixture);
+        TempDir dir;
+        const std::string input = FixtureBytes(fixture);
+        dir.Write(u"JWC_TEMP.TXT", input);
+        ASSERT_EQ(Batch({u"--dump-json", u"-o", dir.Path(u"model.json"), dir.Path(u"JWC_TEMP.TXT")})
+                      .status,
+                  0);
+        const std::string model = dir.Read(u"model.json");
+        struct Case {
+            const char *name;
+            std::vector<Text> args; // "OUT" stands for the file that -o names
+            std::string reportHas;
+        };
+        const Case cases[] = {
+            {"the pass", {u"-o", u"OUT", dir.Path(u"JWC_TEMP.TXT")}, ": corrected "},
+            {"--dump-json",
+             {u"--dump-json", u"-o", u"OUT", dir.Path(u"JWC_TEMP.TXT")},
+             ": the JSON model of "},
+            {"--from-json",
+             {u"--from-json", dir.Path(u"model.json"), u"-o", u"OUT", u"--replace"},
+             ": 4 entities from "},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<Text> toFile = c.args;
+            std::vector<Text> toOut = c.args;
+            std::replace(toFile.begin(), toFile.end(), Text(u"OUT"), dir.Path(u"out.txt"));
+            std::replace(toOut.begin(), toOut.end(), Text(u"OUT"), Text(u"-"));
+            ASSERT_EQ(Batch(toFile).status, 0);
+            const std::string listing = dir.Listing();
+            const Result r = Batch(toOut);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, dir.Read(u"out.txt"));
+            EXPECT_EQ(r.err.rfind("k207-batch: wrote standard output" + c.reportHas, 0), 0u)
+                << r.err;
+            EXPECT_EQ(dir.Listing(), listing); // no file named "-"
+            EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), input);
+            EXPECT_EQ(dir.Read(u"model.json"), model);
         }
     }
 }

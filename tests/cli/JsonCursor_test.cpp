@@ -221,7 +221,13 @@ TEST(JsonCursor, Int32sAreIntegralNumbersInRange) {
         {"2e3", true, 2000, ""},
         {"2147483648", false, 0, "expected an integer from -2147483648 to 2147483647"},
         {"-2147483649", false, 0, "expected an integer from -2147483648 to 2147483647"},
-        {"2.5", false, 0, "expected an integer from -2147483648 to 2147483647"},
+        {"1e300", false, 0, "expected an integer from -2147483648 to 2147483647"},
+        // A fraction is no integer, in the range or out of it: the range is not the reason.
+        {"2.5", false, 0, "expected an integer"},
+        {"1.5", false, 0, "expected an integer"},
+        {"-0.5", false, 0, "expected an integer"},
+        {"2147483647.5", false, 0, "expected an integer"},
+        {"2147483648.5", false, 0, "expected an integer"},
         {"1e-400", true, 0, ""},
         {"\"1\"", false, 0, "expected an integer"},
         {"true", false, 0, "expected an integer"},
@@ -362,8 +368,7 @@ TEST(JsonCursor, ASkippedValueCanBeReadLater) {
         ASSERT_TRUE(c.NextMember(name));
         if (asInteger) { // an error names the path of the value read later
             EXPECT_FALSE(c.ReadInt32(kind));
-            EXPECT_EQ(c.Error(), "$.record.x: expected an integer from -2147483648 to "
-                                 "2147483647 (line 1, column 18)");
+            EXPECT_EQ(c.Error(), "$.record.x: expected an integer (line 1, column 18)");
             continue;
         }
         double x = 0.0;

@@ -182,7 +182,7 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
         {R"({"Jikukaku": "1"})", "$.Jikukaku: expected a number"},
         {R"({"Jikukaku": 1e999})", "$.Jikukaku: a number beyond the double range"},
         {R"({"ZumenFile": 3})", "$.ZumenFile: expected a string"},
-        {R"({"CurLGrp": 2.5})", "$.CurLGrp: expected an integer from -2147483648 to 2147483647"},
+        {R"({"CurLGrp": 2.5})", "$.CurLGrp: expected an integer"},
         {R"({"LGrpScale": [1, 2]})", "$.LGrpScale: 2 items where the list has 16"},
         {R"({"LGrpScale": {}})", "$.LGrpScale: expected an array"},
         {R"({"RGB": )" + rgbItems + "}", "$.RGB[356]: more than the 356 items of this list"},
@@ -200,8 +200,7 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
         {R"({"entities": [{"yn": 16}]})", "$.entities[0].yn: expected a kind number from 1 to 15"},
         {R"({"entities": [{"yn": 0}]})", "$.entities[0].yn: expected a kind number from 1 to 15"},
         // An entity's "no" and the counts follow from "entities"; only their kind is checked.
-        {R"({"entities": [{"yn": 1, "no": 0.5}]})",
-         "$.entities[0].no: expected an integer from -2147483648 to 2147483647"},
+        {R"({"entities": [{"yn": 1, "no": 0.5}]})", "$.entities[0].no: expected an integer"},
         {R"({"entities": [{"no": null, "yn": 1}]})", "$.entities[0].no: expected an integer"},
         {R"({"entities": [{"yn": 1, "kind": 1}]})",
          "$.entities[0].kind: unknown field; the fields here are yn, no, record"},
@@ -219,13 +218,13 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
         {R"({"entities": [{"yn": 2, "record": {"x1": 1}}]})",
          "$.entities[0].record.x1: unknown field; the fields here are att, cx, cy, cr"},
         {R"({"entities": [{"yn": 7, "record": {"lin": {"att": {"LGrp": 1.5}}}}]})",
-         "$.entities[0].record.lin.att.LGrp: expected an integer from -2147483648 to "
-         "2147483647"},
+         "$.entities[0].record.lin.att.LGrp: expected an integer"},
         {R"({"entities": [{"yn": 4, "record": {"st": 5}}]})",
          "$.entities[0].record.st: expected a string"},
         {R"({"EntLineN": 2147483648, "entities": [{"yn": 1}]})",
          "$.EntLineN: expected an integer from -2147483648 to 2147483647"},
         {R"({"EntN": "1"})", "$.EntN: expected an integer"},
+        {R"({"EntN": 1.5})", "$.EntN: expected an integer"}, // not the range: 1.5 lies in it
         {R"({"EntSunLine": {"CrvNo": true}})", "$.EntSunLine.CrvNo: expected an integer"},
     };
     for (const Case &c : cases) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # k207-batch on real file-system failures, as a user meets them: a folder it may not write
-# into and a full disk. Each error names the file and the system's reason, and leaves every
+# into, a read-only file, another user's file and a full disk. Each error names the file and the system's reason, and leaves every
 # file as it was. Needs root for the full disk (a small tmpfs) and for running as another
 # user; skipped (77) where that cannot be arranged.
 set -uo pipefail
@@ -48,10 +48,30 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
         setpriv --reuid=65534 --regid=65534 --clear-groups "$batch" "$locked/JWC_TEMP.TXT"
     [ "$before" = "$(ls -la "$locked"; sha1sum "$locked/JWC_TEMP.TXT")" ] ||
         { echo "FAIL: the locked folder changed"; status=1; }
+    # Another user's file in a folder anyone may write into: nobody may not write it.
+    shared=$work/shared
+    mkdir "$shared" && cp "$work/JWC_TEMP.TXT" "$shared/" && chmod 777 "$shared"
+    before=$(ls -la "$shared"; sha1sum "$shared/JWC_TEMP.TXT")
+    expect "another user's file" \
+        "k207-batch: cannot write $shared/JWC_TEMP.TXT: Permission denied" \
+        setpriv --reuid=65534 --regid=65534 --clear-groups "$batch" "$shared/JWC_TEMP.TXT"
+    [ "$before" = "$(ls -la "$shared"; sha1sum "$shared/JWC_TEMP.TXT")" ] ||
+        { echo "FAIL: the other user's file or its folder changed"; status=1; }
 else
     echo "skip: folder without write permission (needs root to run as another user)"
     skipped=1
 fi
+
+# A read-only command file (no write permission): refused as on Windows, by root too, and left
+# as it was, though its folder would let a rename replace it.
+readonly_dir=$work/readonly
+mkdir "$readonly_dir" && cp "$work/JWC_TEMP.TXT" "$readonly_dir/" && chmod 444 "$readonly_dir/JWC_TEMP.TXT"
+before=$(ls -la "$readonly_dir"; sha1sum "$readonly_dir/JWC_TEMP.TXT")
+expect "read-only command file" \
+    "k207-batch: cannot write $readonly_dir/JWC_TEMP.TXT: Permission denied" \
+    "$batch" "$readonly_dir/JWC_TEMP.TXT"
+[ "$before" = "$(ls -la "$readonly_dir"; sha1sum "$readonly_dir/JWC_TEMP.TXT")" ] ||
+    { echo "FAIL: the read-only file or its folder changed"; status=1; }
 
 # A full disk: a 64 KiB tmpfs that the command file does not fit into.
 mkdir "$mnt"

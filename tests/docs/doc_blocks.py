@@ -20,13 +20,18 @@ What becomes of each block is up to the test that takes it:
         than these and the ones that --others names, which other tests take.
     doc_blocks.py block DOC LANG SLUG-N
         prints that block.
-    doc_blocks.py run DOC --fixture FILE [--schema SCHEMA] -- CMD...
+    doc_blocks.py run DOC --fixture FILE [--schema SCHEMA] [--checks CHECKS.py] -- CMD...
         runs the blocks in one scratch folder, each with FILE as JWC_TEMP.TXT there, and
         k207-batch (CMD, a program and its arguments) on the PATH: sh blocks with bash -e,
         in order; a block without a language (or "text") right after an sh block is what that
         block prints, compared as it stands (its exit status is then free; otherwise it must
         be 0); python blocks with this Python; json blocks are models that --from-json must
-        accept and, with --schema, the schema too. Any other block fails the run.
+        accept (written to block.out) and, with --schema, the schema too. Any other block
+        fails the run. With --checks, each block is judged by its result too: CHECKS.py
+        maps "LANG:SLUG-N" to a function that gets a Run (below), runs the block on the
+        selections it chooses and raises AssertionError when the block did not do what the
+        document says; every sh, python and json block needs one, but an sh block whose
+        output is shown after it.
     doc_blocks.py list DOC
         lists the blocks.
 """
@@ -175,9 +180,84 @@ def fail(doc, block, message, output=""):
              + (f"\n--- it printed:\n{output}" if output else ""))
 
 
+class Run:
+    """What a check of CHECKS.py gets: the block, and ways to run it and to look at files."""
+
+    def __init__(self, block, folder, env, fixture):
+        self.block, self.folder, self.env = block, folder, env
+        with open(fixture, "rb") as f:
+            self.fixture = f.read()  # the selection the blocks run on unless a check says
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def run(self, selection=None):
+        """Runs the block with `selection` (bytes; the fixture by default) as JWC_TEMP.TXT:
+        (exit status, what it printed on either stream)."""
+        with open(self.path("JWC_TEMP.TXT"), "wb") as f:
+            f.write(self.fixture if selection is None else selection)
+        b = self.block
+        if b.lang == "json":
+            model = f"block-{b.line}.json"
+            with open(self.path(model), "w", encoding="utf-8") as f:
+                f.write(b.code)
+            command = ["k207-batch", "--from-json", model, "-o", "block.out"]
+        elif b.lang == "sh":
+            command = ["bash", "-e", "-o", "pipefail", "-c", b.code]
+        else:
+            command = [sys.executable, "-c", b.code]
+        r = subprocess.run(command, cwd=self.folder, env=self.env, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, timeout=300)
+        return r.returncode, r.stdout.decode("utf-8", "replace")
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def model(self, name=None, selection=None):
+        """The JSON model that k207-batch dumps of the file `name` of the folder, or of the
+        exchange file `selection` (bytes)."""
+        import json
+        if selection is not None:
+            name = ".selection.txt"
+            with open(self.path(name), "wb") as f:
+                f.write(selection)
+        r = subprocess.run(["k207-batch", "--dump-json", name], cwd=self.folder, env=self.env,
+                           capture_output=True, timeout=300)
+        if r.returncode != 0:
+            raise AssertionError(f"--dump-json {name}: " + r.stderr.decode("utf-8", "replace"))
+        return json.loads(r.stdout)
+
+
+    def commands(self, model, *options):
+        """What k207-batch --from-json writes for `model` (a dict) with `options`."""
+        import json
+        with open(self.path(".model.json"), "w", encoding="utf-8") as f:
+            json.dump(model, f)
+        r = subprocess.run(["k207-batch", "--from-json", ".model.json", "-o", "-", *options],
+                           cwd=self.folder, env=self.env, capture_output=True, timeout=300)
+        if r.returncode != 0:
+            raise AssertionError("--from-json: " + r.stderr.decode("utf-8", "replace"))
+        return r.stdout
+
+
+def load_checks(path):
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("doc_checks", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.CHECKS
+
+
 def cmd_run(args):
     doc = os.path.abspath(args.doc)
     blocks = [b for b in blocks_of(doc) if not b.skip]
+    checks = load_checks(args.checks) if args.checks else None
+    if checks is not None:
+        names = {f"{b.lang}:{b.name}" for b in blocks}
+        missing = sorted(set(checks) - names)
+        if missing:
+            sys.exit(f"{doc}: no block {', '.join(missing)}, which {args.checks} judges")
     validator = None
     if args.schema:
         sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cli"))
@@ -206,36 +286,35 @@ def cmd_run(args):
                 expected = blocks[k + 1]
             # Each block begins with JWC_TEMP.TXT as the host wrote it; other files stay.
             shutil.copy(args.fixture, os.path.join(folder, "JWC_TEMP.TXT"))
-            if b.lang in ("sh", "python"):
-                command = (["bash", "-e", "-o", "pipefail", "-c", b.code] if b.lang == "sh"
-                           else [sys.executable, "-c", b.code])
-                r = subprocess.run(command, cwd=folder, env=env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT, timeout=300)
-                printed = r.stdout.decode("utf-8", "replace")
+            key = f"{b.lang}:{b.name}"
+            if b.lang not in ("sh", "python", "json"):
+                fail(doc, b, "no test runs a block of this kind (mark it skipped if it is "
+                     "deliberately partial)")
+            elif checks is not None and key in checks and expected is not None:
+                fail(doc, b, "its output is shown after it, which judges it: it needs no check")
+            elif checks is not None and key in checks:
+                # The check runs the block as it needs (its exit status is the check's).
+                try:
+                    checks[key](Run(b, folder, env, args.fixture))
+                except AssertionError as e:
+                    fail(doc, b, f"does not do what the document says: {e}")
+            elif checks is not None and expected is None:
+                fail(doc, b, f"no check in {args.checks} judges its result")
+            else:
+                status, printed = Run(b, folder, env, args.fixture).run()
                 if expected is not None:
                     if printed != expected.code:
                         fail(doc, b, "prints what the block after it does not show:\n"
                              f"--- shown (line {expected.line}):\n{expected.code}", printed)
                     k += 1
-                elif r.returncode != 0:
-                    fail(doc, b, f"exit status {r.returncode}", printed)
-            elif b.lang == "json":
+                elif status != 0:
+                    fail(doc, b, ("--from-json refuses it" if b.lang == "json"
+                                  else f"exit status {status}"), printed)
+            if b.lang == "json" and validator is not None:
                 import json
-                model = f"block-{b.line}.json"
-                with open(os.path.join(folder, model), "w", encoding="utf-8") as f:
-                    f.write(b.code)
-                r = subprocess.run(["k207-batch", "--from-json", model, "-o", "block.out"],
-                                   cwd=folder, env=env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=300)
-                if r.returncode != 0:
-                    fail(doc, b, "--from-json refuses it", r.stdout.decode("utf-8", "replace"))
-                if validator is not None:
-                    errors = validator.errors(json.loads(b.code), schema)
-                    if errors:
-                        fail(doc, b, "the schema refuses it: " + "; ".join(errors[:3]))
-            else:
-                fail(doc, b, "no test runs a block of this kind (mark it skipped if it is "
-                     "deliberately partial)")
+                errors = validator.errors(json.loads(b.code), schema)
+                if errors:
+                    fail(doc, b, "the schema refuses it: " + "; ".join(errors[:3]))
             ran += 1
             k += 1
     print(f"doc_blocks: {ran} blocks of {args.doc} ran")
@@ -262,6 +341,7 @@ def main():
     p.add_argument("doc")
     p.add_argument("--fixture", required=True)
     p.add_argument("--schema")
+    p.add_argument("--checks")
     p.set_defaults(run=cmd_run)
     # The command after "--" is taken whole: an emulator's own options among it.
     argv = sys.argv[1:]

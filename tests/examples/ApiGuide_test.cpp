@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api-includes.inc"
+#include "cli/JsonDump.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "support/Queued.h"
@@ -144,6 +145,25 @@ TEST(ApiGuide, TextConvertsThroughTheView) {
 #include "api/text-1.inc"
     EXPECT_EQ(text, u"注記");
     EXPECT_EQ(back, mine);
+}
+
+// "Text": texts copied and moved out of a model outlive it (under the sanitizers too); the
+// copies are on the heap, the moved one holds the model's memory, and it may grow.
+TEST(ApiGuide, TextsKeptAfterTheirModel) {
+#include "api/text-2.inc"
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0], u"注記");
+    EXPECT_EQ(kept[1], u"寸法の説明");
+    EXPECT_EQ(kept[2], u"注記、追記");
+    EXPECT_EQ(kept[0].get_allocator(), Text::allocator_type{});
+    EXPECT_NE(kept[2].get_allocator(), Text::allocator_type{});
+}
+
+// "Text": LeftByWidth, and the lead surrogate dropped after it.
+TEST(ApiGuide, LeftByWidthKeepsAPairWholeOrNotAtAll) {
+#include "api/text-3.inc"
+    EXPECT_EQ(cut, u"注記");
+    EXPECT_EQ(stop, 2);
 }
 
 TEST(ApiGuide, WalkingTheEntities) {
@@ -308,6 +328,59 @@ TEST(ApiGuide, AppendingEntities) {
     EXPECT_EQ(jg.EntLine[0].att.Col, 2);
     EXPECT_EQ(jg.EntText[0].st, u"注記");
     EXPECT_EQ(jg.EntText[0].mw, 2.5);
+}
+
+// Every field of `a` equals that of `b`, those of the records inside them too.
+template <class R> void ExpectSameFields(const R &a, const R &b) {
+    ForEachField<R>([&](const auto &field) {
+        using F = std::remove_cvref_t<decltype(field)>;
+        if constexpr (F::kind == ValueKind::Record) {
+            ExpectSameFields(a.*field.member, b.*field.member);
+        } else {
+            EXPECT_EQ(a.*field.member, b.*field.member) << field.name;
+        }
+    });
+}
+
+// "A record as it stands": the first text once more, every field its own but the height, in
+// the model's memory, at the end of the drawing order; nothing on an empty model.
+TEST(ApiGuide, AppendRecordCopiesARecordAsItStands) {
+    for (const bool withText : {true, false}) {
+        SCOPED_TRACE(withText);
+        TJGdata jg;
+        jg.A_Line(0, 0, 1, 0);
+        if (withText) {
+            jg.A_Col(3, 0);
+            jg.A_Mjs(0, 2.5, 3.5, -1, 4, 0);
+            jg.A_Text(0, 10, 20, 1, 0, u"注記、短い文字列の枠より長い文字列");
+        }
+        const int32_t before = jg.EntN;
+#include "api/a-record-as-it-stands-appendrecord-1.inc"
+        if (!withText) {
+            EXPECT_EQ(jg.EntN, before);
+            continue;
+        }
+        ASSERT_EQ(jg.EntTextN, 2);
+        ASSERT_EQ(jg.EntN, before + 1);
+        EXPECT_EQ(jg.EntNo[static_cast<std::size_t>(before)].yn, kYnText);
+        EXPECT_EQ(jg.EntNo[static_cast<std::size_t>(before)].no, 1);
+        TJwwEntText expected = jg.EntText[0];
+        expected.y1 += 10;
+        const TJwwEntText &copy = jg.EntText[1];
+        ExpectSameFields(copy, expected);
+        EXPECT_EQ(copy.st.get_allocator(), jg.TextMemory());
+    }
+}
+
+// "Numbers": the shortest form, the JSON dump's own, where FloatToText keeps 15 digits.
+TEST(ApiGuide, NumbersInTheirShortestForm) {
+#include "api/numbers-1.inc"
+    EXPECT_EQ(shortest, "0.30000000000000004");
+    std::string json;
+    AppendJsonNumber(value, json);
+    EXPECT_EQ(shortest, json);
+    EXPECT_EQ(FloatToText(value), u"0.3");
+    EXPECT_EQ(std::stod(shortest), value);
 }
 
 TEST(ApiGuide, EscIsAskedAfterTheWalk) {

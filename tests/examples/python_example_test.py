@@ -8,8 +8,13 @@ and k207-batch.exe). For each exchange file: a tool folder with move_texts.py, i
 and k207-batch beside JWC_TEMP.TXT (or K207_BATCH naming the command); the script runs there
 without arguments. Its output must be exactly what k207-batch --from-json --replace writes for
 the dump with every text moved, and reading it back must show the texts moved and nothing
-else changed. Then the failures: no exchange file, a k207-batch that cannot be started (a
-missing program, an .exe outside Windows), each one plain line and status 1, nothing written.
+else changed. Then the losses that k207-batch warns of (texts that hold bytes that could not
+be decoded, block references that --replace deletes): the script passes every warning line
+on, stops before anything is written (status 1, JWC_TEMP.TXT as it was) and, given
+--accept-loss, writes back all the same. Then the failures: no exchange file, a k207-batch
+that cannot be started (a missing program, an .exe outside Windows, a launcher that fails
+with words of its own on standard output, as Wine does for a missing exe), each one plain
+line and status 1, nothing written.
 """
 import importlib
 import json
@@ -39,6 +44,74 @@ def expect_plain_failure(what, tool, env, says):
         fail(f"{what}: status {r.returncode}, said {err!r}")
     if sorted(os.listdir(tool)) != before:
         fail(f"{what}: a file was written")
+
+
+# Selections that lose something when written back, each with a text to move: the issue's
+# Shift-JIS bytes 82 A0 82 7F 85 ("あ", a lead byte without its trail, a lead byte at the
+# end), and a block reference, which the host deletes with the selection.
+LOSSES = [
+    ("texts that could not be decoded",
+     b'ch 0 0 1 0 "\x82\xA0\x82\x7F\x85\r\nch 0 5 1 0 "\x95\xB6\x8E\x9A\r\n'),
+    ("a block reference", b'ch 0 0 1 0 "\x95\xB6\x8E\x9A\r\nBL 0 0 "\x95\x94\x95\x69\r\n'),
+]
+
+
+def warnings_of(call, exchange, root):
+    """What k207-batch warns of for this selection: its dump's warnings and its write-back's
+    (a text that could not be decoded holds U+FFFD, which Shift-JIS lacks: both warn)."""
+    dumped = subprocess.run([*call, "--dump-json", exchange], capture_output=True, check=True)
+    model = os.path.join(root, "warned.json")
+    with open(model, "wb") as f:
+        f.write(dumped.stdout)
+    written = subprocess.run([*call, "--from-json", model, "-o", "-", "--replace"],
+                             capture_output=True, check=True)
+    return [[line for line in r.stderr.decode("utf-8").splitlines()
+             if line.startswith("k207-batch: warning: ")] for r in (dumped, written)]
+
+
+def expect_losses(call, example, env, command):
+    """Each loss: the warnings passed on and a stop before anything is written; then, with
+    --accept-loss, the warnings passed on and the texts moved."""
+    for name, selection in LOSSES:
+        with tempfile.TemporaryDirectory() as root:
+            tool = os.path.join(root, "外部変形")
+            os.mkdir(tool)
+            shutil.copy(os.path.join(example, "move_texts.py"), tool)
+            if command is None:
+                shutil.copy(call[0], os.path.join(tool, "k207-batch"))
+            exchange = os.path.join(tool, "JWC_TEMP.TXT")
+            with open(exchange, "wb") as f:
+                f.write(selection)
+            dump_warned, write_warned = warnings_of(call, exchange, root)
+            # The script stops at the first call that warns; told to go on, it passes on all.
+            stopped_at = dump_warned or write_warned
+            warned = dump_warned + write_warned
+            if not warned:
+                fail(f"{name}: k207-batch gives no warning for the selection")
+            before = sorted(os.listdir(tool))
+            r = subprocess.run([sys.executable, "move_texts.py"], cwd=tool, env=env,
+                               capture_output=True)
+            said = r.stderr.decode("utf-8", "replace").splitlines()
+            if r.returncode != 1 or said[:-1] != stopped_at or \
+                    not said[-1].startswith("move_texts: stopped: ") or \
+                    "--accept-loss" not in said[-1] or r.stdout:
+                fail(f"{name}: status {r.returncode}, said {said!r}, printed {r.stdout!r}")
+            with open(exchange, "rb") as f:
+                if f.read() != selection or sorted(os.listdir(tool)) != before:
+                    fail(f"{name}: a file was written before the stop")
+
+            r = subprocess.run([sys.executable, "move_texts.py", "--accept-loss"], cwd=tool,
+                               env=env, capture_output=True)
+            said = r.stderr.decode("utf-8", "replace").splitlines()
+            if r.returncode != 0 or said != warned or \
+                    not r.stdout.startswith(b"move_texts: moved "):
+                fail(f"{name} --accept-loss: status {r.returncode}, said {said!r}, "
+                     f"printed {r.stdout!r}")
+            with open(exchange, "rb") as f:
+                written = f.read()
+            if not written.startswith(b"hd\r\n") or b"ch 10 5 1 0" not in written:
+                fail(f"{name} --accept-loss: the texts were not written back moved: "
+                     f"{written!r}")
 
 
 def main():
@@ -108,9 +181,12 @@ def main():
                     [e["record"] for e in others(after)] != [e["record"] for e in others(before)]:
                 fail(f"{fixture}: something besides the texts changed")
 
-    # The failures, each one plain line and nothing written.
     env = dict(os.environ)
     env.pop("K207_BATCH", None)
+    expect_losses(call, example, env if command is None else dict(env, K207_BATCH=given),
+                  command)
+
+    # The failures, each one plain line and nothing written.
     with tempfile.TemporaryDirectory() as tool:
         shutil.copy(os.path.join(example, "move_texts.py"), tool)
         if command is None:
@@ -119,6 +195,21 @@ def main():
         else:
             expect_plain_failure("no exchange file", tool, dict(env, K207_BATCH=given),
                                  "cannot read")
+    # A launcher that fails before k207-batch runs, with words of its own on standard output
+    # and none on standard error: Wine's for a missing exe, or a shell's.
+    launcher = [*command[:-1], os.path.join(os.path.dirname(batch), "nothere.exe")] \
+        if command is not None else ["sh", "-c", "echo 'the launcher failed'; exit 1", "sh"]
+    with tempfile.TemporaryDirectory() as tool:
+        shutil.copy(os.path.join(example, "move_texts.py"), tool)
+        shutil.copy(fixtures[0], os.path.join(tool, "JWC_TEMP.TXT"))
+        # (Wine ends with status 53 for a missing path, and 1 for a missing name.)
+        expect_plain_failure("a launcher that fails", tool,
+                             dict(env, K207_BATCH=shlex.join(launcher)),
+                             f"move_texts: cannot start {shlex.join(launcher)}: it ended with "
+                             "status ")
+        expect_plain_failure("a launcher that fails", tool,
+                             dict(env, K207_BATCH=shlex.join(launcher)),
+                             " without a word from k207-batch")
     if command is None and os.name != "nt":
         with tempfile.TemporaryDirectory() as tool:
             shutil.copy(os.path.join(example, "move_texts.py"), tool)

@@ -400,17 +400,17 @@ TEST(AppendRecord, EveryKindGetsItsDeclaredDefaultsAndTheNextPlaceInTheDrawingOr
 
 TEST(AppendRecord, MakesTheTextsInTheModelsMemoryAndStoresWhatTheHostCannotDraw) {
     TJGdata g;
-    std::pmr::memory_resource *const memory = g.TextMemory();
+    const Text::allocator_type memory = g.TextMemory();
     TJwwEntText *text = AppendRecord<kYnText>(g);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->st.get_allocator().resource(), memory);
-    EXPECT_EQ(text->fo.get_allocator().resource(), memory);
+    EXPECT_EQ(text->st.get_allocator(), memory);
+    EXPECT_EQ(text->fo.get_allocator(), memory);
     TJwwEntDim *dim = AppendRecord<kYnDim>(g);
     ASSERT_NE(dim, nullptr);
-    EXPECT_EQ(dim->txt.st.get_allocator().resource(), memory);
+    EXPECT_EQ(dim->txt.st.get_allocator(), memory);
     TJwwEntBlk *blk = AppendRecord<kYnBlk>(g);
     ASSERT_NE(blk, nullptr);
-    EXPECT_EQ(blk->nam.get_allocator().resource(), memory);
+    EXPECT_EQ(blk->nam.get_allocator(), memory);
     // A circle of radius 0, which A_Circle refuses, is stored; its command leaves it out.
     ASSERT_NE(AppendRecord<kYnCirc>(g), nullptr);
     EXPECT_EQ(g.EntCircN, 1);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "support/Peek.h"
 #include <k207/EntityKinds.h>
@@ -339,20 +340,157 @@ TEST(Model, RecordTextsLiveInTheModelAndCopiesOwnTheirs) {
     auto g = std::make_unique<TJGdata>();
     g->A_Text(0, 0, 0, 1, 0, long1);
     g->A_Dim(0, 0, 3, 4, 0, 0, 1, 0, u"");
-    std::pmr::memory_resource *const memory = g->TextMemory();
-    EXPECT_EQ(g->EntText[0].st.get_allocator().resource(), memory);
-    EXPECT_EQ(g->EntText[0].fo.get_allocator().resource(), memory);
-    EXPECT_EQ(g->EntDim[0].txt.st.get_allocator().resource(), memory);
+    const Text::allocator_type &memory = g->TextMemory();
+    EXPECT_EQ(g->EntText[0].st.get_allocator(), memory);
+    EXPECT_EQ(g->EntText[0].fo.get_allocator(), memory);
+    EXPECT_EQ(g->EntDim[0].txt.st.get_allocator(), memory);
 
     const TJwwEntText text = g->EntText[0];
     const TJwwEntDim dim = g->EntDim[0];
-    EXPECT_NE(text.st.get_allocator().resource(), memory);
+    EXPECT_NE(text.st.get_allocator(), memory);
     g->EntText[0] = text;
-    EXPECT_EQ(g->EntText[0].st.get_allocator().resource(), memory);
+    EXPECT_EQ(g->EntText[0].st.get_allocator(), memory);
     g.reset(); // (under AddressSanitizer, a copy that shared the model's memory fails here)
     EXPECT_EQ(text.st, long1);
     EXPECT_EQ(text.fo, u"<ＭＳ ゴシック>");
     EXPECT_EQ(dim.txt.st, u"5");
+}
+
+// Every ordinary way of taking a text out of a model leaves a text that outlives the model:
+// read, grown (which allocates from whatever memory it holds) and freed after the model is
+// gone, under AddressSanitizer a use after free or a free by the wrong memory fails here, and
+// LeakSanitizer sees the model's memory freed with the last text that held it. A copy and a
+// conversion give a text of its own on the heap; a move and every form of swap carry the
+// model's memory along, which then lives as long as they do.
+// Both a long text and a short one (kept inside the string itself: it holds the model's
+// memory without having taken any of it, and must still keep it alive to grow later).
+TEST(Model, ATextTakenOutOfTheModelOutlivesIt) {
+    struct Way {
+        const char *name;
+        Text (*take)(TJwwEntText &record); // the text taken out of the record
+        bool modelMemory;                  // it holds the model's memory
+    };
+    const Way ways[] = {
+        {"copy", [](TJwwEntText &r) { return Text(r.st); }, false},
+        {"copy assignment",
+         [](TJwwEntText &r) {
+             Text t;
+             t = r.st;
+             return t;
+         },
+         false},
+        {"move construction", [](TJwwEntText &r) { return Text(std::move(r.st)); }, true},
+        {"move assignment",
+         [](TJwwEntText &r) {
+             Text t;
+             t = std::move(r.st);
+             return t;
+         },
+         true},
+        {"std::swap",
+         [](TJwwEntText &r) {
+             Text t = u"mine";
+             std::swap(t, r.st);
+             return t;
+         },
+         true},
+        {"using std::swap; swap",
+         [](TJwwEntText &r) {
+             Text t = u"mine";
+             using std::swap;
+             swap(t, r.st);
+             return t;
+         },
+         true},
+        {"member swap",
+         [](TJwwEntText &r) {
+             Text t = u"mine";
+             t.swap(r.st);
+             return t;
+         },
+         true},
+        {"through std::u16string",
+         [](TJwwEntText &r) {
+             const std::u16string mine{TextView(r.st)};
+             return Text{std::u16string_view(mine)};
+         },
+         false},
+        {"the record moved out",
+         [](TJwwEntText &r) {
+             TJwwEntText mine(std::move(r));
+             return Text(std::move(mine.st));
+         },
+         true},
+        {"the record swapped out",
+         [](TJwwEntText &r) {
+             TJwwEntText mine;
+             std::swap(mine, r);
+             return Text(std::move(mine.st));
+         },
+         true},
+        {"a text moved into the record, then the record's moved out",
+         [](TJwwEntText &r) {
+             Text mine = u"自分の文字列、短い文字列の枠より長い";
+             std::swap(mine, r.st);
+             r.st = std::move(mine); // back into the record, with the model's memory
+             return Text(std::move(r.st));
+         },
+         true},
+        {"a text made in the model's memory",
+         [](TJwwEntText &r) {
+             Text t(r.st.get_allocator());
+             t = r.st;
+             return t;
+         },
+         true},
+    };
+    const Text kLong = u"ブロック編集内で行う場合の注記、短い文字列の枠より長い";
+    for (const Way &way : ways) {
+        for (const Text &original : {kLong, Text(u"注記")}) {
+            SCOPED_TRACE(std::string(way.name) + (original.size() > 10 ? ", long" : ", short"));
+            auto g = std::make_unique<TJGdata>();
+            g->A_Text(0, 0, 0, 1, 0, original);
+            g->A_Text(0, 0, 5, 1, 0, kLong); // more of the model's memory in use
+            ASSERT_EQ(g->EntTextN, 2);
+            Text taken = way.take(g->EntText[0]);
+            EXPECT_EQ(taken.get_allocator() == g->TextMemory(), way.modelMemory);
+            EXPECT_EQ(taken, original);
+            // The records go on: their texts are still those of the model (or, after a swap,
+            // the heap's), and still readable and writable.
+            g->EntText[0].st += u"、追記";
+            EXPECT_EQ(g->EntText[1].st, kLong);
+            g.reset();
+            EXPECT_EQ(taken, original);
+            taken += kLong; // allocates: from the model's memory, when it holds it
+            EXPECT_EQ(taken, original + kLong);
+            const Text copy = taken;
+            taken.clear();
+            taken.shrink_to_fit();
+            EXPECT_EQ(copy, original + kLong);
+        }
+    }
+}
+
+// The model emptied (DataInit) while a text moved out of it still holds its memory: the text
+// keeps that memory, the model goes on with a fresh one, and each is freed on its own.
+TEST(Model, DataInitWhileATextHoldsTheModelsMemory) {
+    TJGdata g;
+    g.A_Text(0, 0, 0, 1, 0, u"取り出す注記、短い文字列の枠より長い");
+    Text taken(std::move(g.EntText[0].st));
+    detail::TextArena *const before = g.TextMemory().Arena(); // (no holder of its own)
+    g.DataInit();
+    EXPECT_NE(g.TextMemory().Arena(), before); // a fresh memory: the old one is the text's now
+    EXPECT_EQ(taken.get_allocator().Arena(), before);
+    g.A_Text(0, 0, 0, 1, 0, u"もう一度、短い文字列の枠より長い注記");
+    ASSERT_EQ(g.EntTextN, 1);
+    EXPECT_EQ(g.EntText[0].st.get_allocator(), g.TextMemory());
+    EXPECT_EQ(taken, u"取り出す注記、短い文字列の枠より長い");
+    // Nothing holds the model's memory but the model: DataInit keeps it, emptied.
+    TJGdata alone;
+    alone.A_Text(0, 0, 0, 1, 0, u"注記、短い文字列の枠より長い");
+    detail::TextArena *const kept = alone.TextMemory().Arena();
+    alone.DataInit();
+    EXPECT_EQ(alone.TextMemory().Arena(), kept);
 }
 
 TEST(Model, DataInitReleasesTheTextsAndTheModelGoesOn) {

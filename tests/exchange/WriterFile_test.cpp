@@ -190,21 +190,30 @@ TEST_F(SaveTempFileTest, FailureDeletesTheOldFile) {
     }
 }
 
-// WriteCommandFile writes the bytes SaveTempFile writes, in either encoding; any failed step
-// leaves the old file as it was and no temporary file behind.
+// WriteCommandFile writes the bytes SaveTempFile writes, and CommandFileBytes gives them, in
+// either encoding (an empty list, a lone surrogate, a list longer than one piece of the code
+// page's encoding); any failed step leaves the old file as it was and no temporary file behind.
 TEST_F(SaveTempFileTest, WriteCommandFileKeepsTheOldFileOnFailure) {
     using S = platform::FsStep;
     for (const bool utf8 : {true, false}) {
-        SCOPED_TRACE(utf8 ? "UTF-8" : "code page");
-        TJGdata g;
-        g.MojiCode = utf8;
-        g.SendMem(u"hd");
-        g.SendMem(u"ch 0 0 1 0 \"\u6587\u5B57");
-        ASSERT_TRUE(g.SaveTempFile(Name()));
-        const std::string saved = ReadBytes(file_);
-        WriteBytes(file_, "old");
-        ASSERT_TRUE(g.WriteCommandFile(Name()));
-        EXPECT_EQ(ReadBytes(file_), saved);
+        for (const int lines : {0, 2, 20000}) {
+            SCOPED_TRACE(std::string(utf8 ? "UTF-8, " : "code page, ") + std::to_string(lines));
+            TJGdata g;
+            g.MojiCode = utf8;
+            for (int i = 0; i < lines; ++i) {
+                g.SendMem(i == 0 ? Text(u"hd")
+                                 : u"ch 0 0 1 0 \"\u6587\u5B57\xD800 " + IntToText(i));
+            }
+            ASSERT_TRUE(g.SaveTempFile(Name()));
+            const std::string saved = ReadBytes(file_);
+            WriteBytes(file_, "old");
+            ASSERT_TRUE(g.WriteCommandFile(Name()));
+            EXPECT_EQ(ReadBytes(file_), saved);
+            EXPECT_EQ(g.CommandFileBytes(), saved);
+            if (lines == 0) {
+                EXPECT_EQ(saved, utf8 ? "\xEF\xBB\xBFhq\r\n" : "hq\r\n");
+            }
+        }
     }
     for (const S step : {S::Create, S::Write, S::Flush, S::Rename}) {
         SCOPED_TRACE(static_cast<int>(step));
@@ -220,13 +229,10 @@ TEST_F(SaveTempFileTest, WriteCommandFileKeepsTheOldFileOnFailure) {
     }
 }
 
-// A read-only exchange file on Windows: it is neither replaced nor, after the failed
-// write, deleted, so the host finds the file as it wrote it and no temporary file is
-// left. POSIX has no read-only attribute that guards a file against rename or unlink.
-TEST_F(SaveTempFileTest, ReadOnlyTargetOnWindows) {
-    if constexpr (fs::path::preferred_separator != '\\') {
-        GTEST_SKIP() << "the read-only attribute exists on Windows only";
-    }
+// A read-only exchange file (the read-only attribute on Windows, no write permission
+// elsewhere): it is neither replaced nor, after the failed write, deleted, so the host finds
+// the file as it wrote it and no temporary file is left; the same on every system.
+TEST_F(SaveTempFileTest, ReadOnlyTargetStaysAsTheHostWroteIt) {
     WriteBytes(file_, "old");
     fs::permissions(file_,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

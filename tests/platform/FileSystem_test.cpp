@@ -13,6 +13,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <cerrno>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace k207::platform {
@@ -166,6 +171,85 @@ TEST_F(FileSystemTest, AFailedDeleteLeavesTheFile) {
     EXPECT_EQ(plan.calls, 1);
     EXPECT_TRUE(FileExists(path));
 }
+
+// The system's number for "access denied".
+#ifdef _WIN32
+constexpr uint32_t kAccessDenied = ERROR_ACCESS_DENIED;
+#else
+constexpr uint32_t kAccessDenied = EACCES;
+#endif
+
+// A read-only target (no write permission: on Windows the read-only attribute) is neither
+// replaced nor deleted, on every system and for every user, root included, as Windows
+// refuses such a file to all: the write fails at once, says why, and leaves no temporary file.
+TEST_F(FileSystemTest, AReadOnlyTargetIsNeitherReplacedNorDeleted) {
+    const std::u16string path = File(u"読み取り専用.txt");
+    ASSERT_TRUE(WriteFileAtomic(path, {"old"}));
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_FALSE(WriteFileAtomic(path, {"new"}));
+    EXPECT_EQ(LastFileError(), SystemErrorText(kAccessDenied));
+    EXPECT_FALSE(WriteFileAtomicPieces(path, [](std::string_view &) { return false; }));
+    EXPECT_FALSE(RemoveFile(path));
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(Listing(), std::vector<std::u16string>{u"読み取り専用.txt"});
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+#ifndef _WIN32
+// As a user who may not write it (here nobody, in a folder anyone may write into): another
+// user's file is refused, like a read-only one, and left as it was; the user's own file is
+// replaced and deleted. Run in a child process that gives up root, so the test needs root
+// and a system that lets it change its user; it is skipped where it cannot.
+TEST_F(FileSystemTest, AFileTheUserMayNotWriteIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to run a child process as another user";
+    }
+    constexpr uid_t kNobody = 65534;
+    fs::permissions(folder_.parent_path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(folder_, fs::perms::all, fs::perm_options::add);
+    const std::u16string others = File(u"他人のファイル.txt"); // root's, 0644
+    const std::u16string readOnly = File(u"読み取り専用.txt"); // nobody's, 0444
+    const std::u16string own = File(u"自分のファイル.txt");    // nobody's, 0644
+    for (const auto &path : {others, readOnly, own}) {
+        ASSERT_TRUE(WriteFileAtomic(path, {"old"}));
+    }
+    fs::permissions(others, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    ASSERT_EQ(::chown(fs::path(readOnly).c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(fs::path(own).c_str(), kNobody, kNobody), 0);
+    fs::permissions(readOnly,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child answers in its exit status: 77 when it cannot become nobody, else one
+        // bit per check that failed.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            ::_exit(77);
+        }
+        int failed = 0;
+        const auto check = [&](int bit, bool ok) { failed |= ok ? 0 : bit; };
+        check(1, !WriteFileAtomic(others, {"new"}) && LastFileError() == SystemErrorText(EACCES) &&
+                     !RemoveFile(others));
+        check(2, !WriteFileAtomic(readOnly, {"new"}) && !RemoveFile(readOnly));
+        check(4, WriteFileAtomic(own, {"new"}));
+        ::_exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "this system does not let the test run as another user";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): " << WEXITSTATUS(status);
+    EXPECT_EQ(Read(others), "old");
+    EXPECT_EQ(Read(readOnly), "old");
+    EXPECT_EQ(Read(own), "new");
+    EXPECT_EQ(Listing().size(), 3u); // no temporary file left
+}
+#endif
 
 #ifdef _WIN32
 // Windows refuses to replace a file that another program holds open without delete

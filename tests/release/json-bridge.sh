@@ -12,10 +12,12 @@
 #   - a dump printed through Windows PowerShell's > (decoded in code page 932, written as
 #     UTF-16 LE with a mark) reads back to the same commands, and -o writes UTF-8;
 #   - the shipped Python example, with K207_BATCH starting k207-batch.exe under Wine, moves
-#     the texts, and its failures are one plain line each.
+#     the texts; passes every warning on and stops before a loss (texts that could not be
+#     decoded, a block reference), or writes back with --accept-loss; and its failures (Wine
+#     failing to start a missing exe among them) are one plain line each.
 # usage: json-bridge.sh ZIP NATIVE_BUILD_DIR
 # NATIVE_BUILD_DIR is a native build with k207-batch and the generator bench/k207_gen
-# (K207_BENCH=ON). Few, short Wine runs: about twenty-five, on small files.
+# (K207_BENCH=ON). Few, short Wine runs: about forty, on small files.
 set -euo pipefail
 zip=$(realpath "$1") native=$(realpath "$2")
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -87,7 +89,7 @@ for input in degenerate utf16; do
 done
 grep -q '; 1 degenerate entity not written back (1 line)'$'\r''*$' degenerate.err ||
     fail "the report does not name the line of length 0: $(cat degenerate.err)"
-grep -q '^k207-batch: 1 text holds characters that the code page of the written file' utf16.err ||
+grep -q '^k207-batch: warning: 1 text holds characters that the code page of the written file' utf16.err ||
     fail "no word on the text that gets \"?\": $(cat utf16.err)"
 grep -aq '^ch 0 0 1 0 "Caf? ? ?'$'\r''$' utf16.txt || fail "utf16.txt is not written back as it was"
 echo "the pass's report names a line of length 0 and a text that gets \"?\""
