@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "support/TempDir.h"
+#include <k207/AppendRecord.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -242,6 +243,32 @@ TEST_F(SaveTempFileTest, ReadOnlyTargetStaysAsTheHostWroteIt) {
     EXPECT_FALSE(g.SaveTempFile(Name()));
     EXPECT_EQ(ReadBytes(file_), "old");
     EXPECT_EQ(FilesIn(dir_), 1u);
+}
+
+// A model built in memory is counted as it stands: each text or dimension text of the drawing
+// order whose string or font the code page lacks (written twice, counted twice), none when the
+// command file is written in UTF-8.
+TEST(UnrepresentableTexts, CountsWhatTheCommandFileCannotHold) {
+    TJGdata g;
+    const auto text = [&](std::u16string_view st, std::u16string_view fo) {
+        TJwwEntText *t = AppendRecord<kYnText>(g);
+        t->st = Text(st);
+        t->fo = Text(fo);
+    };
+    text(u"文字", u"ＭＳ ゴシック"); // all in code page 932
+    text(u"Café", u"");
+    text(u"a", u"☃");
+    TJwwEntDim *d = AppendRecord<kYnDim>(g);
+    d->txt.st = u"𠮷";
+    AppendRecord<kYnLine>(g);
+    g.SetEntNo(kYnText, 1); // the "Café" text drawn once more
+    if (platform::AnsiCodePageIsUtf8()) {
+        EXPECT_EQ(g.UnrepresentableTexts(), 0);
+        return;
+    }
+    EXPECT_EQ(g.UnrepresentableTexts(), 4);
+    g.MojiCode = true;
+    EXPECT_EQ(g.UnrepresentableTexts(), 0);
 }
 
 } // namespace
