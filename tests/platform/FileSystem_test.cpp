@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,11 +36,14 @@ class FileSystemTest : public testing::Test {
         fs::remove_all(folder_.parent_path(), ignored);
     }
     std::u16string File(std::u16string_view name) const { return (folder_ / name).u16string(); }
+    // The folder's names in code-unit order: a directory lists its entries in an order of
+    // its own (on tmpfs, the newest first).
     std::vector<std::u16string> Listing() const {
         std::vector<std::u16string> names;
         for (const auto &entry : fs::directory_iterator(folder_)) {
             names.push_back(entry.path().filename().u16string());
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
     std::string Read(std::u16string_view path) const {
