@@ -259,6 +259,10 @@ TEST(JsonCursor, ErrorsNameThePathLineAndColumn) {
         {"{\"a\": \"x\ty\"}", "$.a: a control character in a string (write it as \\u escape) "
                               "(line 1, column 9)"},
         {"[1] 2", "$: more text after the JSON value (line 1, column 5)"},
+        // A malformed number is named where it begins, whichever part of it is wrong.
+        {"[-, 1]", "$[0]: a malformed number (line 1, column 2)"},
+        {"[1, 2.]", "$[1]: a malformed number (line 1, column 5)"},
+        {"{\"a\": -1.5e+}", "$.a: a malformed number (line 1, column 7)"},
         {"", "$: the input ends where a value should begin (line 1, column 1)"},
         {"{\"a\": [", "$.a: expected a value or ']' (line 1, column 8)"},
     };
