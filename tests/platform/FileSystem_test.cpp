@@ -14,6 +14,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace k207::platform {
@@ -170,6 +172,29 @@ TEST_F(FileSystemTest, AFailedDeleteLeavesTheFile) {
     EXPECT_EQ(plan.calls, 1);
     EXPECT_TRUE(FileExists(path));
 }
+
+#ifndef _WIN32
+// A program started with its standard input closed (a script's "<&-") gets descriptor 0 for
+// the first file it opens: a descriptor like any other, to read the file and to write the
+// new one.
+TEST_F(FileSystemTest, DescriptorZeroServesLikeAnyOther) {
+    const std::u16string path = File(u"JWC_TEMP.TXT");
+    ASSERT_TRUE(WriteFileAtomic(path, {"old"}));
+    const int input = ::dup(0);
+    ASSERT_GE(input, 0);
+    ASSERT_EQ(::close(0), 0);
+    std::string bytes;
+    const bool read = ReadFileBytes(path, bytes);
+    const bool written = WriteFileAtomic(path, {"new"});
+    ASSERT_EQ(::dup2(input, 0), 0);
+    ::close(input);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(bytes, "old");
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(Listing(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
+}
+#endif
 
 #ifdef _WIN32
 // Windows refuses to replace a file that another program holds open without delete
