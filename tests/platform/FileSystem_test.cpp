@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -193,6 +194,22 @@ TEST_F(FileSystemTest, DescriptorZeroServesLikeAnyOther) {
     EXPECT_TRUE(written);
     EXPECT_EQ(Read(path), "new");
     EXPECT_EQ(Listing(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
+}
+#endif
+
+#ifdef __linux__
+// A read that fails after the size the system gave (a file that grows, and then a disk or
+// network error) fails the whole read with the system's reason; it never passes for a file
+// that ends there. The process's own memory is such a file: its size says 0 bytes, and
+// reading its first byte is an I/O error.
+TEST(FileSystem, AFailedReadIsNoFileThatEndsThere) {
+    std::string bytes = "stale";
+    if (!FileExists(u"/proc/self/mem")) {
+        GTEST_SKIP() << "no /proc here";
+    }
+    EXPECT_FALSE(ReadFileBytes(u"/proc/self/mem", bytes));
+    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(LastFileError(), SystemErrorText(EIO));
 }
 #endif
 
