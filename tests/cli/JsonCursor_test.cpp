@@ -129,6 +129,7 @@ TEST(JsonCursor, StringsComeBackAsUtf16Units) {
         {"\"\"", u""},
         {"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", u"\"\\/\b\f\n\r\t"},
         {"\"\\u00E9\\u00e9\"", u"éé"},
+        {"\"\\u00AF\\u00af\\u0109\"", u"\u00AF\u00AF\u0109"}, // the ends of 0-9, a-f, A-F
         {"\"\\u0000\"", Text(1, u'\0')},
         {"\"\\ud842\\udfb7\"", u"\U00020BB7"},       // a pair given as two escapes
         {"\"\\ud842a\"", Text(1, u'\xD842') + u"a"}, // a lone lead stays one unit
@@ -189,6 +190,7 @@ TEST(JsonCursor, NumbersAtTheEdgesOfTheDoubleRange) {
         {"-1e309", false, 0.0},
         {"1" + zeros + "e-10", false, 0.0}, // 1e390 with a negative exponent
         {"1e99999999999999999999", false, 0.0},
+        {"0.001e400", false, 0.0}, // 1e397, its first digit after the point
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json.substr(0, 40));
