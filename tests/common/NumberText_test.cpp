@@ -188,6 +188,8 @@ TEST(TextToFloat, ReadsTheStrictGrammar) {
         {u"1 e5", 0.0},
         {u"1E 5", 0.0},
         {u"1d5", 0.0},
+        {u"1:5", 0.0}, // the characters just after '9' and before '0'
+        {u"1/5", 0.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(Narrow(c.text));
