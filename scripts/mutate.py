@@ -543,8 +543,10 @@ def sample(sites, seed, count):
 
 def parse_fault(spec, sites):
     parts = spec.split(":")
-    if len(parts) not in (3, 4) or not parts[1].isdigit():
+    if len(parts) not in (3, 4) or not all(p.isdigit() for p in parts[1:-1]):
         sys.exit(f"mutate: --fault {spec}: give FILE:LINE:OP or FILE:LINE:COL:OP")
+    if parts[-1] not in OPERATORS:
+        sys.exit(f"mutate: --fault {spec}: the operator is one of {', '.join(OPERATORS)}")
     path, line, op = parts[0], int(parts[1]), parts[-1]
     col = int(parts[2]) if len(parts) == 4 else None
     matches = [m for site in sites for m in site
