@@ -168,18 +168,24 @@ TEST(EraseEntities, EntriesThatNameNoRecordOrOneTwice) {
     const Case cases[] = {
         {"nothing erased, nothing changes", {{1, 0}, {1, 2}}, false, 0, "1:0 1:2 | 0 1 2"},
         {"line 1 goes, line 2 moves down", {{1, 0}, {1, 1}, {1, 2}}, false, 1, "1:0 1:1 | 0 2"},
-        // An entry whose kind or index names nothing is kept, and stays naming nothing (1:3
-        // names the place just after the last line).
+        // An entry whose kind or index names nothing is kept, and stays naming nothing.
         {"unnamed entries kept",
-         {{1, 1}, {0, 0}, {1, 3}, {1, 7}, {16, 1}, {1, -1}},
+         {{1, 1}, {0, 0}, {1, 7}, {16, 1}, {1, -1}},
          false,
          1,
-         "0:0 1:2 1:6 16:1 1:-1 | 0 2"},
+         "0:0 1:6 16:1 1:-1 | 0 2"},
         {"unnamed entries erased by erase(entry)",
-         {{1, 1}, {0, 0}, {1, 3}, {1, 7}, {1, 2}},
+         {{1, 1}, {0, 0}, {1, 7}, {1, 2}},
          true,
-         4,
+         3,
          "1:1 | 0 2"},
+        // 1:3 names the place just after the last line: no record either.
+        {"an entry just after the last record kept", {{1, 1}, {1, 3}}, false, 1, "1:2 | 0 2"},
+        {"an entry just after the last record erased by erase(entry)",
+         {{1, 3}, {1, 2}},
+         true,
+         1,
+         "1:2 | 0 1 2"},
         // Line 1 named twice: erasing it takes both entries.
         {"a record named twice", {{1, 1}, {1, 2}, {1, 1}}, false, 2, "1:1 | 0 2"},
     };
