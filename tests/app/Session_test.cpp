@@ -276,6 +276,8 @@ TEST(Session, TextsThatCouldNotBeDecodedAreNamedAndAskedAbout) {
          2, 0, true},
         {"the same with its mark", std::string("\xEF\xBB\xBF") + kUtf8NoMark,
          u"補正する文字: 2 個（文字 2 個中）", 0, 0, false},
+        {"empty texts", "ch 10 20 1 0 \"\r\nmsg\r\n0 0 10 0\r\ncs 5 0 1 0 \"\r\n",
+         u"補正する文字はありません／描き直せない図形: 1 個（文字 1）", 0, 0, false},
         {"Shift-JIS with a cut character", "ch 0 0 1 0 \"a\x82\r\n",
          u"ＯＫ で文字 1 個が文字化けしたまま書き戻されます", 1, 0, false},
         {"and block references", std::string(kUtf8NoMark) + "BL 0 0 door\r\n",

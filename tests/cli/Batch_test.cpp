@@ -322,6 +322,7 @@ TEST(Batch, SaysThatTextsThatCouldNotBeDecodedWillBeDamaged) {
     };
     const Case cases[] = {
         {"none", "ch 0 0 1 0 \"a\r\n", "", ""},
+        {"an empty text", "ch 10 20 1 0 \"\r\nmsg\r\n0 0 10 0\r\ncs 5 0 1 0 \"\r\n", "", ""},
         {"one, in a UTF-8 file without its mark", utf8,
          "k207-batch: warning: 1 text holds characters that could not be decoded; it will be "
          "written back damaged, with \"?\" in their place (the file looks like UTF-8 without a "

@@ -129,6 +129,7 @@ TEST(JsonCursor, StringsComeBackAsUtf16Units) {
         {"\"\"", u""},
         {"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", u"\"\\/\b\f\n\r\t"},
         {"\"\\u00E9\\u00e9\"", u"éé"},
+        {"\"\\u00AF\\u00af\\u0109\"", u"\u00AF\u00AF\u0109"}, // the ends of 0-9, a-f, A-F
         {"\"\\u0000\"", Text(1, u'\0')},
         {"\"\\ud842\\udfb7\"", u"\U00020BB7"},       // a pair given as two escapes
         {"\"\\ud842a\"", Text(1, u'\xD842') + u"a"}, // a lone lead stays one unit
@@ -189,6 +190,7 @@ TEST(JsonCursor, NumbersAtTheEdgesOfTheDoubleRange) {
         {"-1e309", false, 0.0},
         {"1" + zeros + "e-10", false, 0.0}, // 1e390 with a negative exponent
         {"1e99999999999999999999", false, 0.0},
+        {"0.001e400", false, 0.0}, // 1e397, its first digit after the point
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json.substr(0, 40));
@@ -265,6 +267,10 @@ TEST(JsonCursor, ErrorsNameThePathLineAndColumn) {
         {"{\"a\": \"x\ty\"}", "$.a: a control character in a string (write it as \\u escape) "
                               "(line 1, column 9)"},
         {"[1] 2", "$: more text after the JSON value (line 1, column 5)"},
+        // A malformed number is named where it begins, whichever part of it is wrong.
+        {"[-, 1]", "$[0]: a malformed number (line 1, column 2)"},
+        {"[1, 2.]", "$[1]: a malformed number (line 1, column 5)"},
+        {"{\"a\": -1.5e+}", "$.a: a malformed number (line 1, column 7)"},
         {"", "$: the input ends where a value should begin (line 1, column 1)"},
         {"{\"a\": [", "$.a: expected a value or ']' (line 1, column 8)"},
     };

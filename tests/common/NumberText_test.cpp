@@ -188,6 +188,8 @@ TEST(TextToFloat, ReadsTheStrictGrammar) {
         {u"1 e5", 0.0},
         {u"1E 5", 0.0},
         {u"1d5", 0.0},
+        {u"1:5", 0.0}, // the characters just after '9' and before '0'
+        {u"1/5", 0.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(Narrow(c.text));
@@ -355,7 +357,7 @@ TEST(TextToFloat, AgreesWithFromChars) {
 // such decimal whose digits fit the mantissa (where the build has the path at all).
 TEST(TextToFloat, ShortDecimalsReadExactlyAlike) {
     std::mt19937_64 rng(20261216);
-    const std::string noise = "0123456789.-+e ";
+    const std::string noise = "0123456789.-+e /:"; // with the bytes just beside the digits
     int taken = 0;
     int plain = 0;
     for (int iteration = 0; iteration < 400000; ++iteration) {

@@ -39,6 +39,8 @@ TEST(AppendSetters, ReplaceTheRunningStateWithTheirRules) {
         {"ltp short number", [](TJGdata &g) { g.A_Ltp(10, 1); },
          [](TJGdata &g) { return P::w_Ltp(g); }, 11},
         {"pcol display", [](TJGdata &g) { g.A_PCol(2, 0); }, [](TJGdata &g) { return g.aCol; }, 0},
+        {"mjs display", [](TJGdata &g) { g.A_Mjs(0, 2, 2, 0, 12, 1); },
+         [](TJGdata &g) { return g.aCol; }, 0x00FF00},
         {"pcol", [](TJGdata &g) { g.A_PCol(5, 0); }, [](TJGdata &g) { return P::w_PtCol(g); }, 5},
         {"wid -1 takes CurWid",
          [](TJGdata &g) {

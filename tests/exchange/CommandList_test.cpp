@@ -107,7 +107,9 @@ TEST(CommandList, LengthFollowsTheBlockRule) {
     struct Row {
         int32_t count, length;
     };
-    const Row rows[] = {{1, 1000}, {1000, 1000}, {1001, 2000}, {2000, 2000}, {2001, 3000}};
+    // The last three near a million lines, where a slip in the rounding would first show.
+    const Row rows[] = {{1, 1000},    {1000, 1000},     {1001, 2000},     {2000, 2000},
+                        {2001, 3000}, {998001, 999000}, {999000, 999000}, {999001, 1000000}};
     CommandList list;
     EXPECT_EQ(list.size(), 0);
     int32_t stored = 0;

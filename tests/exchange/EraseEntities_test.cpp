@@ -179,6 +179,13 @@ TEST(EraseEntities, EntriesThatNameNoRecordOrOneTwice) {
          true,
          3,
          "1:1 | 0 2"},
+        // 1:3 names the place just after the last line: no record either.
+        {"an entry just after the last record kept", {{1, 1}, {1, 3}}, false, 1, "1:2 | 0 2"},
+        {"an entry just after the last record erased by erase(entry)",
+         {{1, 3}, {1, 2}},
+         true,
+         1,
+         "1:2 | 0 1 2"},
         // Line 1 named twice: erasing it takes both entries.
         {"a record named twice", {{1, 1}, {1, 2}, {1, 1}}, false, 2, "1:1 | 0 2"},
     };

@@ -295,6 +295,18 @@ TEST(ReaderFile, ReportsTheTextsWhoseBytesCouldNotBeDecoded) {
     };
     const Case cases[] = {
         {"Shift-JIS as it should be", "ch 0 0 1 0 \"" + sjis + "\r\n", 0, false},
+        // An empty string has no bytes to misread, in any encoding.
+        {"empty texts", "ch 10 20 1 0 \"\r\n" + dimension + "\r\nch 10 20 1 0 \"", 0, false},
+        {"an empty text in UTF-8", bom + "ch 10 20 1 0 \"\r\n", 0, false},
+        {"an empty text in UTF-16",
+         std::string("\xFF\xFE"
+                     "c\0h\0 \0"
+                     "0\0 \0"
+                     "0\0 \0"
+                     "1\0 \0"
+                     "0\0 \0\"\0\r\0\n\0",
+                     30),
+         0, false},
         {"UTF-8 with its mark", bom + "ch 0 0 1 0 \"" + utf8 + "\r\n", 0, false},
         {"a U+FFFD the UTF-8 file spells", bom + "ch 0 0 1 0 \"a\xEF\xBF\xBD\r\n", 0, false},
         {"UTF-8 without its mark, two texts of three",

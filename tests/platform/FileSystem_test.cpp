@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +16,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,11 +41,14 @@ class FileSystemTest : public testing::Test {
         fs::remove_all(folder_.parent_path(), ignored);
     }
     std::u16string File(std::u16string_view name) const { return (folder_ / name).u16string(); }
+    // The folder's names in code-unit order: a directory lists its entries in an order of
+    // its own (on tmpfs, the newest first).
     std::vector<std::u16string> Listing() const {
         std::vector<std::u16string> names;
         for (const auto &entry : fs::directory_iterator(folder_)) {
             names.push_back(entry.path().filename().u16string());
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
     std::string Read(std::u16string_view path) const {
@@ -248,6 +252,45 @@ TEST_F(FileSystemTest, AFileTheUserMayNotWriteIsRefused) {
     EXPECT_EQ(Read(readOnly), "old");
     EXPECT_EQ(Read(own), "new");
     EXPECT_EQ(Listing().size(), 3u); // no temporary file left
+}
+#endif
+
+#ifndef _WIN32
+// A program started with its standard input closed (a script's "<&-") gets descriptor 0 for
+// the first file it opens: a descriptor like any other, to read the file and to write the
+// new one.
+TEST_F(FileSystemTest, DescriptorZeroServesLikeAnyOther) {
+    const std::u16string path = File(u"JWC_TEMP.TXT");
+    ASSERT_TRUE(WriteFileAtomic(path, {"old"}));
+    const int input = ::dup(0);
+    ASSERT_GE(input, 0);
+    ASSERT_EQ(::close(0), 0);
+    std::string bytes;
+    const bool read = ReadFileBytes(path, bytes);
+    const bool written = WriteFileAtomic(path, {"new"});
+    ASSERT_EQ(::dup2(input, 0), 0);
+    ::close(input);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(bytes, "old");
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(Listing(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
+}
+#endif
+
+#ifdef __linux__
+// A read that fails after the size the system gave (a file that grows, and then a disk or
+// network error) fails the whole read with the system's reason; it never passes for a file
+// that ends there. The process's own memory is such a file: its size says 0 bytes, and
+// reading its first byte is an I/O error.
+TEST(FileSystem, AFailedReadIsNoFileThatEndsThere) {
+    std::string bytes = "stale";
+    if (!FileExists(u"/proc/self/mem")) {
+        GTEST_SKIP() << "no /proc here";
+    }
+    EXPECT_FALSE(ReadFileBytes(u"/proc/self/mem", bytes));
+    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(LastFileError(), SystemErrorText(EIO));
 }
 #endif
 
