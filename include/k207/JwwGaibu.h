@@ -32,7 +32,7 @@ struct TJwwIndPoint {
 
 // One entry of the drawing-order list.
 struct TJwwEntNo {
-    int32_t yn = 0; // kind number 1..15
+    int32_t yn = 0; // kind number, one of the kYn... constants below
     int32_t no = 0; // zero-based index in that kind's array
 };
 

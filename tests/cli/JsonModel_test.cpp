@@ -17,6 +17,7 @@
 #include "platform/TextFile.h"
 #include "support/Fixture.h"
 #include "support/TempDir.h"
+#include <k207/EntityKinds.h>
 
 namespace k207 {
 namespace {
@@ -166,6 +167,8 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
         rgbItems += ",0";
     }
     rgbItems += "]";
+    const std::string noKind =
+        "$.entities[0].yn: expected a kind number from 1 to " + std::to_string(kEntityKindCount);
     struct Case {
         std::string json;
         std::string error;
@@ -197,8 +200,8 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
         {R"({"entities": {}})", "$.entities: expected an array"},
         {R"({"entities": [1]})", "$.entities[0]: expected an object"},
         {R"({"entities": [{"no": 0}]})", "$.entities[0]: the entity has no \"yn\""},
-        {R"({"entities": [{"yn": 16}]})", "$.entities[0].yn: expected a kind number from 1 to 15"},
-        {R"({"entities": [{"yn": 0}]})", "$.entities[0].yn: expected a kind number from 1 to 15"},
+        {R"({"entities": [{"yn": )" + std::to_string(kEntityKindCount + 1) + "}]}", noKind},
+        {R"({"entities": [{"yn": 0}]})", noKind},
         // An entity's "no" and the counts follow from "entities"; only their kind is checked.
         {R"({"entities": [{"yn": 1, "no": 0.5}]})",
          "$.entities[0].no: expected an integer from -2147483648 to 2147483647"},
@@ -400,10 +403,15 @@ std::string CommandBytes(TJGdata &jg) {
 }
 
 // Reads the exchange file, dumps the model, reads the dump back; both models must write the
-// same commands, and the second must dump the same JSON.
-void ExpectSameCommandsThroughJson(const Text &exchangeFile) {
+// same commands, and the second must dump the same JSON. Marks the kinds read in `kindsRead`
+// (indexed by kind number) when given.
+void ExpectSameCommandsThroughJson(const Text &exchangeFile,
+                                   std::vector<bool> *kindsRead = nullptr) {
     TJGdata read;
     ASSERT_TRUE(read.OpenTempFile(exchangeFile));
+    for (int32_t p = 0; kindsRead && p < read.EntN; ++p) {
+        kindsRead->at(static_cast<std::size_t>(read.EntNo[static_cast<std::size_t>(p)].yn)) = true;
+    }
     const std::string json = Dump(read);
     TJGdata back;
     std::string error;
@@ -571,6 +579,7 @@ class ExchangeGen {
 TEST(JsonModel, RandomExchangeFilesWriteTheSameCommandsThroughJson) {
     TempDir dir;
     ExchangeGen gen(20261216);
+    std::vector<bool> kindsRead(kEntityKindCount + 1, false);
     for (int i = 0; i < 300; ++i) {
         SCOPED_TRACE(i);
         const std::string bytes = gen.File();
@@ -579,12 +588,17 @@ TEST(JsonModel, RandomExchangeFilesWriteTheSameCommandsThroughJson) {
             std::ofstream out(std::filesystem::path(file), std::ios::binary | std::ios::trunc);
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
-        ExpectSameCommandsThroughJson(file);
+        ExpectSameCommandsThroughJson(file, &kindsRead);
         if (HasFatalFailure()) {
             ADD_FAILURE() << bytes;
             return;
         }
     }
+    ForEachEntityKind([&](auto kind) {
+        EXPECT_TRUE(kindsRead[kind.yn])
+            << "no file held an entity of kind " << kind.yn << " (" << kind.name
+            << "): add its line to ExchangeGen::Line";
+    });
 }
 
 // ---- Entities added, removed and moved in a dump ----
@@ -632,7 +646,7 @@ void ReplaceNumberAfter(std::string &text, const std::string &key, int64_t value
 // What the dump of the edited list must be: each entity's "no" its index within its kind
 // and the counts ("EntN", then one per kind in kind order) what the list holds.
 std::string WithDerivedIndexes(DumpParts p) {
-    std::vector<int64_t> counts(16, 0);
+    std::vector<int64_t> counts(kEntityKindCount + 1, 0); // EntN, then one per kind
     for (std::string &e : p.entities) {
         const int yn = std::stoi(e.substr(std::string("{\"yn\":").size()));
         ReplaceNumberAfter(e, "\"no\":", counts[static_cast<std::size_t>(yn)]++);

@@ -158,22 +158,23 @@ struct WithUnnamed : LineOne {
 };
 
 TEST(EraseEntities, EntriesThatNameNoRecordOrOneTwice) {
+    constexpr int32_t kNoKind = static_cast<int32_t>(kEntityKindCount) + 1; // after the last
     struct Case {
         const char *name;
         std::vector<TJwwEntNo> order; // after three lines x1 = 0, 1, 2
         bool eraseUnnamed;            // the predicate takes erase(entry) and says yes
         int32_t removed;
-        const char *after;
+        std::string after;
     };
     const Case cases[] = {
         {"nothing erased, nothing changes", {{1, 0}, {1, 2}}, false, 0, "1:0 1:2 | 0 1 2"},
         {"line 1 goes, line 2 moves down", {{1, 0}, {1, 1}, {1, 2}}, false, 1, "1:0 1:1 | 0 2"},
         // An entry whose kind or index names nothing is kept, and stays naming nothing.
         {"unnamed entries kept",
-         {{1, 1}, {0, 0}, {1, 7}, {16, 1}, {1, -1}},
+         {{1, 1}, {0, 0}, {1, 7}, {kNoKind, 1}, {1, -1}},
          false,
          1,
-         "0:0 1:6 16:1 1:-1 | 0 2"},
+         "0:0 1:6 " + std::to_string(kNoKind) + ":1 1:-1 | 0 2"},
         {"unnamed entries erased by erase(entry)",
          {{1, 1}, {0, 0}, {1, 7}, {1, 2}},
          true,
