@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "cli/JsonModel.h"
 #include "exchange/Growth.h"
 #include "platform/TextFile.h"
+#include "support/EveryKind.h"
 #include "support/Fixture.h"
 #include "support/TempDir.h"
 #include <k207/EntityKinds.h>
@@ -103,6 +105,7 @@ void FillEverything(TJGdata &jg) {
 TEST(JsonModel, EveryFieldOfTheDumpComesBack) {
     TJGdata source;
     FillEverything(source);
+    test::ExpectEveryKind(test::KindsOf(source), "FillEverything");
     const std::string json = Dump(source);
     TJGdata back;
     std::string error;
@@ -110,10 +113,11 @@ TEST(JsonModel, EveryFieldOfTheDumpComesBack) {
     EXPECT_EQ(error, "");
     EXPECT_EQ(Dump(back), json);
     // A few fields looked at directly, beyond the dump.
-    EXPECT_EQ(back.EntN, 16);
+    const auto last = kEntityKindCount; // one record of each kind, then a second line
+    EXPECT_EQ(back.EntN, static_cast<int32_t>(last + 1));
     EXPECT_EQ(back.EntLineN, 2);
-    EXPECT_EQ(back.EntNo[15].yn, kYnLine);
-    EXPECT_EQ(back.EntNo[15].no, 1);
+    EXPECT_EQ(back.EntNo[last].yn, kYnLine);
+    EXPECT_EQ(back.EntNo[last].no, 1);
     EXPECT_EQ(back.EntText[0].st, source.EntText[0].st); // lone surrogate, DEL and C1 included
     EXPECT_TRUE(std::signbit(back.Jikukaku));
     EXPECT_EQ(back.ZumenYsize, 5e-324);
@@ -403,14 +407,14 @@ std::string CommandBytes(TJGdata &jg) {
 }
 
 // Reads the exchange file, dumps the model, reads the dump back; both models must write the
-// same commands, and the second must dump the same JSON. Marks the kinds read in `kindsRead`
-// (indexed by kind number) when given.
+// same commands, and the second must dump the same JSON. Adds the kinds read to `kindsRead`
+// when given.
 void ExpectSameCommandsThroughJson(const Text &exchangeFile,
-                                   std::vector<bool> *kindsRead = nullptr) {
+                                   std::set<int32_t> *kindsRead = nullptr) {
     TJGdata read;
     ASSERT_TRUE(read.OpenTempFile(exchangeFile));
-    for (int32_t p = 0; kindsRead && p < read.EntN; ++p) {
-        kindsRead->at(static_cast<std::size_t>(read.EntNo[static_cast<std::size_t>(p)].yn)) = true;
+    if (kindsRead) {
+        kindsRead->merge(test::KindsOf(read));
     }
     const std::string json = Dump(read);
     TJGdata back;
@@ -579,7 +583,7 @@ class ExchangeGen {
 TEST(JsonModel, RandomExchangeFilesWriteTheSameCommandsThroughJson) {
     TempDir dir;
     ExchangeGen gen(20261216);
-    std::vector<bool> kindsRead(kEntityKindCount + 1, false);
+    std::set<int32_t> kindsRead;
     for (int i = 0; i < 300; ++i) {
         SCOPED_TRACE(i);
         const std::string bytes = gen.File();
@@ -594,11 +598,7 @@ TEST(JsonModel, RandomExchangeFilesWriteTheSameCommandsThroughJson) {
             return;
         }
     }
-    ForEachEntityKind([&](auto kind) {
-        EXPECT_TRUE(kindsRead[kind.yn])
-            << "no file held an entity of kind " << kind.yn << " (" << kind.name
-            << "): add its line to ExchangeGen::Line";
-    });
+    test::ExpectEveryKind(kindsRead, "the lines of ExchangeGen::Line");
 }
 
 // ---- Entities added, removed and moved in a dump ----

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/EveryKind.h"
 #include <k207/EntityKinds.h>
 #include <k207/ForEachEntity.h>
 #include <k207/JwwGaibu.h>
@@ -84,6 +85,7 @@ void AddEveryKind(TJGdata &jg) {
 TEST(ForEachEntity, VisitsEveryKindInDrawingOrderWithItsRecord) {
     TJGdata jg;
     AddEveryKind(jg);
+    test::ExpectEveryKind(test::KindsOf(jg), "AddEveryKind");
     Add(jg, kYnLine, jg.EntLineN, jg.EntLine).CrvNo = 21; // a second record of a kind
     std::vector<std::string> seen;
     std::vector<const void *> records;
