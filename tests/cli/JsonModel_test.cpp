@@ -553,7 +553,7 @@ class ExchangeGen {
         case 35:
             return Str() + Nums(Int(0, 5));
         case 36: // a dimension: its line, then its text
-            return "msg\r\n" + Num() + Nums(3) + "\r\nch" + Nums(4) + " \"" + Str();
+            return "msg\r\n" + Num() + Nums(3) + "\r\ncs" + Nums(4) + " \"" + Str();
         default:
             return Num() + Nums(3); // a line
         }
