@@ -1,6 +1,7 @@
 // For the tests that mean to cover every kind of entity: a kind added to the table of kinds
 // (<k207/EntityKinds.h>) and not to such a test fails it, with the name of what to add it
-// to, instead of leaving the test to cover one kind fewer than it says.
+// to, instead of leaving the test to cover one kind fewer than it says; or, for a switch over
+// the kinds, fails to compile.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,11 @@
 #include <k207/JwwGaibu.h>
 
 namespace k207::test {
+
+// The type of the kind numbers' enumeration (kYnLine ...). A switch over a kind number cast
+// to it, with a case for each kind and no default, fails to compile (-Wswitch, an error with
+// K207_WERROR) when a kind is added to the enumeration and not to the switch.
+using KindNumber = decltype(kYnLine);
 
 // The kinds that the model's drawing order names.
 inline std::set<int32_t> KindsOf(const TJGdata &jg) {
