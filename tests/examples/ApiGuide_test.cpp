@@ -265,7 +265,7 @@ TEST(ApiGuide, TheGuidesTableOfKindsIsTheLibrarys) {
             rows.push_back(line);
         }
     }
-    EXPECT_EQ(rows.size(), kEntityKindCount);
+    EXPECT_EQ(rows.size(), kEntityKindCount) << "docs/API.md's table of the kinds: a row a kind";
     ForEachEntityKind([&](auto kind) {
         const std::string row =
             "| " + std::to_string(kind.yn) + " | `" + kConstants[kind.yn - 1] + "` | ";
@@ -276,7 +276,8 @@ TEST(ApiGuide, TheGuidesTableOfKindsIsTheLibrarys) {
         const auto found = std::find_if(rows.begin(), rows.end(), [&](const std::string &r) {
             return r.rfind(row, 0) == 0 && r.find(members) != std::string::npos;
         });
-        EXPECT_NE(found, rows.end());
+        EXPECT_NE(found, rows.end())
+            << "docs/API.md's table of the kinds has no row " << row << "... " << members;
     });
 }
 
