@@ -160,6 +160,16 @@ TEST(JsonModel, FieldsLeftOutKeepTheDefaults) {
     EXPECT_EQ(jg.EntNo[2].no, 0);
 }
 
+// The JSON fuzzer's seed of every kind reads, and holds every kind: the fuzzer starts from
+// each kind's record.
+TEST(JsonModel, TheJsonFuzzersSeedHoldsEveryKind) {
+    const std::string seed = "fuzz/corpus/json/every_kind.json";
+    TJGdata jg;
+    std::string error;
+    ASSERT_TRUE(ReadJsonModel(FixtureBytes("../../" + seed), jg, error)) << error;
+    test::ExpectEveryKind(test::KindsOf(jg), seed);
+}
+
 // The error without its place in the text.
 std::string Reason(const std::string &error) {
     return error.substr(0, error.rfind(" (line "));

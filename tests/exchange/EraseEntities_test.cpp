@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/JsonDump.h"
+#include "support/EveryKind.h"
 #include "support/Queued.h"
 #include "support/TempDir.h"
 #include <k207/EraseEntities.h>
@@ -108,6 +109,7 @@ TEST(EraseEntities, LeavesTheModelThatNeverHadThem) {
     TempDir dir;
     TJGdata erased;
     ASSERT_TRUE(erased.OpenTempFile(dir.Write(u"all.txt", Selection(true))));
+    test::ExpectEveryKind(test::KindsOf(erased), "kSelection (EraseEntities_test.cpp)");
     TJGdata never;
     ASSERT_TRUE(never.OpenTempFile(dir.Write(u"some.txt", Selection(false))));
     ASSERT_EQ(erased.EntN, never.EntN + 5);

@@ -40,8 +40,7 @@ TEST(PassChanges, EveryEntityWrittenFromTheFullCorpusFileIsExplained) {
     TJGdata jg;
     ASSERT_TRUE(jg.OpenTempFile(dir.Write(u"JWC_TEMP.TXT", bytes)));
     test::ExpectEveryKind(test::KindsOf(jg),
-                          corpusFile +
-                              " and the other full_* files of fuzz/corpus/pass and /reader");
+                          corpusFile + " and fuzz/corpus/reader/full_utf8_bom.txt, a line of it");
     jg.S_Init();
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     std::string lines;
