@@ -125,6 +125,9 @@ WriteBackResult QueueWriteBack(TJGdata &jg, const WriteBackOptions &options,
         status(kStatusWriting);
     }
     result.complete = !jg.StoppedByEsc();
+    // The walk has just closed on the host's layer group and layer (S_EntAll and S_EntAllp
+    // end with these two, after an Esc as well), so here they queue nothing: they only keep
+    // the list ending on them, whatever walk comes before (Pass_test shows both).
     jg.S_LGrp(jg.CurLGrp);
     jg.S_Lay(jg.CurLay);
     return result;

@@ -204,6 +204,77 @@ TEST(Pass, WriteBackTellsWhetherEscStoppedIt) {
     }
 }
 
+// Esc as the keyboard poll numbered gEscFrom (1-based) and every later one sees it; 0 never.
+int gEscPolls = 0;
+int gEscFrom = 0;
+bool EscFromPoll() {
+    ++gEscPolls;
+    return gEscFrom > 0 && gEscPolls >= gEscFrom;
+}
+
+// The write-back's closing S_LGrp(CurLGrp) and S_Lay(CurLay) follow a walk that has just
+// ended on the same two (S_EntAll and S_EntAllp end with them, after an Esc too), so they
+// queue nothing: the list is "hd" and the walk's own, to the end or after an abort. After an
+// abort it holds only the walk's closing layer commands, or nothing at all when what had gone
+// out before the abort already named the host's layer group and layer (and the file then
+// holds "hq" alone).
+TEST(Pass, TheClosingLayerCommandsFollowTheWalksOwn) {
+    struct Case {
+        const char *name;
+        int escFrom;                   // the keyboard poll that first sees Esc; 0 never
+        int32_t layerGroup, layer;     // of the entities; the host's are 3 and 4
+        std::vector<Text> abortedList; // the list after an abort
+    };
+    const Case cases[] = {
+        {"to the end", 0, 1, 2, {}},
+        {"Esc at the start", 1, 1, 2, {u"lg3", u"ly4"}},
+        {"Esc before entity 100", 2, 1, 2, {u"lg3", u"ly4"}},
+        {"Esc before entity 100, entities on the host's layer", 2, 3, 4, {}},
+    };
+    for (const Case &c : cases) {
+        for (const bool groupPolylines : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (groupPolylines ? ", polylines grouped" : ""));
+            const auto model = [&](TJGdata &jg) {
+                jg.CurLGrp = 3;
+                jg.CurLay = 4;
+                for (int i = 0; i < 150; ++i) {
+                    jg.A_Ten(TJwwEntAttr{0, c.layerGroup, c.layer, 1, 1, 0, 0}, i, 0);
+                }
+                jg.S_Init();
+            };
+            TJGdata written;
+            model(written);
+            gEscPolls = 0;
+            gEscFrom = c.escFrom;
+            platform::SetEscapeKeyHook(EscFromPoll);
+            const WriteBackResult r =
+                QueueWriteBack(written, {.pass = {}, .groupPolylines = groupPolylines}, nullptr);
+
+            TJGdata walked; // the same steps without the closing two
+            model(walked);
+            gEscPolls = 0;
+            ZeroTextSpacing(walked, {});
+            walked.SendMem(u"hd");
+            if (groupPolylines) {
+                walked.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+            } else {
+                walked.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+            }
+            platform::SetEscapeKeyHook(nullptr);
+
+            EXPECT_EQ(Commands(written), Commands(walked));
+            EXPECT_EQ(r.complete, c.escFrom == 0);
+            if (c.escFrom != 0) {
+                EXPECT_EQ(Commands(written), c.abortedList);
+            } else {
+                ASSERT_EQ(written.t_MemN, 1 + 3 + 150 + 2); // hd, lg1 ly2 pn1, the points, lg3 ly4
+                EXPECT_EQ(written.t_Mem[written.t_MemN - 2], u"lg3");
+                EXPECT_EQ(written.t_Mem[written.t_MemN - 1], u"ly4");
+            }
+        }
+    }
+}
+
 TEST(Pass, ModelWithoutTextsStillDeletesAndRedraws) {
     for (bool groupPolylines : {false, true}) {
         SCOPED_TRACE(groupPolylines);
