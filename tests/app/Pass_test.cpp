@@ -204,6 +204,40 @@ TEST(Pass, WriteBackTellsWhetherEscStoppedIt) {
     }
 }
 
+// Every option of kPassOptions changes what the pass does, both what it writes and what its
+// dry run (the status line) counts, on a model of texts of every sort the pass tells apart.
+// An option added to the table with no effect in PlanText (app/Pass.cpp) fails here; one
+// whose effect these texts do not show needs a text here that does.
+TEST(Pass, EveryOptionChangesWhatThePassDoes) {
+    const auto fill = [](TJGdata &jg) {
+        FillTexts(jg, {FreeText(0, 2.5, 2.5, -0.5), FreeText(0, 2.5, 2.5, 0.5),
+                       FreeText(0, 2.5, 2.5, 0.0), FreeText(0, -1.0, 0.0, kNaN),
+                       FreeText(3, 2.5, 2.5, -0.5), FreeText(0, 2.5, 2.5, 1.0, Text(255, u'語'))});
+        jg.S_Init();
+    };
+    const auto counts = [](const PassCounts &c) {
+        return std::vector<int32_t>{c.texts, c.freeSize, c.changed, c.spacing, c.size, c.cut};
+    };
+    TJGdata plain;
+    fill(plain);
+    const std::vector<int32_t> plainCounts = counts(CountTextCorrections(plain, {}));
+    QueueWriteBack(plain, {}, nullptr);
+    for (const PassOption &option : kPassOptions) {
+        SCOPED_TRACE(std::string(option.batchFlag));
+        PassOptions on;
+        on.*option.member = true;
+        TJGdata jg;
+        fill(jg);
+        EXPECT_NE(counts(CountTextCorrections(jg, on)), plainCounts)
+            << "the option changes nothing the status line counts: its effect belongs in "
+               "PlanText (app/Pass.cpp), or a text here must show it";
+        QueueWriteBack(jg, {.pass = on, .groupPolylines = false}, nullptr);
+        EXPECT_NE(Commands(jg), Commands(plain))
+            << "the option changes nothing the pass writes: its effect belongs in PlanText "
+               "(app/Pass.cpp), or a text here must show it";
+    }
+}
+
 // Esc as the keyboard poll numbered gEscFrom (1-based) and every later one sees it; 0 never.
 int gEscPolls = 0;
 int gEscFrom = 0;
