@@ -232,7 +232,7 @@ TEST(Pass, EveryOptionChangesWhatThePassDoes) {
             << "the option changes nothing the status line counts: its effect belongs in "
                "PlanText (app/Pass.cpp), or a text here must show it";
         QueueWriteBack(jg, {.pass = on, .groupPolylines = false}, nullptr);
-        EXPECT_NE(Commands(jg), Commands(plain))
+        EXPECT_TRUE(Commands(jg) != Commands(plain))
             << "the option changes nothing the pass writes: its effect belongs in PlanText "
                "(app/Pass.cpp), or a text here must show it";
     }
