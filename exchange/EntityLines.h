@@ -35,8 +35,10 @@ template <auto... Members> struct Values {
     }
 };
 
-// Whether a line has exactly its key and values, or may go on with tokens that are not read.
-enum class Bound : uint8_t { Exactly, AtLeast };
+// How many tokens a line may have: exactly the count, at least the count (the tokens beyond
+// it are not read), or any number (the header's and attributes' rules, ReaderRules.h). An
+// entity's line has exactly, or at least, its key and values.
+enum class Bound : uint8_t { Any, Exactly, AtLeast };
 
 // The attribute commands queued before an entity's line when it is written back, and what of
 // the running state its record takes besides its attributes when it is read or appended.
