@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/Pass.h"
+#include "exchange/EntityLines.h"
+#include <k207/EntityKinds.h>
 
 namespace k207 {
 namespace {
@@ -73,6 +75,47 @@ void Count(PassCounts &counts, const TJwwEntText &t, const TextFix &fix) {
     counts.changed += fix.size || fix.spacing || fix.cut ? 1 : 0;
 }
 
+// Whether the record `r` of kind Yn is left out of the write-back; a text as the pass leaves
+// it, so that a text of 255 units whose first 255 columns are blank counts as the blank text
+// it becomes.
+template <int32_t Yn, class R> bool Undrawn(const R &r) {
+    if constexpr (Yn == kYnText) {
+        if (NeedsCut(r.st)) {
+            TJwwEntText cut = r;
+            CutLongText(cut.st);
+            return detail::NotWrittenBack<kYnText>(cut);
+        }
+    }
+    return detail::NotWrittenBack<Yn>(r);
+}
+
+// The count of the group that kind `yn` belongs to; null for points and marks (always drawn)
+// and block references (counted apart).
+int32_t *GroupOf(UndrawnCounts &counts, int32_t yn) {
+    switch (yn) {
+    case kYnLine:
+        return &counts.lines;
+    case kYnCirc:
+        return &counts.circles;
+    case kYnArc:
+        return &counts.arcs;
+    case kYnText:
+        return &counts.texts;
+    case kYnDim:
+        return &counts.dimensions;
+    case kYnSld2:
+    case kYnSld3:
+    case kYnSld4:
+    case kYnSldC:
+    case kYnSldE:
+    case kYnSldO:
+    case kYnSldG:
+        return &counts.solids;
+    default:
+        return nullptr;
+    }
+}
+
 std::size_t StoredTexts(const TJGdata &jg) {
     return std::min(static_cast<std::size_t>(std::max(jg.EntTextN, 0)), jg.EntText.size());
 }
@@ -108,6 +151,29 @@ PassCounts CountTextCorrections(const TJGdata &jg, const PassOptions &options) {
     return counts;
 }
 
+UndrawnCounts CountUndrawn(const TJGdata &jg) {
+    UndrawnCounts counts;
+    const std::size_t n =
+        jg.EntN > 0 ? std::min(static_cast<std::size_t>(jg.EntN), jg.EntNo.size()) : 0;
+    for (std::size_t p = 0; p < n; ++p) {
+        const TJwwEntNo e = jg.EntNo[p];
+        int32_t *group = GroupOf(counts, e.yn);
+        if (group == nullptr) {
+            continue;
+        }
+        // As the re-emission does: an entry that names no record is skipped.
+        WithEntityKind(e.yn, [&](auto kind) {
+            const auto &records = jg.*kind.records;
+            if (e.no >= 0 && e.no < jg.*kind.count &&
+                static_cast<std::size_t>(e.no) < records.size() &&
+                Undrawn<decltype(kind)::yn>(records[static_cast<std::size_t>(e.no)])) {
+                ++*group;
+            }
+        });
+    }
+    return counts;
+}
+
 WriteBackResult QueueWriteBack(TJGdata &jg, const WriteBackOptions &options,
                                const StatusSink &status) {
     if (status) {
@@ -115,6 +181,7 @@ WriteBackResult QueueWriteBack(TJGdata &jg, const WriteBackOptions &options,
     }
     WriteBackResult result;
     result.texts = ZeroTextSpacing(jg, options.pass);
+    result.undrawn = CountUndrawn(jg);
     jg.SendMem(u"hd"); // the host deletes its selection before drawing our copy of it
     if (options.groupPolylines) {
         jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);

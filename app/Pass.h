@@ -33,6 +33,26 @@ PassCounts ZeroTextSpacing(TJGdata &jg, const PassOptions &options);
 // What ZeroTextSpacing would change, without changing anything (the same decisions).
 PassCounts CountTextCorrections(const TJGdata &jg, const PassOptions &options);
 
+// The entities OK does not draw again because the host cannot draw them: the ones the
+// entity commands refuse (a line of length 0, a circle of radius 0, a solid whose corners
+// coincide, a text of blanks only ...), by group of kinds. Block references are not among
+// them: they are never written back at all (EntBlkN).
+struct UndrawnCounts {
+    int32_t lines = 0;      // lines, polyline lines included
+    int32_t circles = 0;    // circles
+    int32_t arcs = 0;       // arcs
+    int32_t texts = 0;      // texts
+    int32_t dimensions = 0; // dimensions, their line and their text together
+    int32_t solids = 0;     // solids of every form
+    int32_t Total() const { return lines + circles + arcs + texts + dimensions + solids; }
+    bool operator==(const UndrawnCounts &) const = default;
+};
+
+// Counts what the re-emission of `jg` would refuse, entry by entry of the drawing order, by
+// the entity commands' own rules (detail::NotWrittenBack), each text as the pass leaves it
+// (a text it cuts is judged cut). The same before and after ZeroTextSpacing.
+UndrawnCounts CountUndrawn(const TJGdata &jg);
+
 // How the write-back runs: what the pass corrects, and in what order the entities are
 // drawn again.
 struct WriteBackOptions {
@@ -47,6 +67,7 @@ struct WriteBackOptions {
 // What QueueWriteBack did.
 struct WriteBackResult {
     PassCounts texts;      // what the pass changed
+    UndrawnCounts undrawn; // what the host will not get back, as CountUndrawn counts it
     bool complete = false; // false when a held Esc stopped the re-emission and emptied the list
 };
 
@@ -54,7 +75,8 @@ struct WriteBackResult {
 using StatusSink = std::function<void(TextView)>;
 
 // The OK branch of the close sequence up to the file, in this order: kStatusZeroing to
-// `status`, the pass (ZeroTextSpacing with `options.pass`), "hd", every stored entity
+// `status`, the pass (ZeroTextSpacing with `options.pass`), the count of what will not be
+// drawn again (CountUndrawn), "hd", every stored entity
 // again (S_EntAll, or S_EntAllp with `options.groupPolylines`), kStatusWriting to `status`,
 // then the host's layer group and layer. `jg` must have been read and reset with S_Init;
 // the caller then writes the list with SaveTempFile. `status` may be empty.

@@ -19,7 +19,12 @@ Text UndecodableTextWarning(int32_t count) {
     return u"ＯＫ で文字 " + IntToText(count) + u" 個が文字化けしたまま書き戻されます";
 }
 
-Text DataLossWarning(int32_t blocks, int32_t texts) {
+Text UnrepresentableTextWarning(int32_t count) {
+    return u"ＯＫ で文字 " + IntToText(count) + u" 個の一部が「?」になって書き戻されます";
+}
+
+Text DataLossWarning(int32_t blocks, int32_t undecodable, int32_t unrepresentable) {
+    const int32_t texts = undecodable + unrepresentable;
     if (blocks > 0 && texts > 0) {
         return u"ＯＫ でブロック図形 " + IntToText(blocks) + u" 個が消え、文字 " +
                IntToText(texts) + u" 個が化けます";
@@ -27,7 +32,36 @@ Text DataLossWarning(int32_t blocks, int32_t texts) {
     if (blocks > 0) {
         return BlockReferenceWarning(blocks);
     }
-    return texts > 0 ? UndecodableTextWarning(texts) : Text();
+    if (undecodable > 0 && unrepresentable > 0) {
+        return u"ＯＫ で文字 " + IntToText(texts) + u" 個が化けて書き戻されます";
+    }
+    if (undecodable > 0) {
+        return UndecodableTextWarning(undecodable);
+    }
+    return unrepresentable > 0 ? UnrepresentableTextWarning(unrepresentable) : Text();
+}
+
+Text UndrawnNote(const UndrawnCounts &counts) {
+    if (counts.Total() == 0) {
+        return {};
+    }
+    struct Group {
+        int32_t UndrawnCounts::*count;
+        const char16_t *name;
+    };
+    constexpr Group kGroups[] = {
+        {&UndrawnCounts::lines, u"線"},        {&UndrawnCounts::circles, u"円"},
+        {&UndrawnCounts::arcs, u"円弧"},       {&UndrawnCounts::texts, u"文字"},
+        {&UndrawnCounts::dimensions, u"寸法"}, {&UndrawnCounts::solids, u"ソリッド"},
+    };
+    Text kinds;
+    for (const Group &g : kGroups) {
+        if (counts.*g.count > 0) {
+            kinds +=
+                (kinds.empty() ? u"" : u"・") + Text(g.name) + u" " + IntToText(counts.*g.count);
+        }
+    }
+    return u"描き直せない図形: " + IntToText(counts.Total()) + u" 個（" + kinds + u"）";
 }
 
 namespace {
@@ -45,23 +79,50 @@ int32_t Columns(TextView s) {
     return n;
 }
 
+bool IsSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
+
 // "label value" on one line when it fits, else the value on lines of its own, broken after a
-// path separator where it is too long for one (a path has no phrases; a part of it longer
-// than a line is left to the box).
+// path separator where it is too long for one. A folder name longer than a line is cut
+// where the line is full (a surrogate pair kept whole), and its separator always keeps a
+// character of the name with it: the box is never left to break the line itself, which put
+// the separator alone on a line.
 Text Field(TextView label, TextView value) {
     if (Columns(label) + 1 + Columns(value) <= kMessageColumns) {
         return Text(label) + u" " + Text(value);
     }
     Text out(label);
     Text line;
+    const auto flush = [&] {
+        out += u"\n" + line;
+        line.clear();
+    };
     std::size_t from = 0;
     while (from < value.size()) {
         std::size_t end = value.find_first_of(u"\\/", from);
         end = end == TextView::npos ? value.size() : end + 1;
-        const TextView piece = value.substr(from, end - from);
+        TextView piece = value.substr(from, end - from);
         if (!line.empty() && Columns(line) + Columns(piece) > kMessageColumns) {
-            out += u"\n" + line;
-            line.clear();
+            flush();
+        }
+        while (Columns(piece) > kMessageColumns) {
+            std::size_t take = 0;
+            for (int32_t cols = 0; take < piece.size(); ++take) {
+                cols += IsHalfWidth(piece[take]) ? 1 : 2;
+                if (cols > kMessageColumns) {
+                    break;
+                }
+            }
+            if (piece.size() - take == 1 && IsSeparator(piece.back())) {
+                --take; // the separator goes with the name's last character
+            }
+            if (SurrogateKind(piece[take - 1]) == 1) {
+                --take; // a lead surrogate goes with its trail
+            }
+            line = Text(piece.substr(0, take));
+            flush();
+            piece = piece.substr(take);
         }
         line += piece;
         from = end;
@@ -95,6 +156,17 @@ Text UndecodableTextQuestion(int32_t count, bool looksLikeUtf8) {
              u"Shift-JIS として読みます。\n\n";
     }
     return q + u"続けますか？\n（「いいえ」でウィンドウに戻ります）";
+}
+
+Text UnrepresentableTextQuestion(int32_t count) {
+    return u"JWC_TEMP.TXT の文字 " + IntToText(count) + u" 個に、\n" +
+           u"Shift-JIS にない文字があります。\n"
+           u"k207 は、UTF-16 の JWC_TEMP.TXT も\n"
+           u"Shift-JIS で書き戻します。\n\n"
+           u"このまま続けると、その文字を「?」に\n"
+           u"した文字が書き戻され、\n"
+           u"元の文字には戻りません。\n\n"
+           u"続けますか？\n（「いいえ」でウィンドウに戻ります）";
 }
 
 Text CorrectionStatus(const PassCounts &counts) {
@@ -138,8 +210,10 @@ Text ToolSession::Show() {
     } else if (!loaded_) {
         warning_ = kStatusNothingReadable;
     } else {
-        warning_ = DataLossWarning(BlockReferencesAtRisk(), UndecodableTextsAtRisk());
+        warning_ = DataLossWarning(BlockReferencesAtRisk(), UndecodableTextsAtRisk(),
+                                   UnrepresentableTextsAtRisk());
     }
+    undrawn_ = loaded_ ? CountUndrawn(*JG) : UndrawnCounts{};
     return warning_;
 }
 
@@ -151,10 +225,17 @@ int32_t ToolSession::UndecodableTextsAtRisk() const {
     return JG && loaded_ ? JG->ReadReport().undecodableTexts : 0;
 }
 
+int32_t ToolSession::UnrepresentableTextsAtRisk() const {
+    return JG && loaded_ ? JG->ReadReport().unrepresentableTexts : 0;
+}
+
 std::vector<Text> ToolSession::OkQuestions() const {
     std::vector<Text> questions;
     if (const int32_t texts = UndecodableTextsAtRisk(); texts > 0) {
         questions.push_back(UndecodableTextQuestion(texts, JG->ReadReport().looksLikeUtf8));
+    }
+    if (const int32_t texts = UnrepresentableTextsAtRisk(); texts > 0) {
+        questions.push_back(UnrepresentableTextQuestion(texts));
     }
     if (const int32_t blocks = BlockReferencesAtRisk(); blocks > 0) {
         questions.push_back(BlockReferenceQuestion(blocks));
@@ -166,10 +247,24 @@ Text ToolSession::StatusLine(const PassOptions &options) const {
     if (!JG) {
         return {};
     }
-    if (!warning_.empty()) {
-        return warning_;
+    Text line = !warning_.empty() ? warning_ : CorrectionStatus(CountTextCorrections(*JG, options));
+    if (const Text note = UndrawnNote(undrawn_); !note.empty()) {
+        line += u"／" + note;
     }
-    return CorrectionStatus(CountTextCorrections(*JG, options));
+    return line;
+}
+
+std::vector<Text> ToolSession::StatusLines() const {
+    static_assert(kPassOptions.size() < 8, "a few options: every setting of them is tried");
+    std::vector<Text> lines;
+    for (uint32_t setting = 0; setting < (1u << kPassOptions.size()); ++setting) {
+        PassOptions options;
+        for (std::size_t i = 0; i < kPassOptions.size(); ++i) {
+            options.*kPassOptions[i].member = (setting >> i & 1u) != 0;
+        }
+        lines.push_back(StatusLine(options));
+    }
+    return lines;
 }
 
 CloseOutcome ToolSession::Close(bool ok, const WindowSettings &current, const StatusSink &status) {

@@ -17,17 +17,26 @@ namespace k207 {
 
 // Start-up warnings of Show(): the exchange file was missing or unreadable, or not one line
 // of it could be read (OK then writes nothing); or OK would lose data: the selection holds
-// `blocks` block references, or `texts` texts hold characters that could not be decoded.
+// `blocks` block references, or texts that hold characters that could not be decoded
+// (`undecodable`) or that the written file cannot hold (`unrepresentable`, they become "?").
 // The host deletes the whole selection before it draws our copy, and block references
-// cannot be drawn again, nor can a text the file garbled be written back as the host had it,
-// so the warning says what OK would do to them. Each is one line that fits the status line.
+// cannot be drawn again, nor can such a text be written back as the host had it, so the
+// warning says what OK would do to them. Each is one line that fits the status line.
 inline constexpr char16_t kStatusExchangeUnreadable[] = u"JWC_TEMP.TXT を読み込めません";
 inline constexpr char16_t kStatusNothingReadable[] =
     u"JWC_TEMP.TXT を読み込めません（読める行がありません）";
 Text BlockReferenceWarning(int32_t count);
 Text UndecodableTextWarning(int32_t count);
-// The one warning for both, or for whichever applies; empty when neither does.
-Text DataLossWarning(int32_t blocks, int32_t texts);
+Text UnrepresentableTextWarning(int32_t count);
+// The one warning for all, or for whichever apply; empty when none does. The two kinds of
+// texts are named together when both occur (a text counts in one of them only).
+Text DataLossWarning(int32_t blocks, int32_t undecodable, int32_t unrepresentable);
+
+// What the status line adds when OK will not draw some entities again because the host
+// cannot draw them (CountUndrawn): the count and, briefly, their kinds,
+// "描き直せない図形: 2 個（線 1・円 1）". Empty when there are none. Only said, never asked:
+// such an entity (a line of length 0 ...) shows nothing in the drawing.
+Text UndrawnNote(const UndrawnCounts &counts);
 
 // The questions OK asks first, each in a message box whose safe answer, "No", is the
 // default. The lines are broken by hand at phrase ends, so that no font and no width of
@@ -39,6 +48,10 @@ Text BlockReferenceQuestion(int32_t count);
 // that they are written back with "?" in their place; with `looksLikeUtf8` also that the
 // file looks like UTF-8 without a byte-order mark, which the tool does not read as such.
 Text UndecodableTextQuestion(int32_t count, bool looksLikeUtf8);
+// `count` texts with characters that the written file (Shift-JIS, the system's code page)
+// cannot hold: it names the count, says that a file read as UTF-16 is written back in
+// Shift-JIS all the same, and that those characters are written back as "?".
+Text UnrepresentableTextQuestion(int32_t count);
 
 // The message after a held Esc key stopped the write-back: nothing in the drawing changes.
 inline constexpr char16_t kStoppedMessage[] = u"書き戻しを Esc キーで中止しました。\n\n"
@@ -84,8 +97,12 @@ class ToolSession {
 
     // The status line while the window is open, for the options as they stand now: the
     // start-up warning of Show() when there is one (it matters more), else what OK will
-    // correct (CorrectionStatus of the pass's dry run). Empty without a model.
+    // correct (CorrectionStatus of the pass's dry run); then, after "／", the UndrawnNote
+    // when OK leaves entities out. Empty without a model.
     Text StatusLine(const PassOptions &options) const;
+    // Every status line the window may show while it is open: StatusLine for each setting of
+    // the options, so that the window can be made wide enough for the widest at once.
+    std::vector<Text> StatusLines() const;
 
     // The settings loaded by Show(); the window places itself and ticks the options.
     const WindowSettings &Settings() const { return settings_; }
@@ -98,9 +115,16 @@ class ToolSession {
     // Texts and dimension texts that OK would write back with "?" where the file held bytes
     // that could not be decoded (TReadReport): 0 when there are none or nothing was read.
     int32_t UndecodableTextsAtRisk() const;
+    // Texts and dimension texts that OK would write back with "?" in the place of characters
+    // the written file cannot hold (TReadReport; none of UndecodableTextsAtRisk): 0 when there
+    // are none or nothing was read.
+    int32_t UnrepresentableTextsAtRisk() const;
+    // The entities OK would not draw again because the host cannot draw them
+    // (CountUndrawn, decided at Show): all zero when nothing was read.
+    const UndrawnCounts &UndrawnAtRisk() const { return undrawn_; }
     // The questions OK must ask, in turn, before it may write: the texts that could not be
-    // decoded first (the whole file may have been misread), then the block references.
-    // Empty when OK loses nothing, or writes nothing.
+    // decoded first (the whole file may have been misread), then the texts that would get
+    // "?", then the block references. Empty when OK loses nothing, or writes nothing.
     std::vector<Text> OkQuestions() const;
     // The model while the window is open (null before Show and after Close).
     TJGdata *Model() { return JG.get(); }
@@ -120,7 +144,8 @@ class ToolSession {
     std::unique_ptr<TJGdata> JG;
     WindowSettings settings_;
     bool loaded_ = false;
-    Text warning_; // the start-up warning of Show(), if any
+    Text warning_;          // the start-up warning of Show(), if any
+    UndrawnCounts undrawn_; // what OK would not draw again, counted at Show()
 };
 
 } // namespace k207

@@ -45,7 +45,11 @@ constexpr char kUsageOptions[] =
     "After writing, one line on standard error says what was written; a second one\n"
     "warns when the CAD program will delete block references of the selection (on\n"
     "every path that writes \"hd\"), and another when texts hold characters that\n"
-    "could not be decoded and will be written back damaged (--dump-json warns so too).\n"
+    "could not be decoded and will be written back damaged (--dump-json warns so too),\n"
+    "or characters that the code page the file is written in cannot hold (\"?\" then).\n"
+    "The report line also names the entities that the CAD program cannot draw (a line\n"
+    "of length 0, a circle of radius 0, a text of blanks only ...), which are not\n"
+    "written back either, when there are any.\n"
     "An exchange file that is not empty but holds no line of an exchange file at all\n"
     "(another format, random bytes) counts as one that cannot be read.\n"
     "Exit status: 0 done, 1 a file could not be read (or holds a bad JSON model) or\n"
@@ -221,16 +225,60 @@ void WarnUndecodable(std::string &err, const TReadReport &report, bool written) 
            "\n";
 }
 
-// What the pass did, for scripts and people: texts changed out of texts read, and the
-// block references that the write-back leaves out; then what it loses, in words.
-void Report(std::string &err, TextView target, const PassCounts &c, int32_t blocks,
+// Texts written back in the ANSI code page with "?" where it has no character of theirs
+// (a file read as UTF-16 is written in the code page too).
+void WarnUnrepresentable(std::string &err, const TReadReport &report) {
+    const int32_t n = report.unrepresentableTexts;
+    if (n > 0) {
+        err += "k207-batch: " + Count(n, "text") + (n == 1 ? " holds" : " hold") +
+               " characters that the code page of the written file cannot hold; " +
+               (n == 1 ? "it" : "they") + " will be written back with \"?\" in their place\n";
+    }
+}
+
+// The entities that the write-back leaves out because the CAD program cannot draw them,
+// briefly by kind: "; 2 degenerate entities not written back (1 line, 1 circle)", or nothing.
+std::string UndrawnClause(const UndrawnCounts &u) {
+    if (u.Total() == 0) {
+        return {};
+    }
+    struct Group {
+        int32_t UndrawnCounts::*count;
+        std::string_view name;
+    };
+    constexpr Group kGroups[] = {
+        {&UndrawnCounts::lines, "line"},
+        {&UndrawnCounts::circles, "circle"},
+        {&UndrawnCounts::arcs, "arc"},
+        {&UndrawnCounts::texts, "text"},
+        {&UndrawnCounts::dimensions, "dimension"},
+        {&UndrawnCounts::solids, "solid"},
+    };
+    std::string kinds;
+    for (const Group &g : kGroups) {
+        if (u.*g.count > 0) {
+            kinds += (kinds.empty() ? "" : ", ") + Count(u.*g.count, g.name);
+        }
+    }
+    const int32_t n = u.Total();
+    return "; " + std::to_string(n) + (n == 1 ? " degenerate entity" : " degenerate entities") +
+           " not written back (" + kinds + ")";
+}
+
+// What the pass did, for scripts and people: texts changed out of texts read, the block
+// references that the write-back leaves out, and the entities the CAD program cannot draw;
+// then what it loses, in words.
+void Report(std::string &err, TextView target, const WriteBackResult &done, int32_t blocks,
             const TReadReport &read) {
+    const PassCounts &c = done.texts;
     err += "k207-batch: wrote " + TextToUtf8(target) + ": corrected " + std::to_string(c.changed) +
            " of " + Count(c.texts, "text") + " (spacing " + std::to_string(c.spacing) + ", size " +
            std::to_string(c.size) + ", cut " + std::to_string(c.cut) + "); " +
-           Count(blocks, "block reference") + " not written back\n";
+           Count(blocks, "block reference") + " not written back" + UndrawnClause(done.undrawn) +
+           "\n";
     WarnBlocks(err, blocks);
     WarnUndecodable(err, read, true);
+    WarnUnrepresentable(err, read);
 }
 
 // Writes the command list to `target`, all or nothing: unlike SaveTempFile, a failed
@@ -340,7 +388,7 @@ int WritePass(const Options &o, TJGdata &jg, std::string &err) {
         Fail(err, "cannot write", target, LastFileError());
         return kBatchFileError;
     }
-    Report(err, target, done.texts, jg.EntBlkN, jg.ReadReport());
+    Report(err, target, done, jg.EntBlkN, jg.ReadReport());
     return kBatchOk;
 }
 

@@ -14,9 +14,7 @@
 namespace k207 {
 namespace {
 
-using detail::Coincide;
 using detail::IsBlankText;
-using detail::IsNullVector;
 using detail::WithAttr;
 
 } // namespace
@@ -113,7 +111,7 @@ void TJGdata::A_Attr(int32_t att) {
 // ---- Appenders stamped with the running state ----
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, TextView am) {
-    if (IsNullVector(ax2, ay2) || IsBlankText(am)) {
+    if (detail::TextRefused(ax2, ay2, am)) {
         return;
     }
     TJwwEntText &r = detail::AppendEntity<kYnText>(*this);
@@ -127,7 +125,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, TextView m) {
-    if (Coincide(lx1, ly1, lx2, ly2) || IsNullVector(tx2, ty2)) {
+    if (detail::DimensionRefused(lx1, ly1, lx2, ly2, tx2, ty2)) {
         return;
     }
     Text text =

@@ -50,6 +50,19 @@ inline bool IsBlankText(TextView m) {
     return true;
 }
 
+// A text is refused when its direction vector is null or nothing is left of its string once
+// the blanks are removed.
+inline bool TextRefused(double x2, double y2, TextView m) {
+    return IsNullVector(x2, y2) || IsBlankText(m);
+}
+
+// A dimension is refused, line and text together, when its line has no length or its text's
+// direction vector is null. (A blank text is not refused: the length is written instead.)
+inline bool DimensionRefused(double lx1, double ly1, double lx2, double ly2, double tx2,
+                             double ty2) {
+    return Coincide(lx1, ly1, lx2, ly2) || IsNullVector(tx2, ty2);
+}
+
 // The text line kind the host knows, 0 ("ch") to 9 ("c2"); any other value is 0.
 inline int32_t TextLineKind(int32_t no) {
     return no >= 0 && no <= 9 ? no : 0;
@@ -126,6 +139,15 @@ inline ReducedSolid ReduceQuadrilateral(Corner p1, Corner p2, Corner p3, Corner 
         return {3, {p1, p2, p3}};
     }
     return {4, {}};
+}
+
+// A quadrilateral is refused when nothing is left of it, or the triangle that is left has
+// two corners that coincide.
+inline bool QuadrilateralRefused(Corner p1, Corner p2, Corner p3, Corner p4) {
+    const ReducedSolid s = ReduceQuadrilateral(p1, p2, p3, p4);
+    const auto &t = s.triangle;
+    return s.corners == 0 ||
+           (s.corners == 3 && TriangleRefused(t[0].x, t[0].y, t[1].x, t[1].y, t[2].x, t[2].y));
 }
 
 // Kinds 1 to 10 are entries of the host's table of character kinds; 0 is free size, and

@@ -14,9 +14,7 @@ namespace k207 {
 namespace {
 
 using detail::AsciiLine;
-using detail::Coincide;
 using detail::IsBlankText;
-using detail::IsNullVector;
 
 // The text line key by text line kind ("ch" for 0 and every kind outside 1..9).
 std::string_view TextKey(int32_t no) {
@@ -66,7 +64,7 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, TextView m) {
-    if (IsNullVector(x2, y2) || IsBlankText(m)) {
+    if (detail::TextRefused(x2, y2, m)) {
         return;
     }
     // The string follows an opening quote only, blanks and all.
@@ -77,7 +75,7 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, Tex
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, TextView m) {
-    if (Coincide(lx1, ly1, lx2, ly2) || IsNullVector(tx2, ty2)) {
+    if (detail::DimensionRefused(lx1, ly1, lx2, ly2, tx2, ty2)) {
         return;
     }
     SendAscii("msg");

@@ -110,6 +110,7 @@ template <> struct EntityLine<kYnText> {
     static constexpr Bound bound = Bound::AtLeast;
     using Values = detail::Values<&R::x1, &R::y1, &R::x2, &R::y2, &R::st>;
     static constexpr Family family = Family::Texts;
+    static bool Refused(const R &t) { return TextRefused(t.x2, t.y2, t.st); }
 };
 
 // "pt px py": a point.
@@ -148,6 +149,9 @@ template <> struct EntityLine<kYnDim> {
     // The text line that makes the dimension: "cs", text line kind 2.
     static constexpr std::string_view key = EntityLine<kYnText>::keys[2];
     static constexpr Family family = Family::Dimensions;
+    static bool Refused(const R &d) {
+        return DimensionRefused(d.lin.x1, d.lin.y1, d.lin.x2, d.lin.y2, d.txt.x2, d.txt.y2);
+    }
 };
 
 // "BL px py name": a block reference. Read only: the host cannot draw it from the file, so
@@ -186,7 +190,8 @@ template <> struct EntityLine<kYnSld3> {
 // "sl x1 y1 x2 y2 x3 y3 x4 y4": a quadrilateral. By hand where corners repeat: the reader
 // makes it a solid of two, three or four points (Solid4, ReaderEntities.cpp), and S_Solid4
 // and A_Solid4 the triangle it really is, or nothing (ReduceQuadrilateral, Drawable.h;
-// EntityLines.cpp); what is left of four corners is never refused.
+// EntityLines.cpp); refused when nothing is left or the triangle is (four distinct corners
+// never are).
 template <> struct EntityLine<kYnSld4> {
     using R = TJwwEntSld4;
     static constexpr std::string_view key = "sl";
@@ -194,7 +199,9 @@ template <> struct EntityLine<kYnSld4> {
     using Values = detail::Values<&R::x1, &R::y1, &R::x2, &R::y2, &R::x3, &R::y3, &R::x4, &R::y4>;
     static constexpr Family family = Family::Solids;
     static constexpr auto command = &TJGdata::S_Solid4;
-    static bool Refused(const R &) { return false; }
+    static bool Refused(const R &s) {
+        return QuadrilateralRefused({s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}, {s.x4, s.y4});
+    }
 };
 
 // "sc cx cy cr he ka sa da code": circular solid C.
@@ -293,6 +300,22 @@ template <int32_t Yn, class R> void StampColour(R &r, int32_t pointColour, int32
         r.att.Col = pointColour;
     } else if constexpr (f == Family::Solids || f == Family::WideSolids) {
         r.Color = solidColour;
+    }
+}
+
+// Whether the re-emission writes nothing for the record `r` of kind Yn: its entity command
+// refuses it, once mended as the command mends it; a block reference is never written. The
+// rules the entity commands apply, asked without queuing anything.
+template <int32_t Yn> bool NotWrittenBack(const typename EntityLine<Yn>::R &r) {
+    using Line = EntityLine<Yn>;
+    if constexpr (Line::family == Family::Unwritten) {
+        return true;
+    } else if constexpr (requires(typename Line::R m) { Line::Mend(m); }) {
+        typename Line::R mended = r;
+        Line::Mend(mended);
+        return Line::Refused(mended);
+    } else {
+        return Line::Refused(r);
     }
 }
 

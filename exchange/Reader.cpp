@@ -451,6 +451,8 @@ bool TJGdata::OpenTempFile(TextView fn) {
     MojiCode = false;
     readReport_ = TReadReport{};
     reader_.w_FontBad = false;
+    reader_.w_FontLost = false;
+    reader_.ansiOut = false;
     std::string bytes;
     if (!platform::ReadFileBytes(fn, bytes)) {
         return false; // missing, a folder or unreadable: the model keeps its defaults
@@ -458,6 +460,8 @@ bool TJGdata::OpenTempFile(TextView fn) {
     std::size_t bomLength = 0;
     const platform::TextEncoding encoding = platform::DetectEncoding(bytes, bomLength);
     MojiCode = encoding == platform::TextEncoding::Utf8;
+    // Written back in a code page, a text may lose characters it could be read with.
+    reader_.ansiOut = !CommandFileInUtf8();
     {
         std::string_view text = std::string_view(bytes).substr(bomLength);
         const bool ansi = encoding == platform::TextEncoding::Ansi;

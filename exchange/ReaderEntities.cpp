@@ -73,9 +73,13 @@ void TJGdata::LineRules::TextFields(TJGdata &g, TJwwEntText &r, int32_t no, cons
     r.y2 = Num(t, 4);
     const bool undecodable = t.AppendText(5, 0, r.st); // r.st is empty in a fresh record
     // Written back, the text would carry the decoder's stand-ins in place of the host's own
-    // characters (in its string or in its font's name): the caller must say so first.
+    // characters (in its string or in its font's name), or "?" in place of those the code
+    // page it is written in cannot hold: the caller must say so first. A text counts once,
+    // as undecodable when it is both (its file may have been misread as a whole).
     if (undecodable || g.reader_.w_FontBad) {
         ++g.readReport_.undecodableTexts;
+    } else if (g.reader_.ansiOut && (g.reader_.w_FontLost || !platform::AnsiEncodesAll(r.st))) {
+        ++g.readReport_.unrepresentableTexts;
     }
 }
 

@@ -178,6 +178,7 @@ void TJGdata::LineRules::Lw(TJGdata &g, const Tokens &t, int32_t) {
 void TJGdata::LineRules::CnFont(TJGdata &g, const Tokens &t, int32_t) {
     Text font;
     g.reader_.w_FontBad = t.AppendText(0, 3, font);
+    g.reader_.w_FontLost = g.reader_.ansiOut && !platform::AnsiEncodesAll(font);
     if (g.CurFont.empty()) {
         g.CurFont = font;
     }

@@ -155,12 +155,16 @@ void TJGdata::SendAscii(std::string_view line) {
     t_Mem.StoreBytes(t_MemN - 1, line);
 }
 
+bool TJGdata::CommandFileInUtf8() const {
+    return MojiCode || platform::AnsiCodePageIsUtf8();
+}
+
 bool TJGdata::WriteCommandFile(TextView fn) const {
     std::string_view lines = t_Mem.Bytes(t_MemN);
     if (lines.empty()) {
         lines = kEmptyList;
     }
-    if (MojiCode || platform::AnsiCodePageIsUtf8()) {
+    if (CommandFileInUtf8()) {
         if (t_Mem.HasLoneSurrogates()) {
             return platform::WriteFileAtomic(fn, {kBom, MendLoneSurrogates(lines)});
         }

@@ -10,6 +10,17 @@
 
 namespace k207::platform::detail {
 
+namespace {
+
+// The code of the unit `c`, or kNoCode when the code page has none for it: no code page
+// holds a surrogate, so a pair, one character beyond the BMP, has none either. The one
+// decision of what the encoder can write, for DbcsEncodeAppend and DbcsEncodesAll alike.
+inline std::uint16_t UnitCode(const std::uint16_t *encode, char16_t c) {
+    return c >= 0xD800 && c <= 0xDFFF ? kNoCode : encode[c];
+}
+
+} // namespace
+
 DbcsTables::DbcsTables() : pair(65536, u'\uFFFD'), encode(65536, kNoCode) {
     single.fill(u'\uFFFD');
 }
@@ -118,16 +129,13 @@ void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::s
             *d++ = static_cast<char>(c);
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDFFF) {
+        const std::uint16_t code = UnitCode(encode, c);
+        if (code == kNoCode) {
             // A pair is one character outside the code page: one "?" for both units.
-            if (c <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 &&
+                units[i + 1] <= 0xDFFF) {
                 ++i;
             }
-            *d++ = '?';
-            continue;
-        }
-        const std::uint16_t code = encode[c];
-        if (code == kNoCode) {
             *d++ = '?';
         } else if (code < 0x100) {
             *d++ = static_cast<char>(code);
@@ -137,6 +145,16 @@ void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::s
         }
     }
     out.resize(static_cast<std::size_t>(d - out.data()));
+}
+
+bool DbcsEncodesAll(const DbcsTables &tables, std::u16string_view text) {
+    const std::uint16_t *const encode = tables.encode.data();
+    for (const char16_t c : text) {
+        if (UnitCode(encode, c) == kNoCode) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace k207::platform::detail

@@ -44,5 +44,8 @@ bool DbcsDecodeAppend(const DbcsTables &tables, std::string_view bytes, Text &ou
 // Encodes `text`, appending to `out`. A character the tables cannot represent becomes one
 // "?": a lone surrogate, and a whole surrogate pair as one character.
 void DbcsEncodeAppend(const DbcsTables &tables, std::u16string_view text, std::string &out);
+// Whether DbcsEncodeAppend writes every character of `text` as itself, putting no "?" in the
+// place of one the tables cannot represent. It decides by the same lookup (UnitCode).
+bool DbcsEncodesAll(const DbcsTables &tables, std::u16string_view text);
 
 } // namespace k207::platform::detail

@@ -169,4 +169,13 @@ void EncodeAnsiAppend(std::u16string_view text, std::string &out) {
     }
 }
 
+bool AnsiEncodesAll(std::u16string_view text) {
+    if (AnsiCodePageIsUtf8()) {
+        // Only a lone surrogate has no UTF-8 form; the encoder says whether it met one.
+        std::string scratch;
+        return !k207::detail::AppendUtf8<k207::detail::LoneSurrogate::Replace>(text, scratch);
+    }
+    return detail::DbcsEncodesAll(detail::AnsiTables(), text);
+}
+
 } // namespace k207::platform

@@ -52,5 +52,9 @@ void EncodeUtf8Append(std::u16string_view text, std::string &out);
 // Windows), no byte-order mark. A character the code page cannot represent, including a
 // lone surrogate and a whole surrogate pair, becomes one "?"; no best-fit look-alikes.
 void EncodeAnsiAppend(std::u16string_view text, std::string &out);
+// Whether EncodeAnsiAppend writes every character of `text` as itself: false when it would
+// put a "?" (or, where the ANSI code page is UTF-8, a U+FFFD) in the place of one. Decided by
+// the encoder's own lookup, so that what is said before a write is what the write does.
+bool AnsiEncodesAll(std::u16string_view text);
 
 } // namespace k207::platform

@@ -6,6 +6,7 @@
 #   README-ja.txt  the Japanese user guide (docs/guide-ja.md), UTF-8 with BOM, CR LF
 #   LICENSE.txt    the MIT licence
 #   CHANGELOG.txt  the change log
+#   demo/          JWC_TEMP.TXT, a selection as the host writes it, to try k207.exe on
 #   json-bridge/   for tool authors: k207-batch.exe (the JSON bridge, one self-contained
 #                  file too), the Python example (move_texts.py, move_texts.bat), the JSON
 #                  reference json.md and its schema k207-model.schema.json

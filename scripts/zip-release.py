@@ -4,7 +4,8 @@ entries in a fixed order with fixed times and attributes, no extra fields, no co
 The texts are made for Notepad: CR LF line ends, and a UTF-8 byte-order mark on the
 Japanese ones and the JSON page. The user guide drops its picture (the zip has no images)
 and says its version on its second line.
-The tool and the user's texts lie at the top; what a tool author needs (k207-batch.exe,
+The tool and the user's texts lie at the top, with the demo selection in demo/ (to try the
+tool without the CAD program); what a tool author needs (k207-batch.exe,
 the Python example and the JSON reference) lies in json-bridge/, so that a CAD user who
 copies only k207.exe meets none of it.
 usage: zip-release.py ZIP VERSION EXE BATCH_EXE ROOT EPOCH"""
@@ -51,6 +52,10 @@ def main():
         ("README-ja.txt", notepad_text(guide(source("docs", "guide-ja.md"), version), True)),
         ("LICENSE.txt", text(False, "LICENSE")),
         ("CHANGELOG.txt", text(True, "CHANGELOG.md")),
+        # The demo selection as the host writes it (UTF-8 with its mark, CR LF), byte for byte:
+        # the guide's "デモで試す" runs k207.exe beside it.
+        ("demo/", None),
+        ("demo/JWC_TEMP.TXT", read_bytes(source("demo", "JWC_TEMP.TXT"))),
         (bridge, None),
         (bridge + "k207-batch.exe", read_bytes(batch)),
         # The batch file must keep CR LF; Python and JSON read either. A byte-order mark

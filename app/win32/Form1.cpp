@@ -229,12 +229,18 @@ std::array<int, kControls.size()> TForm1::FitWidths(HFONT font, UINT dpi) {
         const ControlEntry &c = kControls[i];
         widths[i] = Scale(c.w, dpi);
         SIZE text{};
-        // The status line grows with the client area, which grows for the start-up warning,
-        // the one status text that is long (the others are short and come later).
-        if (c.id == IDC_LABELM && dc != nullptr && !startStatus_.empty() &&
-            GetTextExtentPoint32W(dc, Wide(startStatus_), static_cast<int>(startStatus_.size()),
-                                  &text)) {
-            client = std::max(client, static_cast<int>(text.cx) + 2 * Scale(kRightMargin, dpi));
+        // The status line grows with the client area, which grows for the widest text it
+        // may show while the window is open (a start-up warning, a note on what OK leaves
+        // out); the pass's own texts are short and come later.
+        if (c.id == IDC_LABELM) {
+            for (const Text &status : statusLines_) {
+                if (dc != nullptr &&
+                    GetTextExtentPoint32W(dc, Wide(status), static_cast<int>(status.size()),
+                                          &text)) {
+                    client =
+                        std::max(client, static_cast<int>(text.cx) + 2 * Scale(kRightMargin, dpi));
+                }
+            }
             continue;
         }
         if (c.grow != Grow::ToText || dc == nullptr ||
@@ -378,12 +384,12 @@ void TForm1::OnActivate(bool active) {
 
 // The Esc key that stopped the write-back is still down, and its key messages wait in the
 // queue (none were dispatched during the pass): either would close the message that says what
-// happened before anyone could read it. So wait for the key to come up (a few seconds at
-// most), then drop the keys typed meanwhile.
+// happened before anyone could read it (the key's repeat closes it at once). So wait for the
+// key to come up, however long it is held: the work is done and the window has nothing else
+// to do meanwhile. Then drop the key messages typed or repeated in the meantime.
 void TForm1::AwaitEscapeReleased() {
-    constexpr int kPollMs = 20;
-    constexpr int kMaxPolls = 250;
-    for (int i = 0; i < kMaxPolls && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; ++i) {
+    constexpr DWORD kPollMs = 20;
+    while ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0) {
         Sleep(kPollMs);
     }
     MSG msg;
@@ -416,10 +422,9 @@ void TForm1::OnDestroy() {
 }
 
 void TForm1::FormShow() {
-    startStatus_ = session_.Show();
-    if (!startStatus_.empty()) {
-        ApplyDpi(dpi_); // the client area may grow for the warning
-    }
+    session_.Show();
+    statusLines_ = session_.StatusLines();
+    ApplyDpi(dpi_); // the client area may grow for a long status line
     const WindowSettings &settings = session_.Settings();
     Place(settings);
     for (std::size_t i = 0; i < kPassOptions.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "GdiHandles.h"
 #include "Layout.h"
@@ -80,9 +81,9 @@ class TForm1 {
     std::array<HWND, kControls.size()> controls_{};
     HWND lastFocus_ = nullptr;
     bool closed_ = false;
-    UINT dpi_ = 0;        // the DPI the controls and the font are laid out for
-    int clientWidth_ = 0; // the client area's width at dpi_, grown where a text needs it
-    Text startStatus_;    // the start-up warning, which the status line must hold whole
+    UINT dpi_ = 0;                  // the DPI the controls and the font are laid out for
+    int clientWidth_ = 0;           // the client area's width at dpi_, grown where a text needs it
+    std::vector<Text> statusLines_; // what the status line may show, each to be held whole
     std::wstring title_;
     const wchar_t *failedStep_ = nullptr;
     DWORD failedError_ = 0;

@@ -434,6 +434,12 @@ struct TReadReport {
     // a text holds "?" or U+FFFD where the host had its own characters. A U+FFFD that the
     // file itself spells is a character like any other and does not count.
     int32_t undecodableTexts = 0;
+    // Texts and dimension texts, besides those of undecodableTexts (a text counts once),
+    // whose string or font name holds a character that the command file cannot hold: the
+    // file is written in the ANSI code page unless it was read with the UTF-8 mark (a
+    // UTF-16 file too), and there such a character becomes "?" (é, ☃ or 𠮷 in code page
+    // 932). Decided by the encoder that writes the file; 0 when the file is written in UTF-8.
+    int32_t unrepresentableTexts = 0;
     // With undecodableTexts > 0 in a file without a byte-order mark read in a code page
     // other than UTF-8: the whole file is well-formed UTF-8 with bytes beyond ASCII, so it
     // is most likely UTF-8 that lost (or never had) its mark.
@@ -809,12 +815,14 @@ class TJGdata : public TJGdataModel {
     // running state, of which WriterMemory is the other part (the reader fills both, and
     // the appenders stamp records from both).
     struct ReaderState {
-        int32_t w_IPNo = 0;     // indexed point for the next entity
-        int32_t w_Attr = 0;     // attribute bits for the next entity
-        int32_t w_CrvNo = 0;    // number of "pl" lines read so far
-        bool w_CrvFl = false;   // a "pl" block is open
-        bool w_DimFl = false;   // a "msg" block is open
-        bool w_FontBad = false; // the font name in force met undecodable bytes
+        int32_t w_IPNo = 0;      // indexed point for the next entity
+        int32_t w_Attr = 0;      // attribute bits for the next entity
+        int32_t w_CrvNo = 0;     // number of "pl" lines read so far
+        bool w_CrvFl = false;    // a "pl" block is open
+        bool w_DimFl = false;    // a "msg" block is open
+        bool w_FontBad = false;  // the font name in force met undecodable bytes
+        bool w_FontLost = false; // the font name in force holds what the command file cannot
+        bool ansiOut = false;    // the command file of this model is written in the ANSI code page
     };
     WriterMemory writer_;
     ReaderState reader_;
@@ -831,6 +839,9 @@ class TJGdata : public TJGdataModel {
     struct LineRules; // the rule table and its handlers
     void ReadTempLine(TextView line);
     // Writer
+    // True when the command file is written in UTF-8 (with its mark): MojiCode is set, or the
+    // ANSI code page is UTF-8 itself. Else it is written in the ANSI code page.
+    bool CommandFileInUtf8() const;
     int32_t ConvCol(int32_t col) const;
     int32_t ConvLtp(int32_t ltp) const;
     // What S_Mjs and A_Mjs put in force: `col` converted when `mode` is 1, and a kind

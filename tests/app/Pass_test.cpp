@@ -8,6 +8,7 @@
 
 #include "app/Pass.h"
 #include "exchange/Growth.h"
+#include "support/TempDir.h"
 
 #include <k207/Keyboard.h>
 
@@ -327,6 +328,117 @@ TEST(Pass, ModelWithoutTextsStillDeletesAndRedraws) {
         const std::vector<Text> want = {u"hd",  u"lg0",      u"ly0", u"lc1",
                                         u"lt1", u"0 0 10 0", u"lg2", u"ly5"};
         EXPECT_EQ(Commands(jg), want);
+    }
+}
+
+// A model read from `exchange` (code page 932 bytes) as the tool reads it.
+void ReadModel(TJGdata &jg, const std::string &exchange) {
+    test::TempDir dir;
+    ASSERT_TRUE(jg.OpenTempFile(dir.Write(u"JWC_TEMP.TXT", exchange)));
+    jg.S_Init();
+}
+
+// A text of 255 units: 200 full-width blanks and 55 letters, 455 columns wide. The pass cuts
+// it to its first 255 columns, which are blank: the text the host then refuses.
+std::string BlankWhenCut() {
+    std::string st;
+    for (int i = 0; i < 200; ++i) {
+        st += "\x81\x40"; // U+3000 in code page 932
+    }
+    return "ch 0 0 1 0 \"" + st + std::string(55, 'a') + "\r\n";
+}
+
+// What OK leaves out because the host cannot draw it, by kind, by the entity commands' rules,
+// each entity as the pass leaves it. Points, marks and block references never count.
+TEST(Pass, CountsWhatTheHostCannotDrawByKind) {
+    struct Case {
+        const char *name;
+        std::string exchange;
+        UndrawnCounts want;
+    };
+    const Case cases[] = {
+        {"a line of length 0", "0 0 0 0\r\n", {.lines = 1}},
+        {"a line shorter than the tolerance", "0 0 5e-11 0\r\n", {.lines = 1}},
+        {"a line", "0 0 1 0\r\n", {}},
+        {"a polyline with a line of length 0", "pl\r\n0 0 1 0\r\n1 0 1 0\r\n#\r\n", {.lines = 1}},
+        {"circles of radius 0 and -1", "ci 0 0 0\r\nci 0 0 -1\r\nci 0 0 1\r\n", {.circles = 2}},
+        {"a flat arc", "ci 0 0 5 0 90 0 0\r\nci 0 0 5 0 90 1 0\r\n", {.arcs = 1}},
+        {"a text of blanks only", "ch 0 0 1 0 \" \x81\x40\r\n", {.texts = 1}},
+        {"a text without direction", "ch 0 0 0 0 \"a\r\n", {.texts = 1}},
+        {"a 255-unit text the cut leaves blank", BlankWhenCut(), {.texts = 1}},
+        {"a dimension of length 0", "msg\r\n0 0 0 0\r\ncs 0 0 1 0 \"5\r\n", {.dimensions = 1}},
+        {"a dimension with a blank text", "msg\r\n0 0 3 4\r\ncs 0 0 1 0 \" \r\n", {}},
+        {"a solid of two points that coincide", "sl 0 0 0 0\r\n", {.solids = 1}},
+        {"a triangle that is one point", "sl 0 0 0 0 0 0\r\n", {.solids = 1}},
+        // Corners apart for the reader (1e-12), one for the writer (1e-10).
+        {"a quadrilateral with diagonal corners as one",
+         "sl 0 0 1 0 5e-11 0 1 1\r\n",
+         {.solids = 1}},
+        {"a quadrilateral that is a triangle", "sl 0 0 1 0 1 1 5e-11 0\r\n", {}},
+        {"circular solids of codes the host refuses",
+         "sc 0 0 5 1 0 0 360 1\r\nse 0 0 5 1 0 0 360 5\r\nsc 0 0 5 1 0 0 360 5\r\n",
+         {.solids = 2}},
+        {"ring solids whose inner radius is not below the outer one",
+         "so 0 0 5 1 0 0 360 5\r\nsg 0 0 5 1 0 0 360 6\r\nso 0 0 5 1 0 0 360 4\r\n",
+         {.solids = 2}},
+        {"points, marks and block references", "pt 0 0\r\npt 0 0 0 0 99\r\nBL 0 0 \"x\r\n", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata jg;
+        ReadModel(jg, c.exchange);
+        EXPECT_EQ(CountUndrawn(jg), c.want);
+        const WriteBackResult r = QueueWriteBack(jg, {}, nullptr);
+        EXPECT_EQ(r.undrawn, c.want); // the same once the pass has run
+    }
+}
+
+// Each kind's count in `jg`, by the groups of UndrawnCounts.
+UndrawnCounts Stored(const TJGdata &jg) {
+    return {.lines = jg.EntLineN,
+            .circles = jg.EntCircN,
+            .arcs = jg.EntArcN,
+            .texts = jg.EntTextN,
+            .dimensions = jg.EntDimN,
+            .solids = jg.EntSld2N + jg.EntSld3N + jg.EntSld4N + jg.EntSldCN + jg.EntSldEN +
+                      jg.EntSldON + jg.EntSldGN};
+}
+
+// The count is what the written file lacks: read back, the command file holds every entity
+// of the selection but those counted (a quadrilateral written as a triangle is a solid still),
+// with and without grouped polylines.
+TEST(Pass, CountsExactlyWhatTheWrittenFileLacks) {
+    std::string exchange =
+        "0 0 0 0\r\n0 0 1 0\r\npl\r\n0 0 1 0\r\n1 0 1 0\r\n1 0 1 1\r\n#\r\n"
+        "ci 0 0 0\r\nci 0 0 1\r\nci 0 0 5 0 90 0 0\r\nci 0 0 5 0 90 1 0\r\n"
+        "ch 0 0 1 0 \" \x81\x40\r\nch 0 0 0 0 \"a\r\nch 0 0 1 0 \"a\r\n"
+        "msg\r\n0 0 0 0\r\ncs 0 0 1 0 \"5\r\nmsg\r\n0 0 3 4\r\ncs 0 0 1 0 \" \r\n"
+        "sl 0 0 0 0\r\nsl 0 0 1 0 5e-11 0 1 1\r\nsl 0 0 1 0 1 1 5e-11 0\r\n"
+        "sc 0 0 5 1 0 0 360 1\r\nse 0 0 5 1 0 0 360 0\r\n"
+        "so 0 0 5 1 0 0 360 5\r\nsg 0 0 5 1 0 0 360 4\r\n"
+        "pt 0 0\r\nBL 0 0 \"x\r\n" +
+        BlankWhenCut();
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped);
+        TJGdata jg;
+        ReadModel(jg, exchange);
+        const UndrawnCounts before = CountUndrawn(jg);
+        EXPECT_EQ(before.Total(), 12);
+        const WriteBackResult r =
+            QueueWriteBack(jg, {.pass = {}, .groupPolylines = grouped}, nullptr);
+        EXPECT_EQ(r.undrawn, before);
+        test::TempDir dir;
+        ASSERT_TRUE(jg.WriteCommandFile(dir.Path(u"out.txt")));
+        TJGdata back;
+        ASSERT_TRUE(back.OpenTempFile(dir.Path(u"out.txt")));
+        const UndrawnCounts read = Stored(jg);
+        const UndrawnCounts written = Stored(back);
+        EXPECT_EQ(read.lines - written.lines, before.lines);
+        EXPECT_EQ(read.circles - written.circles, before.circles);
+        EXPECT_EQ(read.arcs - written.arcs, before.arcs);
+        EXPECT_EQ(read.texts - written.texts, before.texts);
+        EXPECT_EQ(read.dimensions - written.dimensions, before.dimensions);
+        EXPECT_EQ(read.solids - written.solids, before.solids);
     }
 }
 

@@ -330,6 +330,94 @@ int32_t WidestLine(TextView text) {
     return widest;
 }
 
+// `text` as a UTF-16 LE file with its byte-order mark, as the host may write it.
+std::string Utf16LeFile(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+// A selection written back in code page 932 (a UTF-16 file is, too): a character the code
+// page lacks becomes "?". The status line names the texts, OK asks first, and the bytes OK
+// writes are what they always were.
+TEST(Session, TextsThatGetAQuestionMarkAreNamedAndAskedAbout) {
+    struct Case {
+        const char *name;
+        std::string exchange;
+        const char16_t *status;
+        std::vector<Text> questions;
+        std::string written; // after "hd" and the attribute lines: the texts' lines
+    };
+    const Case cases[] = {
+        {"UTF-16",
+         Utf16LeFile(u"ch 0 0 1 0 \"Café ☃ 𠮷\r\nch 0 5 1 0 \"ok\r\n"),
+         u"ＯＫ で文字 1 個の一部が「?」になって書き戻されます",
+         {UnrepresentableTextQuestion(1)},
+         "ch 0 0 1 0 \"Caf? ? ?\r\nch 0 5 1 0 \"ok\r\n"},
+        {"UTF-16 with a lone surrogate too",
+         Utf16LeFile(u"ch 0 0 1 0 \"Café\r\nch 0 5 1 0 \"\xD800x\r\n"),
+         u"ＯＫ で文字 2 個が化けて書き戻されます",
+         {UndecodableTextQuestion(1, false), UnrepresentableTextQuestion(1)},
+         "ch 0 0 1 0 \"Caf?\r\nch 0 5 1 0 \"?x\r\n"},
+        {"UTF-8 with its mark, written back in UTF-8",
+         "\xEF\xBB\xBF"
+         "ch 0 0 1 0 \"Caf\xC3\xA9 \xE2\x98\x83\r\n",
+         u"補正する文字はありません",
+         {},
+         "ch 0 0 1 0 \"Caf\xC3\xA9 \xE2\x98\x83\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write(u"JWC_TEMP.TXT", c.exchange);
+        ToolSession session(dir.Path(u"k207.exe"));
+        session.Show();
+        EXPECT_EQ(session.StatusLine({}), c.status);
+        EXPECT_EQ(session.OkQuestions(), c.questions);
+        session.Close(true, {50, 50, {false}}, {});
+        const std::string written = dir.Read(u"JWC_TEMP.TXT");
+        EXPECT_EQ(written.substr(written.size() - std::min(written.size(), c.written.size())),
+                  c.written);
+    }
+}
+
+// Entities the host cannot draw are not drawn again: the status line says how many and of
+// which kinds after what it says anyway, whatever the options; OK asks nothing about them.
+TEST(Session, StatusLineNamesWhatTheHostCannotDraw) {
+    struct Case {
+        const char *name;
+        const char *exchange;
+        const char16_t *status; // whatever the option
+    };
+    const Case cases[] = {
+        {"a line of length 0 and a circle of radius 0",
+         "cn0 2 2 0 1\r\nch 0 0 1 0 \"a\r\n0 0 0 0\r\nci 0 0 0\r\n0 0 1 0\r\n",
+         u"補正する文字はありません／描き直せない図形: 2 個（線 1・円 1）"},
+        {"and a block reference", "0 0 0 0\r\nBL 0 0 \"x\r\n",
+         u"ＯＫ でブロック図形 1 個が削除され、描き直されません／描き直せない図形: 1 個（線 1）"},
+        {"nothing degenerate", "0 0 1 0\r\n", u"補正する文字はありません"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write(u"JWC_TEMP.TXT", c.exchange);
+        ToolSession session(dir.Path(u"k207.exe"));
+        session.Show();
+        EXPECT_EQ(session.StatusLine({}), c.status);
+        EXPECT_EQ(session.StatusLine({.negativeOnly = true}), c.status);
+        EXPECT_EQ(session.StatusLines(), (std::vector<Text>{c.status, c.status}));
+        EXPECT_EQ(session.OkQuestions().size(),
+                  std::string_view(c.name).find("block") == std::string_view::npos ? 0u : 1u);
+    }
+    EXPECT_EQ(UndrawnNote({}), u"");
+    EXPECT_EQ(UndrawnNote({1, 2, 3, 4, 5, 6}),
+              u"描き直せない図形: 21 個（線 1・円 2・円弧 3・文字 4・寸法 5・ソリッド 6）");
+    EXPECT_EQ(UndrawnNote({.solids = 1}), u"描き直せない図形: 1 個（ソリッド 1）");
+}
+
 // No message box may break a line inside a word: its lines are broken by hand, short enough
 // for the narrowest box at 96 DPI in a monospaced font (40 columns: 20 full-width
 // characters), for counts of up to five digits, and a long path after its separators. The
@@ -341,30 +429,57 @@ TEST(Session, MessagesBreakTheirLinesThemselvesAndWarningsFitTheStatusLine) {
         BlockReferenceQuestion(99999),
         UndecodableTextQuestion(1, false),
         UndecodableTextQuestion(99999, true),
+        UnrepresentableTextQuestion(1),
+        UnrepresentableTextQuestion(99999),
         Text(kStoppedMessage),
         WriteFailureMessage(u"C:\\CAD\\k207\\JWC_TEMP.TXT", u"アクセスが拒否されました。"),
         WriteFailureMessage(u"C:\\Users\\設計部の山田\\デスクトップ\\CAD 外部変形\\k207 "
                             u"文字間隔ゼロ化\\JWC_TEMP.TXT",
                             u"Access is denied."),
+        // Folder names longer than a line: cut, never leaving a separator alone.
+        WriteFailureMessage(u"C:\\" + Text(25, u'図') + u"\\k207\\JWC_TEMP.TXT", u"reason"),
+        WriteFailureMessage(u"C:\\" + Text(39, u'a') + u"\\" + Text(40, u'b') + u"/JWC_TEMP.TXT",
+                            u"reason"),
+        WriteFailureMessage(u"C:\\" + Text(19, u'図') + u"a\U00020BB7\\JWC_TEMP.TXT", u"reason"),
         WindowFailureMessage(u"CreateWindowExW (k207Form1)", u"アクセスが拒否されました。", 5),
         WindowFailureMessage(u"CreateSolidBrush", u"reason", 3221225477u),
     };
     for (const Text &m : messages) {
         SCOPED_TRACE(testing::PrintToString(m.substr(0, 20)));
         EXPECT_LE(WidestLine(m), 40);
+        EXPECT_EQ(m.find(u"\n\\\n"), Text::npos);
+        EXPECT_EQ(m.find(u"\n/\n"), Text::npos);
+        EXPECT_EQ(m.find(u"\n\xDFB7"), Text::npos); // a pair is never cut
     }
+    // The path comes back whole when its lines are joined.
+    const Text path = u"C:\\" + Text(25, u'図') + u"\\k207\\JWC_TEMP.TXT";
+    Text joined = WriteFailureMessage(path, u"r");
+    joined = joined.substr(joined.find(u"ファイル:") + 6);
+    joined = joined.substr(0, joined.find(u"\n理由:"));
+    joined.erase(std::remove(joined.begin(), joined.end(), u'\n'), joined.end());
+    EXPECT_EQ(joined, path);
     const Text warnings[] = {
-        BlockReferenceWarning(9999),  UndecodableTextWarning(9999),
-        DataLossWarning(9999, 9999),  Text(kStatusExchangeUnreadable),
-        Text(kStatusNothingReadable), CorrectionStatus({9999, 9999, 9999, 0, 0, 0}),
+        BlockReferenceWarning(9999),
+        UndecodableTextWarning(9999),
+        UnrepresentableTextWarning(9999),
+        DataLossWarning(9999, 9999, 0),
+        DataLossWarning(9999, 4999, 4999),
+        DataLossWarning(0, 4999, 4999),
+        Text(kStatusExchangeUnreadable),
+        Text(kStatusNothingReadable),
+        CorrectionStatus({9999, 9999, 9999, 0, 0, 0}),
     };
     for (const Text &w : warnings) {
         SCOPED_TRACE(testing::PrintToString(w.substr(0, 20)));
         EXPECT_LE(WidestLine(w), 62);
     }
-    EXPECT_EQ(DataLossWarning(0, 0), u"");
-    EXPECT_EQ(DataLossWarning(3, 0), BlockReferenceWarning(3));
-    EXPECT_EQ(DataLossWarning(0, 3), UndecodableTextWarning(3));
+    EXPECT_EQ(DataLossWarning(0, 0, 0), u"");
+    EXPECT_EQ(DataLossWarning(3, 0, 0), BlockReferenceWarning(3));
+    EXPECT_EQ(DataLossWarning(0, 3, 0), UndecodableTextWarning(3));
+    EXPECT_EQ(DataLossWarning(0, 0, 3), UnrepresentableTextWarning(3));
+    // Both kinds of damaged texts are named as one count: a text counts in one of them only.
+    EXPECT_EQ(DataLossWarning(0, 2, 3), u"ＯＫ で文字 5 個が化けて書き戻されます");
+    EXPECT_EQ(DataLossWarning(1, 2, 3), u"ＯＫ でブロック図形 1 個が消え、文字 5 個が化けます");
 }
 
 // A file of another format, or bytes that mean nothing, is as good as none: OK leaves it as

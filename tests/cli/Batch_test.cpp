@@ -343,6 +343,77 @@ TEST(Batch, SaysThatTextsThatCouldNotBeDecodedWillBeDamaged) {
     }
 }
 
+// Written back in code page 932 (a UTF-16 file is, too), a character it lacks becomes "?":
+// the pass says so after its report line; the dump, whose JSON holds every character, does
+// not; a text counts once, with the undecodable ones when it is both.
+TEST(Batch, SaysThatTextsWillGetAQuestionMark) {
+    const auto utf16 = [](std::u16string_view text) {
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t c : text) {
+            bytes += static_cast<char>(c & 0xFF);
+            bytes += static_cast<char>(c >> 8);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char *name;
+        std::string exchange;
+        const char *pass; // the lines after the report
+    };
+    const Case cases[] = {
+        {"one", utf16(u"ch 0 0 1 0 \"Café ☃ 𠮷\r\nch 0 5 1 0 \"ok\r\n"),
+         "k207-batch: 1 text holds characters that the code page of the written file cannot "
+         "hold; it will be written back with \"?\" in their place\n"},
+        {"two, and one that could not be decoded",
+         utf16(u"ch 0 0 1 0 \"é\r\ncn\"$☃\r\nch 0 5 1 0 \"a\r\nch 0 9 1 0 \"\xDC00\r\n"),
+         "k207-batch: 1 text holds characters that could not be decoded; it will be written "
+         "back damaged, with \"?\" in their place\n"
+         "k207-batch: 2 texts hold characters that the code page of the written file cannot "
+         "hold; they will be written back with \"?\" in their place\n"},
+        {"none in UTF-8",
+         "\xEF\xBB\xBF"
+         "ch 0 0 1 0 \"\xE2\x98\x83\r\n",
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write(u"JWC_TEMP.TXT", c.exchange);
+        const Result dump = Batch({u"--dump-json", dir.Path(u"JWC_TEMP.TXT")});
+        EXPECT_EQ(dump.status, 0);
+        EXPECT_EQ(dump.err.find("code page"), std::string::npos) << dump.err;
+        const Result pass = Batch({dir.Path(u"JWC_TEMP.TXT")});
+        ASSERT_EQ(pass.status, 0) << pass.err;
+        EXPECT_EQ(pass.err.rfind("k207-batch: wrote ", 0), 0u) << pass.err;
+        EXPECT_EQ(pass.err.substr(pass.err.find('\n') + 1), c.pass);
+    }
+}
+
+// The report line ends with the entities the write-back leaves out because the CAD program
+// cannot draw them, by kind, when there are any.
+TEST(Batch, ReportsTheEntitiesTheHostCannotDraw) {
+    struct Case {
+        const char *exchange;
+        const char *tail; // the report line after "not written back"
+    };
+    const Case cases[] = {
+        {"0 0 1 0\r\n", "\n"},
+        {"0 0 0 0\r\n", "; 1 degenerate entity not written back (1 line)\n"},
+        {"0 0 0 0\r\nci 0 0 0\r\nch 0 0 1 0 \"  \r\nsl 0 0 0 0\r\nsl 1 1 1 1\r\n",
+         "; 5 degenerate entities not written back (1 line, 1 circle, 1 text, 2 solids)\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exchange);
+        TempDir dir;
+        dir.Write(u"JWC_TEMP.TXT", c.exchange);
+        const Result r = Batch({dir.Path(u"JWC_TEMP.TXT")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string head = "0 block references not written back";
+        ASSERT_NE(r.err.find(head), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.find(head) + head.size()), c.tail);
+    }
+}
+
 // A file of which not one line could be read is as good as a missing one: "hd" alone would
 // delete the selection and draw nothing. The pass and the dump both refuse it; an empty
 // file stays an empty selection.

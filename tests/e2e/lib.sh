@@ -103,20 +103,21 @@ e2e_set_dpi() { # dpi
         >>"$e2e_tmp/pfx/user.reg"
 }
 
-# Starts k207.exe without arguments from the host's working folder and waits for its window.
+# Starts k207.exe (or `exe`) without arguments from the host's working folder and waits for
+# its window.
 # Now and then Wine's own start-up in a fresh prefix fails before k207 runs, with a line of
 # Wine's on standard error and status 1. And should k207.exe fail to create its window, it
 # names the failed call and its error on standard error and shows a message box. Both lines
 # are kept in wine.log. Such a start, with the tool's folder as it was, is logged with its
 # line and started again after a pause, up to three times, so that only a tool that cannot
 # show its window fails the case.
-e2e_launch() {
-    local attempt before lines failure
+e2e_launch() { # [exe: $e2e_tool/k207.exe]
+    local exe=${1:-$e2e_tool/k207.exe} attempt before lines failure
     before=$(ls -l --time-style=+%s.%N "$e2e_tool" | md5sum)
     for attempt in 1 2 3; do
         lines=$(wc -l <"$e2e_tmp/wine.log" 2>/dev/null || echo 0)
         (cd "$e2e_tmp/host" && exec env K207_WINEPREFIX="$e2e_tmp/pfx" WINEDEBUG=fixme-all \
-            "$e2e_root/scripts/wine-run" "$e2e_tool/k207.exe" 2>>"$e2e_tmp/wine.log") &
+            "$e2e_root/scripts/wine-run" "$exe" 2>>"$e2e_tmp/wine.log") &
         e2e_wine_pid=$!
         e2e_win= failure=
         while [ -z "$e2e_win" ]; do

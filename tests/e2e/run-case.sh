@@ -332,11 +332,12 @@ write_read_only | write_read_only_mono)
 undecodable_mono)
     # The demo as a host set to UTF-8 (or another editor) leaves it, without the mark: read in
     # code page 932, 7 of its 10 texts hold bytes that cannot be decoded. The status line
-    # names them, OK asks first, and one more Enter answers "No" and returns to the window.
+    # names them (and its block reference), OK asks about the texts first, and one more Enter
+    # answers "No" and returns to the window.
     e2e_put_exchange utf8_no_mark "$e2e_root/demo/JWC_TEMP.TXT"
     cp "$exchange" "$e2e_tmp/exchange.before"
     e2e_launch
-    expect_status 'ＯＫ で文字 7 個が文字化けしたまま書き戻されます'
+    expect_status 'ＯＫ でブロック図形 1 個が消え、文字 7 個が化けます'
     e2e_screenshot_window undecodable_status
     e2e_key Return
     expect_dialog $IDNO 'JWC_TEMP.TXT の文字 7 個に、'
@@ -345,7 +346,7 @@ undecodable_mono)
     timeout 10 xdotool key Return # the message box has the keyboard
     sleep 1
     kill -0 "$e2e_wine_pid" 2>/dev/null || e2e_fail "the window closed on No"
-    expect_status 'ＯＫ で文字 7 個が文字化けしたまま書き戻されます'
+    expect_status 'ＯＫ でブロック図形 1 個が消え、文字 7 個が化けます'
     cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed on No"
     [ ! -e "$dat" ] || e2e_fail "No wrote the settings file"
     e2e_key Escape
@@ -407,6 +408,85 @@ esc_stops_write_mono)
     [ "$e2e_status" = 3 ] || e2e_fail "exit status $e2e_status after Esc stopped the write-back"
     ! grep -q '^hd' "$exchange" || e2e_fail "the file still deletes the selection"
     [ "$(wc -l <"$exchange")" -le 2 ] || e2e_fail "entities written: $(head -3 "$exchange")"
+    ;;
+unrepresentable | unrepresentable_mono | unrepresentable_144 | unrepresentable_144_mono)
+    # A UTF-16 selection is written back in code page 932, where "é", "☃" and "𠮷" become "?".
+    # The status line names the text, OK asks first ("No" is the default: Enter, Enter is back
+    # at the window, the file unchanged); "Y" twice writes the bytes OK always wrote.
+    case $e2e_case in *_144*) e2e_set_dpi 144 ;; esac
+    python3 -c 'import sys
+text = "".join(l + "\r\n" for l in open(sys.argv[1], encoding="utf-8").read().splitlines())
+text += "cn0 2.5 2.5 -0.5 1\r\nch 0 -50 1 0 \"Café ☃ 𠮷\r\n"
+open(sys.argv[2], "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))' \
+        "$e2e_data/selection.txt" "$exchange"
+    cp "$exchange" "$e2e_tmp/exchange.before"
+    e2e_launch
+    expect_status 'ＯＫ で文字 1 個の一部が「?」になって書き戻されます'
+    expect_fit
+    e2e_screenshot_window "$e2e_case-status"
+    e2e_key Return
+    expect_dialog $IDNO 'Shift-JIS にない文字があります。'
+    e2e_screenshot "$e2e_case-question" 1024x768+0+0
+    timeout 10 xdotool key Return # the message box has the keyboard
+    sleep 1
+    kill -0 "$e2e_wine_pid" 2>/dev/null || e2e_fail "the window closed on No"
+    expect_status 'ＯＫ で文字 1 個の一部が「?」になって書き戻されます'
+    cmp "$exchange" "$e2e_tmp/exchange.before" || e2e_fail "exchange file changed on No"
+    [ ! -e "$dat" ] || e2e_fail "No wrote the settings file"
+    e2e_key y
+    expect_dialog $IDNO 'Shift-JIS にない文字があります。'
+    timeout 10 xdotool key y
+    e2e_wait_exit
+    [ "$e2e_status" = 0 ] || e2e_fail "exit status $e2e_status"
+    e2e_expect_golden "$exchange" ok_utf16.txt
+    grep -aq '^ch 0 -50 1 0 "Caf? ? ?'$'\r''$' "$exchange" || e2e_fail "the text is not written with \"?\""
+    ;;
+undrawn | undrawn_144_mono)
+    # A line of length 0 and a circle of radius 0 are not drawn again: the status line says
+    # so after the texts' count, the window is wide enough for it, and OK asks nothing.
+    [ "$e2e_case" = undrawn ] || e2e_set_dpi 144
+    e2e_put_exchange utf8
+    printf '0 0 0 0\r\nci 0 0 0\r\n' >>"$exchange"
+    e2e_launch
+    expect_status "$STATUS_ALL／描き直せない図形: 2 個（線 1・円 1）"
+    expect_fit
+    e2e_screenshot_window "$e2e_case"
+    e2e_key space
+    expect_status "$STATUS_NEGATIVE_ONLY／描き直せない図形: 2 個（線 1・円 1）"
+    e2e_key space Return
+    e2e_wait_exit
+    [ "$e2e_status" = 0 ] || e2e_fail "exit status $e2e_status"
+    e2e_expect_golden "$exchange" ok_utf8.txt # as without them: nothing of theirs is written
+    ! grep -aqE $'^(0 0 0 0|ci 0 0 0)\r$' "$exchange" || e2e_fail "a degenerate entity was written"
+    ;;
+esc_held_long_mono)
+    # Esc held for 8 s, longer than the old wait for its release: the message waits for the
+    # release, then stays until it is answered (the key's repeat does not close it). The file
+    # then holds no "hd" and no entity, only the host's layer group and layer (or "hq"), and
+    # the settings are saved as after any OK.
+    python3 -c 'import sys; sys.stdout.write("".join("%d 0 %d 10\r\n" % (i, i) for i in range(1000000)))' \
+        >"$exchange"
+    e2e_launch
+    e2e_key Return
+    timeout 10 xdotool keydown Escape
+    sleep 6
+    # Only the k207 window bears its title while the key is down: the message waits.
+    [ "$(timeout 10 xdotool search --onlyvisible --name "^$e2e_title\$" | wc -l)" = 1 ] ||
+        e2e_fail "the message opened while Esc was down"
+    sleep 2
+    timeout 10 xdotool keyup Escape
+    expect_dialog 1 '書き戻しを Esc キーで中止しました。'
+    sleep 3
+    expect_dialog 1 '書き戻しを Esc キーで中止しました。'
+    e2e_screenshot esc_held_long 1024x768+0+0
+    timeout 10 xdotool key Return
+    e2e_wait_exit
+    [ "$e2e_status" = 3 ] || e2e_fail "exit status $e2e_status after Esc stopped the write-back"
+    e2e_log "after the stop, JWC_TEMP.TXT holds: $(tr '\r\n' ' ;' <"$exchange")"
+    if [ "$(cat "$exchange")" != $'hq\r' ]; then
+        ! grep -avqE $'^(lg|ly)[0-9A-F]+\r$' "$exchange" || e2e_fail "more than the layer commands"
+    fi
+    e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"
     ;;
 write_held_open)
     # Held without sharing for longer than the write waits for a passing look.
@@ -471,10 +551,26 @@ offscreen_saved)
     ;;
 release_smoke)
     # The release zip, unpacked into a folder whose path has Japanese characters and blanks
-    # (K207_E2E_TOOL_FOLDER), on the demo selection: Esc changes nothing, OK corrects it.
-    for f in k207.exe README-ja.txt LICENSE.txt CHANGELOG.txt; do
+    # (K207_E2E_TOOL_FOLDER). First the guide's 「デモで試す」 as written: k207.exe copied into
+    # the zip's demo folder and started there; the status line names the block reference, OK
+    # asks, "Y" answers "Yes", and JWC_TEMP.TXT holds the corrected selection without it.
+    for f in k207.exe README-ja.txt LICENSE.txt CHANGELOG.txt demo/JWC_TEMP.TXT; do
         [ -f "$tool/$f" ] || e2e_fail "$f not in the zip"
     done
+    cp "$tool/k207.exe" "$tool/demo/k207.exe"
+    e2e_launch "$tool/demo/k207.exe"
+    expect_status 'ＯＫ でブロック図形 1 個が削除され、描き直されません'
+    e2e_screenshot_window demo_status
+    e2e_key Return
+    expect_dialog $IDNO 'ブロック図形が 1 個あります'
+    timeout 10 xdotool key y
+    e2e_wait_exit
+    [ "$e2e_status" = 0 ] || e2e_fail "exit status $e2e_status on the demo"
+    e2e_expect_golden "$tool/demo/JWC_TEMP.TXT" demo_ok_utf8.txt
+    [ "$(head -c 5 "$tool/demo/JWC_TEMP.TXT")" = $'\xef\xbb\xbfhd' ] || e2e_fail "the demo's file does not begin with hd"
+    ! grep -aq '^BL' "$tool/demo/JWC_TEMP.TXT" || e2e_fail "the block reference was written back"
+    e2e_expect_bytes "$tool/demo/k207.dat" "${bom}50\r\n50\r\n0\r\n"
+    # Then as a host that writes Shift-JIS runs it: Esc changes nothing, OK and "Yes" correct it.
     e2e_put_exchange sjis "$e2e_root/demo/JWC_TEMP.TXT"
     cp "$exchange" "$e2e_tmp/exchange.before"
     e2e_launch
@@ -484,6 +580,8 @@ release_smoke)
     [ ! -e "$dat" ] || e2e_fail "Esc wrote the settings file"
     e2e_launch
     e2e_key Return
+    expect_dialog $IDNO 'ブロック図形が 1 個あります'
+    timeout 10 xdotool key y
     e2e_wait_exit
     e2e_expect_golden "$exchange" demo_ok_sjis.txt
     e2e_expect_bytes "$dat" "${bom}50\r\n50\r\n0\r\n"

@@ -352,6 +352,68 @@ TEST(ReaderFile, ReportsTheTextsWhoseBytesCouldNotBeDecoded) {
     }
 }
 
+// `text` as a UTF-16 file with its byte-order mark, little-endian or big-endian.
+std::string Utf16File(std::u16string_view text, bool bigEndian = false) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : text) {
+        const auto hi = static_cast<char>(c >> 8);
+        const auto lo = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? hi : lo;
+        bytes += bigEndian ? lo : hi;
+    }
+    return bytes;
+}
+
+// The report counts the texts and dimension texts that the command file, written in the
+// ANSI code page (932 here) unless the file came with the UTF-8 mark, cannot hold whole (in
+// the string, or in the name of the font in force); a text counts once, as undecodable when
+// it is both.
+TEST(ReaderFile, ReportsTheTextsTheCommandFileCannotHold) {
+    if (platform::AnsiCodePageIsUtf8()) {
+        GTEST_SKIP() << "the ANSI code page holds every character";
+    }
+    struct Case {
+        const char *name;
+        std::string bytes;
+        int32_t unrepresentable; // unrepresentableTexts
+        int32_t undecodable;     // undecodableTexts
+    };
+    const Case cases[] = {
+        {"é, a snowman and a character beyond the BMP", Utf16File(u"ch 0 0 1 0 \"Café ☃ 𠮷\r\n"), 1,
+         0},
+        {"big-endian", Utf16File(u"ch 0 0 1 0 \"é\r\n", true), 1, 0},
+        {"what code page 932 holds", Utf16File(u"ch 0 0 1 0 \"平面図　Ａ－１ ~\\\r\n"), 0, 0},
+        {"a yen sign, which no look-alike stands for", Utf16File(u"ch 0 0 1 0 \"¥\r\n"), 1, 0},
+        {"texts and a dimension's text",
+         Utf16File(u"ch 0 0 1 0 \"é\r\nch 0 5 1 0 \"e\r\nmsg\r\n0 0 10 0\r\ncs 5 0 1 0 \"☃\r\n"), 2,
+         0},
+        // The layer's name is never written back, the font's is, with every text after it.
+        {"a layer name", Utf16File(u"lyn☃\r\nch 0 0 1 0 \"a\r\n"), 0, 0},
+        {"a font",
+         Utf16File(u"ch 0 0 1 0 \"a\r\ncn\"$☃\r\nch 0 0 1 0 \"b\r\nch 0 0 1 0 \"c\r\n"
+                   u"cn\"$ok\r\nch 0 0 1 0 \"d\r\n"),
+         2, 0},
+        {"a lone surrogate beside é: undecodable only",
+         Utf16File(u"ch 0 0 1 0 \"é\xD83D\r\nch 0 0 1 0 \"é\r\n"), 1, 1},
+        {"UTF-8 with its mark is written in UTF-8",
+         "\xEF\xBB\xBF"
+         "ch 0 0 1 0 \"Caf\xC3\xA9 \xE2\x98\x83\r\n",
+         0, 0},
+        // Two codes of one character (NEC's and IBM's rows): written back with the other
+        // code, but written whole.
+        {"Shift-JIS with a character of two codes", "ch 0 0 1 0 \"\xED\x40\xFA\x5C\r\n", 0, 0},
+        {"Shift-JIS with a cut character", "ch 0 0 1 0 \"a\x82\r\n", 0, 1},
+    };
+    ScratchFile file("k207_reader_unrepresentable");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata g;
+        ASSERT_TRUE(g.OpenTempFile(file.Write(c.bytes)));
+        EXPECT_EQ(g.ReadReport().unrepresentableTexts, c.unrepresentable);
+        EXPECT_EQ(g.ReadReport().undecodableTexts, c.undecodable);
+    }
+}
+
 // A file of another format or of random bytes gives as empty a model as a missing file; the
 // report says so, unless the file says nothing at all (empty, blanks and line ends).
 TEST(ReaderFile, ReportsAFileOfWhichNoLineCouldBeRead) {

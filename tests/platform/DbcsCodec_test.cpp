@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AnsiCodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 
@@ -272,6 +273,37 @@ TEST(DbcsCodec, EncodesCodePage932AsWindowsDoes) {
         std::string got = ">";
         EncodeAnsiAppend(c.text, got);
         EXPECT_EQ(Hex(got), Hex(">" + c.bytes));
+    }
+}
+
+// What the writer is said to lose before it writes is what it loses: AnsiEncodesAll is false
+// exactly where EncodeAnsiAppend puts its "?" for a character, on any code page, for every
+// unit of the BMP, a surrogate pair and a lone surrogate.
+TEST(DbcsCodec, TellsExactlyWhatTheEncoderCannotWrite) {
+    if (AnsiCodePageIsUtf8()) {
+        GTEST_SKIP() << "the ANSI code page writes every character";
+    }
+    std::vector<std::string> wrong;
+    const auto check = [&](std::u16string_view text, bool replaced) {
+        if (AnsiEncodesAll(text) == replaced) {
+            wrong.push_back(Hex(Text(text)) + (replaced ? "is replaced" : "is written"));
+        }
+    };
+    for (unsigned u = 0; u < 65536; ++u) {
+        const char16_t c[1] = {static_cast<char16_t>(u)};
+        std::string got;
+        EncodeAnsiAppend(std::u16string_view(c, 1), got);
+        check(std::u16string_view(c, 1), u != '?' && got == "?");
+    }
+    check(u"a\U00020BB7b", true);
+    check(u"a\xD842"
+          u"b",
+          true);
+    check(u"漢字 ab ?", false);
+    check(u"", false);
+    EXPECT_EQ(wrong.size(), 0u);
+    for (std::size_t i = 0; i < wrong.size() && i < 40; ++i) {
+        ADD_FAILURE() << wrong[i];
     }
 }
 

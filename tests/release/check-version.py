@@ -2,11 +2,13 @@
 """Reads the version resource of a released exe and fails unless it carries the release's
 version as k207.exe does: the fixed file and product version VERSION.0, the same in the
 strings "FileVersion" and "ProductVersion" of the Japanese string table, the product "k207",
-the exe's own file name as "OriginalFilename", and an application for 32-bit Windows (NT).
+the exe's own file name as "OriginalFilename", and an application for 32-bit Windows (NT);
+and where the exe embeds a manifest (k207.exe), its assembly version VERSION.0 as well.
 
 usage: check-version.py EXE VERSION
 """
 import os
+import re
 import struct
 import sys
 
@@ -88,6 +90,13 @@ def main():
         faults.append("no FileDescription")
     if translation != TRANSLATION:
         faults.append(f"translation {translation}, want {TRANSLATION}")
+
+    manifest = re.search(rb'<assemblyIdentity type="win32" name="k207" version="([^"]*)"', data)
+    if name == "k207.exe" and manifest is None:
+        faults.append("no manifest naming the assembly k207")
+    if manifest is not None and manifest.group(1).decode() != version + ".0":
+        faults.append(f"the manifest's version is {manifest.group(1).decode()!r}, want "
+                      f"{version + '.0'!r}")
 
     if faults:
         sys.exit("\n".join(f"FAIL: {name}: {fault}" for fault in faults))

@@ -29,13 +29,16 @@ version=$(basename "$zip" | sed -n 's/^k207-\(.*\)-windows-x64\.zip$/\1/p')
 native_batch=$native/cli/k207-batch gen=$native/bench/k207_gen
 [ -x "$native_batch" ] && [ -x "$gen" ] || fail "no k207-batch or bench/k207_gen in $native"
 
-# A CAD user who copies k207.exe alone finds the same four files at the top as ever.
+# A CAD user who copies k207.exe alone finds the same four files at the top as ever, and the
+# demo selection to try it on beside them, byte for byte as it is kept.
 entries=$(python3 -c 'import sys, zipfile
 print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")
 expected='k207.exe
 README-ja.txt
 LICENSE.txt
 CHANGELOG.txt
+demo/
+demo/JWC_TEMP.TXT
 json-bridge/
 json-bridge/k207-batch.exe
 json-bridge/move_texts.bat
@@ -45,6 +48,9 @@ json-bridge/k207-model.schema.json'
 [ "$entries" = "$expected" ] || fail "the zip holds:"$'\n'"$entries"
 
 python3 "$here/zip_links.py" "$root" "$zip" || fail "a link in the zip's documents"
+python3 -c 'import sys, zipfile
+sys.exit(zipfile.ZipFile(sys.argv[1]).read("demo/JWC_TEMP.TXT") != open(sys.argv[2], "rb").read())' \
+    "$zip" "$root/demo/JWC_TEMP.TXT" || fail "demo/JWC_TEMP.TXT is not the demo selection"
 
 unpacked="$work/展開 テスト/k207 $version"
 mkdir -p "$unpacked"
@@ -72,6 +78,19 @@ cd "$files"
 cp "$root/demo/JWC_TEMP.TXT" demo_utf8.txt # UTF-8 with its mark and CR LF, as it is kept
 tail -c +4 "$root/demo/JWC_TEMP.TXT" | iconv -f UTF-8 -t CP932 >demo_sjis.txt
 "$gen" --entities 3000 --seed 7 -o gen_utf8.txt
+# The pass's report under Wine: a line of length 0 is named as not written back, and a UTF-16
+# text that code page 932 cannot hold gets its warning line.
+printf '0 0 0 0\r\n0 0 1 0\r\n' >degenerate.txt
+python3 -c 'open("utf16.txt", "wb").write(b"\xff\xfe" + "ch 0 0 1 0 \"Café ☃ 𠮷\r\n".encode("utf-16-le"))'
+for input in degenerate utf16; do
+    wine_batch "$input.txt" 2>"$input.err" || fail "$input: the pass failed: $(cat "$input.err")"
+done
+grep -q '; 1 degenerate entity not written back (1 line)'$'\r''*$' degenerate.err ||
+    fail "the report does not name the line of length 0: $(cat degenerate.err)"
+grep -q '^k207-batch: 1 text holds characters that the code page of the written file' utf16.err ||
+    fail "no word on the text that gets \"?\": $(cat utf16.err)"
+grep -aq '^ch 0 0 1 0 "Caf? ? ?'$'\r''$' utf16.txt || fail "utf16.txt is not written back as it was"
+echo "the pass's report names a line of length 0 and a text that gets \"?\""
 "$gen" --entities 3000 --seed 8 --sjis -o gen_sjis.txt
 
 for input in demo_utf8 demo_sjis gen_utf8 gen_sjis; do
