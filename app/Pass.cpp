@@ -90,9 +90,10 @@ template <int32_t Yn, class R> bool Undrawn(const R &r) {
 }
 
 // The count of the group that kind `yn` belongs to; null for points and marks (always drawn)
-// and block references (counted apart).
+// and block references (counted apart). A case for every kind and no default, so that a kind
+// added to the table is given its group here (-Wswitch) rather than left uncounted.
 int32_t *GroupOf(UndrawnCounts &counts, int32_t yn) {
-    switch (yn) {
+    switch (static_cast<decltype(kYnLine)>(yn)) {
     case kYnLine:
         return &counts.lines;
     case kYnCirc:
@@ -111,9 +112,12 @@ int32_t *GroupOf(UndrawnCounts &counts, int32_t yn) {
     case kYnSldO:
     case kYnSldG:
         return &counts.solids;
-    default:
+    case kYnPnt:
+    case kYnMark:
+    case kYnBlk:
         return nullptr;
     }
+    return nullptr; // a number of no kind
 }
 
 std::size_t StoredTexts(const TJGdata &jg) {

@@ -8,8 +8,10 @@
 
 #include "app/Pass.h"
 #include "exchange/Growth.h"
+#include "support/EveryKind.h"
 #include "support/TempDir.h"
 
+#include <k207/EntityKinds.h>
 #include <k207/Keyboard.h>
 
 namespace k207 {
@@ -393,15 +395,45 @@ TEST(Pass, CountsWhatTheHostCannotDrawByKind) {
     }
 }
 
+// The group of UndrawnCounts that kind `yn` counts in, written apart from the pass's own;
+// null for the kinds never counted. A case for every kind and no default (-Wswitch).
+int32_t *Group(UndrawnCounts &u, int32_t yn) {
+    switch (static_cast<test::KindNumber>(yn)) {
+    case kYnLine:
+        return &u.lines;
+    case kYnCirc:
+        return &u.circles;
+    case kYnArc:
+        return &u.arcs;
+    case kYnText:
+        return &u.texts;
+    case kYnDim:
+        return &u.dimensions;
+    case kYnSld2:
+    case kYnSld3:
+    case kYnSld4:
+    case kYnSldC:
+    case kYnSldE:
+    case kYnSldO:
+    case kYnSldG:
+        return &u.solids;
+    case kYnPnt:
+    case kYnMark:
+    case kYnBlk:
+        return nullptr;
+    }
+    return nullptr;
+}
+
 // Each kind's count in `jg`, by the groups of UndrawnCounts.
 UndrawnCounts Stored(const TJGdata &jg) {
-    return {.lines = jg.EntLineN,
-            .circles = jg.EntCircN,
-            .arcs = jg.EntArcN,
-            .texts = jg.EntTextN,
-            .dimensions = jg.EntDimN,
-            .solids = jg.EntSld2N + jg.EntSld3N + jg.EntSld4N + jg.EntSldCN + jg.EntSldEN +
-                      jg.EntSldON + jg.EntSldGN};
+    UndrawnCounts u;
+    ForEachEntityKind([&](auto kind) {
+        if (int32_t *group = Group(u, kind.yn)) {
+            *group += jg.*kind.count;
+        }
+    });
+    return u;
 }
 
 // The count is what the written file lacks: read back, the command file holds every entity
@@ -413,7 +445,7 @@ TEST(Pass, CountsExactlyWhatTheWrittenFileLacks) {
         "ci 0 0 0\r\nci 0 0 1\r\nci 0 0 5 0 90 0 0\r\nci 0 0 5 0 90 1 0\r\n"
         "ch 0 0 1 0 \" \x81\x40\r\nch 0 0 0 0 \"a\r\nch 0 0 1 0 \"a\r\n"
         "msg\r\n0 0 0 0\r\ncs 0 0 1 0 \"5\r\nmsg\r\n0 0 3 4\r\ncs 0 0 1 0 \" \r\n"
-        "sl 0 0 0 0\r\nsl 0 0 1 0 5e-11 0 1 1\r\nsl 0 0 1 0 1 1 5e-11 0\r\n"
+        "sl 0 0 0 0\r\nsl 0 0 1 0 1 1\r\nsl 0 0 1 0 5e-11 0 1 1\r\nsl 0 0 1 0 1 1 5e-11 0\r\n"
         "sc 0 0 5 1 0 0 360 1\r\nse 0 0 5 1 0 0 360 0\r\n"
         "so 0 0 5 1 0 0 360 5\r\nsg 0 0 5 1 0 0 360 4\r\n"
         "pt 0 0\r\nBL 0 0 \"x\r\n" +
@@ -422,6 +454,8 @@ TEST(Pass, CountsExactlyWhatTheWrittenFileLacks) {
         SCOPED_TRACE(grouped);
         TJGdata jg;
         ReadModel(jg, exchange);
+        // Every kind the pass may leave out; a mark is never refused, as a point.
+        test::ExpectEveryKind(test::KindsOf(jg), "the selection of this test", {kYnMark});
         const UndrawnCounts before = CountUndrawn(jg);
         EXPECT_EQ(before.Total(), 12);
         const WriteBackResult r =
