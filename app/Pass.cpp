@@ -90,9 +90,10 @@ template <int32_t Yn, class R> bool Undrawn(const R &r) {
 }
 
 // The count of the group that kind `yn` belongs to; null for points and marks (always drawn)
-// and block references (counted apart).
+// and block references (counted apart). A case for every kind and no default, so that a kind
+// added to the table is given its group here (-Wswitch) rather than left uncounted.
 int32_t *GroupOf(UndrawnCounts &counts, int32_t yn) {
-    switch (yn) {
+    switch (static_cast<decltype(kYnLine)>(yn)) {
     case kYnLine:
         return &counts.lines;
     case kYnCirc:
@@ -111,9 +112,12 @@ int32_t *GroupOf(UndrawnCounts &counts, int32_t yn) {
     case kYnSldO:
     case kYnSldG:
         return &counts.solids;
-    default:
+    case kYnPnt:
+    case kYnMark:
+    case kYnBlk:
         return nullptr;
     }
+    return nullptr; // a number of no kind
 }
 
 std::size_t StoredTexts(const TJGdata &jg) {
@@ -192,6 +196,9 @@ WriteBackResult QueueWriteBack(TJGdata &jg, const WriteBackOptions &options,
         status(kStatusWriting);
     }
     result.complete = !jg.StoppedByEsc();
+    // The walk has just closed on the host's layer group and layer (S_EntAll and S_EntAllp
+    // end with these two, after an Esc as well), so here they queue nothing: they only keep
+    // the list ending on them, whatever walk comes before (Pass_test shows both).
     jg.S_LGrp(jg.CurLGrp);
     jg.S_Lay(jg.CurLay);
     return result;

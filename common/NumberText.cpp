@@ -200,15 +200,24 @@ double SlowDecimal(const Unit *intBegin, std::ptrdiff_t intLen, const Unit *frac
     return Signed(v, negative);
 }
 
-template <class Unit> int32_t ParseInt(const Unit *p, const Unit *const end) {
+// One '+' or '-' at `p`, if there, is passed; true for '-'.
+template <class Unit> bool ReadSign(const Unit *&p, const Unit *const end) {
+    if (p != end && (*p == '+' || *p == '-')) {
+        return *p++ == '-';
+    }
+    return false;
+}
+
+// The opening of either number: blanks, then a sign (ReadSign).
+template <class Unit> bool ReadBlanksAndSign(const Unit *&p, const Unit *const end) {
     while (p != end && *p == ' ') {
         ++p;
     }
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    return ReadSign(p, end);
+}
+
+template <class Unit> int32_t ParseInt(const Unit *p, const Unit *const end) {
+    const bool negative = ReadBlanksAndSign(p, end);
     if (p != end && (*p == '$' || *p == 'x' || *p == 'X')) {
         return HexToInt(p + 1, end, negative);
     }
@@ -219,14 +228,7 @@ template <class Unit> int32_t ParseInt(const Unit *p, const Unit *const end) {
 }
 
 template <class Unit> double ParseFloat(const Unit *p, const Unit *const end) {
-    while (p != end && *p == ' ') {
-        ++p;
-    }
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = ReadBlanksAndSign(p, end);
     // The accumulator wraps for more than 19 digits; it is used only when they are fewer.
     uint64_t mantissa = 0;
     const Unit *const intBegin = p;
@@ -245,11 +247,7 @@ template <class Unit> double ParseFloat(const Unit *p, const Unit *const end) {
     int64_t exponent = 0;
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
-        bool expNegative = false;
-        if (p != end && (*p == '+' || *p == '-')) {
-            expNegative = *p == '-';
-            ++p;
-        }
+        const bool expNegative = ReadSign(p, end);
         if (p == end || DecimalValue(*p) > 9) {
             return 0.0;
         }

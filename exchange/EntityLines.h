@@ -35,19 +35,21 @@ template <auto... Members> struct Values {
     }
 };
 
-// Whether a line has exactly its key and values, or may go on with tokens that are not read.
-enum class Bound : uint8_t { Exactly, AtLeast };
+// How many tokens a line may have: exactly the count, at least the count (the tokens beyond
+// it are not read), or any number (the header's and attributes' rules, ReaderRules.h). An
+// entity's line has exactly, or at least, its key and values.
+enum class Bound : uint8_t { Any, Exactly, AtLeast };
 
 // The attribute commands queued before an entity's line when it is written back, and what of
 // the running state its record takes besides its attributes when it is read or appended.
 enum class Family : uint8_t {
-    Lines,      // "lg" "ly", colour "lc", line type "lt", width "lw"
-    Points,     // "lg" "ly", point colour "pn", width "lw"; att.Col is the point colour
-    Solids,     // "lg" "ly", then "lc10 v" for a solid of its own colour (Color), else "lc"
-    WideSolids, // as Solids, then width "lw"
-    Texts,      // by hand: "lg" "ly", character kind "cn", "cc", font "cn\"$"
-    Dimensions, // by hand: "lg" "ly", the line's commands, the text's commands
-    Unwritten,  // never written back
+    LinesAndCurves, // lines, circles, arcs: "lg" "ly", colour "lc", line type "lt", width "lw"
+    Points,         // "lg" "ly", point colour "pn", width "lw"; att.Col is the point colour
+    Solids,         // "lg" "ly", then "lc10 v" for a solid of its own colour (Color), else "lc"
+    WideSolids,     // as Solids, then width "lw"
+    Texts,          // by hand: "lg" "ly", character kind "cn", "cc", font "cn\"$"
+    Dimensions,     // by hand: "lg" "ly", the line's commands, the text's commands
+    Unwritten,      // never written back
 };
 
 // EntityLine<Yn>, the line of kind Yn: R, the record; key (the texts: keys), the line's
@@ -68,7 +70,7 @@ template <> struct EntityLine<kYnLine> {
     static constexpr std::string_view key = "";
     static constexpr Bound bound = Bound::Exactly;
     using Values = detail::Values<&R::x1, &R::y1, &R::x2, &R::y2>;
-    static constexpr Family family = Family::Lines;
+    static constexpr Family family = Family::LinesAndCurves;
     static constexpr auto command = &TJGdata::S_Line;
     static bool Refused(const R &l) { return Coincide(l.x1, l.y1, l.x2, l.y2); }
 };
@@ -79,7 +81,7 @@ template <> struct EntityLine<kYnCirc> {
     static constexpr std::string_view key = "ci";
     static constexpr Bound bound = Bound::Exactly;
     using Values = detail::Values<&R::cx, &R::cy, &R::cr>;
-    static constexpr Family family = Family::Lines;
+    static constexpr Family family = Family::LinesAndCurves;
     static constexpr auto command = &TJGdata::S_Circle;
     static bool Refused(const R &c) { return !IsPositiveLength(c.cr); }
 };
@@ -90,7 +92,7 @@ template <> struct EntityLine<kYnArc> {
     static constexpr std::string_view key = "ci";
     static constexpr Bound bound = Bound::AtLeast;
     using Values = detail::Values<&R::cx, &R::cy, &R::cr, &R::sa, &R::ea, &R::he, &R::ka>;
-    static constexpr Family family = Family::Lines;
+    static constexpr Family family = Family::LinesAndCurves;
     static constexpr auto command = &TJGdata::S_Arc;
     static bool Refused(const R &a) { return ArcRefused(a.cr, a.he); }
     // The appender stores a flat arc as a plain one (he = 1) rather than refusing it.
@@ -255,7 +257,7 @@ template <> struct EntityLine<kYnSldG> {
 // hand) and block references (never written).
 template <int32_t Yn> constexpr bool WrittenAsDescribed() {
     constexpr Family f = EntityLine<Yn>::family;
-    return f == Family::Lines || f == Family::Points || f == Family::Solids ||
+    return f == Family::LinesAndCurves || f == Family::Points || f == Family::Solids ||
            f == Family::WideSolids;
 }
 

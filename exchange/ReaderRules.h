@@ -48,7 +48,7 @@ struct TJGdata::LineRules {
     using Handler = void (*)(TJGdata &g, const Tokens &t, int32_t arg);
 
     enum class Match : uint8_t { Is, Begins, Contains };
-    enum class Bound : uint8_t { Any, Exactly, AtLeast };
+    using Bound = detail::Bound; // the entity lines' own (EntityLines.h)
     struct Rule {
         std::string_view key; // ASCII, at most eight bytes
         Match match;
@@ -218,9 +218,8 @@ TJGdata::LineRules::EntityRules() {
     const auto add = [&](auto kind) {
         constexpr int32_t yn = decltype(kind)::yn;
         constexpr auto keys = detail::KeysOf<yn>();
-        const Bound bound = detail::EntityLine<yn>::bound == detail::Bound::Exactly
-                                ? Bound::Exactly
-                                : Bound::AtLeast;
+        constexpr Bound bound = detail::EntityLine<yn>::bound;
+        static_assert(bound != Bound::Any, "an entity's line has its key and values at least");
         const int32_t count = detail::TokenCount<yn>();
         const Handler handler = HandlerOf<yn>();
         for (std::size_t k = 0; k < keys.size(); ++k) {

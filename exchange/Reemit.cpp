@@ -153,7 +153,7 @@ using detail::Family;
 template <int32_t Yn, class R> void EmitDescribed(TJGdata &g, const R &r, const Overrides &o) {
     constexpr Family family = detail::EntityLine<Yn>::family;
     Layers(g, r.att, o);
-    if constexpr (family == Family::Lines) {
+    if constexpr (family == Family::LinesAndCurves) {
         LineAttrs(g, r.att, o);
     } else if constexpr (family == Family::Points) {
         g.S_PCol(Pick(o.col, r.att.Col), 0);

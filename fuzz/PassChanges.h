@@ -22,6 +22,7 @@
 #include "exchange/Drawable.h"
 #include "fuzz/Rounding.h"
 #include "platform/TextFile.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207::fuzz {
@@ -258,134 +259,263 @@ inline NextWriting NextDimension(std::string_view unit, const TJGdata &first) {
     return {refused ? NextWriting::kRefused : NextWriting::kSame, {}};
 }
 
+// ---- What the next pass writes, kind by kind ----
+
+// What the next pass writes for the entity line `w` (or, for a dimension, the three lines
+// `unit`) of the first output if it was written from a record of kind Yn of `first`:
+// kUnexplained when it was not. One for each kind of the table of kinds: a kind without its
+// own stops the build here, so that a new kind's lines are never left unexplained.
+template <int32_t Yn>
+NextWriting NextOfKind(std::string_view /*unit*/, const WrittenLine & /*w*/,
+                       const TJGdata & /*first*/) {
+    static_assert(Yn < 0, "fuzz/PassChanges.h: add NextOfKind<Yn> for the new kind of the table "
+                          "of kinds: how the next pass writes a line of it");
+    return {};
+}
+
+namespace next {
+using V = std::vector<double>;
+inline NextWriting Decide(bool refused) {
+    return NextWriting{refused ? NextWriting::kRefused : NextWriting::kSame, {}};
+}
+// A solid of 2, 3 or 4 corners ("sl") written from a record of `records`: the reader's
+// classification of the rounded corners, then the writer's decision.
+template <class Record, class CornersOf>
+NextWriting Solid(const WrittenLine &w, const std::vector<Record> &records, int32_t count,
+                  CornersOf corners) {
+    const V &n = w.n;
+    V r;
+    if (w.key == "sl" && (n.size() == 4 || n.size() == 6 || n.size() == 8) &&
+        FindRecord(
+            records, count,
+            [&](const Record &s) { return CornerNumbers(WrittenCorners(corners(s))); }, n, r)) {
+        return NextSolid(r);
+    }
+    return {};
+}
+} // namespace next
+
+template <>
+inline NextWriting NextOfKind<kYnLine>(std::string_view, const WrittenLine &w,
+                                       const TJGdata &first) {
+    using namespace detail;
+    next::V r;
+    if (w.key.empty() && !w.hasText && w.n.size() == 4 &&
+        FindRecord(
+            first.EntLine, first.EntLineN,
+            [](const TJwwEntLine &l) {
+                return Coincide(l.x1, l.y1, l.x2, l.y2) ? next::V{}
+                                                        : next::V{l.x1, l.y1, l.x2, l.y2};
+            },
+            w.n, r)) {
+        return next::Decide(Coincide(r[0], r[1], r[2], r[3]));
+    }
+    return {};
+}
+
+template <>
+inline NextWriting NextOfKind<kYnCirc>(std::string_view, const WrittenLine &w,
+                                       const TJGdata &first) {
+    using namespace detail;
+    next::V r;
+    if (w.key == "ci" && w.n.size() == 3 &&
+        FindRecord(
+            first.EntCirc, first.EntCircN,
+            [](const TJwwEntCircle &c) {
+                return IsPositiveLength(c.cr) ? next::V{c.cx, c.cy, c.cr} : next::V{};
+            },
+            w.n, r)) {
+        return next::Decide(!IsPositiveLength(r[2]));
+    }
+    return {};
+}
+
+template <>
+inline NextWriting NextOfKind<kYnArc>(std::string_view, const WrittenLine &w,
+                                      const TJGdata &first) {
+    using namespace detail;
+    next::V r;
+    if (w.key == "ci" && w.n.size() == 7 &&
+        FindRecord(
+            first.EntArc, first.EntArcN,
+            [](const TJwwEntArc &a) {
+                return ArcRefused(a.cr, a.he) ? next::V{}
+                                              : next::V{a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka};
+            },
+            w.n, r)) {
+        return next::Decide(ArcRefused(r[2], r[5]));
+    }
+    return {};
+}
+
+template <>
+inline NextWriting NextOfKind<kYnText>(std::string_view, const WrittenLine &w,
+                                       const TJGdata &first) {
+    using namespace detail;
+    next::V r;
+    const std::string_view key = w.key;
+    if (w.hasText && IsTextKey(key) && w.n.size() == 4 &&
+        FindRecord(
+            first.EntText, first.EntTextN,
+            [key](const TJwwEntText &t) {
+                return kTextKeys[TextLineKind(t.no)] != key || IsNullVector(t.x2, t.y2) ||
+                               IsBlankText(t.st)
+                           ? next::V{}
+                           : next::V{t.x1, t.y1, t.x2, t.y2};
+            },
+            w.n, r)) {
+        return next::Decide(IsNullVector(r[2], r[3]));
+    }
+    return {};
+}
+
+template <>
+inline NextWriting NextOfKind<kYnPnt>(std::string_view, const WrittenLine &w, const TJGdata &) {
+    if (w.key == "pt" && w.n.size() == 2) {
+        return {NextWriting::kSame, {}}; // a point is never refused
+    }
+    return {};
+}
+
+template <>
+inline NextWriting NextOfKind<kYnMark>(std::string_view, const WrittenLine &w,
+                                       const TJGdata &first) {
+    using namespace detail;
+    next::V r;
+    if (w.key == "pt" && w.n.size() == 5 &&
+        FindRecord(
+            first.EntMark, first.EntMarkN,
+            [](const TJwwEntMark &m) {
+                return next::V{m.px, m.py, MarkScale(m.bai), m.ang,
+                               static_cast<double>(MarkCode(m.cod))};
+            },
+            w.n, r)) {
+        if (MarkScale(r[2]) == r[2]) {
+            return {NextWriting::kSame, {}};
+        }
+        r[2] = MarkScale(r[2]);
+        return {NextWriting::kChanged, r};
+    }
+    return {};
+}
+
+template <>
+inline NextWriting NextOfKind<kYnDim>(std::string_view unit, const WrittenLine &,
+                                      const TJGdata &first) {
+    return unit.substr(0, 5) == "msg\r\n" ? NextDimension(unit, first) : NextWriting{};
+}
+
+template <>
+inline NextWriting NextOfKind<kYnBlk>(std::string_view, const WrittenLine &, const TJGdata &) {
+    return {}; // never written
+}
+
+template <>
+inline NextWriting NextOfKind<kYnSld2>(std::string_view, const WrittenLine &w,
+                                       const TJGdata &first) {
+    return next::Solid(w, first.EntSld2, first.EntSld2N, [](const TJwwEntSld2 &s) {
+        return std::vector<Corner>{{s.x1, s.y1}, {s.x2, s.y2}};
+    });
+}
+
+template <>
+inline NextWriting NextOfKind<kYnSld3>(std::string_view, const WrittenLine &w,
+                                       const TJGdata &first) {
+    return next::Solid(w, first.EntSld3, first.EntSld3N, [](const TJwwEntSld3 &s) {
+        return std::vector<Corner>{{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}};
+    });
+}
+
+template <>
+inline NextWriting NextOfKind<kYnSld4>(std::string_view, const WrittenLine &w,
+                                       const TJGdata &first) {
+    return next::Solid(w, first.EntSld4, first.EntSld4N, [](const TJwwEntSld4 &s) {
+        return std::vector<Corner>{{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}, {s.x4, s.y4}};
+    });
+}
+
+namespace next {
+// A circular solid C ("sc") or E ("se") written from a record of `records`.
+inline NextWriting CircularSolid(const WrittenLine &w, std::string_view key,
+                                 const std::vector<TJwwEntSldC> &records, int32_t count) {
+    using namespace detail;
+    const bool c = key == "sc";
+    const auto refused = [c](double cr, double he, int32_t fl) {
+        return c ? SolidCRefused(cr, he, fl) : SolidERefused(cr, he, fl);
+    };
+    V r;
+    if (w.key == key && w.n.size() == 8 &&
+        FindRecord(
+            records, count,
+            [&refused](const TJwwEntSldC &s) {
+                return refused(s.cr, s.he, s.fl)
+                           ? V{}
+                           : V{s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da, static_cast<double>(s.fl)};
+            },
+            w.n, r)) {
+        return Decide(refused(r[2], r[3], static_cast<int32_t>(r[7])));
+    }
+    return {};
+}
+// A ring solid O ("so") or G ("sg") written from a record of `records`.
+inline NextWriting RingSolid(const WrittenLine &w, std::string_view key,
+                             const std::vector<TJwwEntSldD> &records, int32_t count) {
+    using namespace detail;
+    V r;
+    if (w.key == key && w.n.size() == 8 &&
+        FindRecord(
+            records, count,
+            [](const TJwwEntSldD &s) {
+                return RingRefused(s.cr, s.ri, s.he) ? V{} : V{s.cx, s.cy, s.cr, s.he,
+                                                               s.ka, s.sa, s.da, s.ri};
+            },
+            w.n, r)) {
+        return Decide(RingRefused(r[2], r[7], r[3]));
+    }
+    return {};
+}
+} // namespace next
+
+template <>
+inline NextWriting NextOfKind<kYnSldC>(std::string_view, const WrittenLine &w,
+                                       const TJGdata &first) {
+    return next::CircularSolid(w, "sc", first.EntSldC, first.EntSldCN);
+}
+
+template <>
+inline NextWriting NextOfKind<kYnSldE>(std::string_view, const WrittenLine &w,
+                                       const TJGdata &first) {
+    return next::CircularSolid(w, "se", first.EntSldE, first.EntSldEN);
+}
+
+template <>
+inline NextWriting NextOfKind<kYnSldO>(std::string_view, const WrittenLine &w,
+                                       const TJGdata &first) {
+    return next::RingSolid(w, "so", first.EntSldO, first.EntSldON);
+}
+
+template <>
+inline NextWriting NextOfKind<kYnSldG>(std::string_view, const WrittenLine &w,
+                                       const TJGdata &first) {
+    return next::RingSolid(w, "sg", first.EntSldG, first.EntSldGN);
+}
+
 // What the next pass writes for the entity `unit` of the first output, which the model
 // `first` was written as: the writer's tests on the numbers of the record it was written
-// from, rounded to 15 digits.
+// from, rounded to 15 digits. The kinds are asked in the order of the table; the first
+// whose records explain the unit decides.
 inline NextWriting NextPassWrites(std::string_view unit, const TJGdata &first) {
-    using namespace detail;
-    using V = std::vector<double>;
     if (unit == "pl\r\n" || unit == "#\r\n" || unit == "bz\r\n") {
         return {NextWriting::kSame, {}};
     }
-    if (unit.substr(0, 5) == "msg\r\n") {
-        return NextDimension(unit, first);
-    }
-    const WrittenLine w = ParseWritten(unit);
-    const V &n = w.n;
-    const auto decide = [](bool refused) {
-        return NextWriting{refused ? NextWriting::kRefused : NextWriting::kSame, {}};
-    };
-    V r;
-    if (w.key.empty() && !w.hasText && n.size() == 4) {
-        if (FindRecord(
-                first.EntLine, first.EntLineN,
-                [](const TJwwEntLine &l) {
-                    return Coincide(l.x1, l.y1, l.x2, l.y2) ? V{} : V{l.x1, l.y1, l.x2, l.y2};
-                },
-                n, r)) {
-            return decide(Coincide(r[0], r[1], r[2], r[3]));
+    const WrittenLine w = unit.substr(0, 5) == "msg\r\n" ? WrittenLine{} : ParseWritten(unit);
+    NextWriting next;
+    ForEachEntityKind([&](auto kind) {
+        if (next.kind == NextWriting::kUnexplained) {
+            next = NextOfKind<decltype(kind)::yn>(unit, w, first);
         }
-    } else if (w.hasText && IsTextKey(w.key) && n.size() == 4) {
-        const std::string_view key = w.key;
-        if (FindRecord(
-                first.EntText, first.EntTextN,
-                [key](const TJwwEntText &t) {
-                    return kTextKeys[TextLineKind(t.no)] != key || IsNullVector(t.x2, t.y2) ||
-                                   IsBlankText(t.st)
-                               ? V{}
-                               : V{t.x1, t.y1, t.x2, t.y2};
-                },
-                n, r)) {
-            return decide(IsNullVector(r[2], r[3]));
-        }
-    } else if (w.key == "pt" && n.size() == 2) {
-        return {NextWriting::kSame, {}}; // a point is never refused
-    } else if (w.key == "pt" && n.size() == 5) {
-        if (FindRecord(
-                first.EntMark, first.EntMarkN,
-                [](const TJwwEntMark &m) {
-                    return V{m.px, m.py, MarkScale(m.bai), m.ang,
-                             static_cast<double>(MarkCode(m.cod))};
-                },
-                n, r)) {
-            if (MarkScale(r[2]) == r[2]) {
-                return {NextWriting::kSame, {}};
-            }
-            r[2] = MarkScale(r[2]);
-            return {NextWriting::kChanged, r};
-        }
-    } else if (w.key == "ci" && n.size() == 3) {
-        if (FindRecord(
-                first.EntCirc, first.EntCircN,
-                [](const TJwwEntCircle &c) {
-                    return IsPositiveLength(c.cr) ? V{c.cx, c.cy, c.cr} : V{};
-                },
-                n, r)) {
-            return decide(!IsPositiveLength(r[2]));
-        }
-    } else if (w.key == "ci" && n.size() == 7) {
-        if (FindRecord(
-                first.EntArc, first.EntArcN,
-                [](const TJwwEntArc &a) {
-                    return ArcRefused(a.cr, a.he) ? V{}
-                                                  : V{a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka};
-                },
-                n, r)) {
-            return decide(ArcRefused(r[2], r[5]));
-        }
-    } else if ((w.key == "sc" || w.key == "se") && n.size() == 8) {
-        const bool c = w.key == "sc";
-        const auto refused = [c](double cr, double he, int32_t fl) {
-            return c ? SolidCRefused(cr, he, fl) : SolidERefused(cr, he, fl);
-        };
-        if (FindRecord(
-                c ? first.EntSldC : first.EntSldE, c ? first.EntSldCN : first.EntSldEN,
-                [&refused](const TJwwEntSldC &s) {
-                    return refused(s.cr, s.he, s.fl)
-                               ? V{}
-                               : V{s.cx, s.cy, s.cr, s.he,
-                                   s.ka, s.sa, s.da, static_cast<double>(s.fl)};
-                },
-                n, r)) {
-            return decide(refused(r[2], r[3], static_cast<int32_t>(r[7])));
-        }
-    } else if ((w.key == "so" || w.key == "sg") && n.size() == 8) {
-        const bool o = w.key == "so";
-        if (FindRecord(
-                o ? first.EntSldO : first.EntSldG, o ? first.EntSldON : first.EntSldGN,
-                [](const TJwwEntSldD &s) {
-                    return RingRefused(s.cr, s.ri, s.he) ? V{} : V{s.cx, s.cy, s.cr, s.he,
-                                                                   s.ka, s.sa, s.da, s.ri};
-                },
-                n, r)) {
-            return decide(RingRefused(r[2], r[7], r[3]));
-        }
-    } else if (w.key == "sl" && (n.size() == 4 || n.size() == 6 || n.size() == 8)) {
-        const auto written = [](std::vector<Corner> corners) {
-            return CornerNumbers(WrittenCorners(corners));
-        };
-        if (FindRecord(
-                first.EntSld2, first.EntSld2N,
-                [&](const TJwwEntSld2 &s) {
-                    return written({{s.x1, s.y1}, {s.x2, s.y2}});
-                },
-                n, r) ||
-            FindRecord(
-                first.EntSld3, first.EntSld3N,
-                [&](const TJwwEntSld3 &s) {
-                    return written({{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}});
-                },
-                n, r) ||
-            FindRecord(
-                first.EntSld4, first.EntSld4N,
-                [&](const TJwwEntSld4 &s) {
-                    return written({{s.x1, s.y1}, {s.x2, s.y2}, {s.x3, s.y3}, {s.x4, s.y4}});
-                },
-                n, r)) {
-            return NextSolid(r);
-        }
-    }
-    return {};
+    });
+    return next;
 }
 
 // A cut after the code page: the text line `before` of an output in the ANSI code page

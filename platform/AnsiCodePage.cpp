@@ -1,8 +1,21 @@
 // What the ANSI code page is, derived the same way on every OS from the tables that the OS
-// file (posix/, win32/) fills.
+// file (posix/, win32/) fills, and the tables themselves, built once.
 #include "platform/AnsiCodePage.h"
 
 namespace k207::platform {
+
+namespace detail {
+
+const DbcsTables &AnsiTables() {
+    static const DbcsTables tables = [] {
+        DbcsTables t = ReadAnsiTables();
+        FinishDbcsTables(t);
+        return t;
+    }();
+    return tables;
+}
+
+} // namespace detail
 
 bool AnsiKeepsAsciiApart() {
     static const bool apart = [] {

@@ -24,5 +24,9 @@ namespace detail {
 // converter. Not used where the ANSI code page is UTF-8.
 const DbcsTables &AnsiTables();
 
+// The OS part of AnsiTables: `lead`, `single`, `pair` and `encode` read from the OS's own
+// converter; AnsiTables derives the rest (FinishDbcsTables).
+DbcsTables ReadAnsiTables();
+
 } // namespace detail
 } // namespace k207::platform

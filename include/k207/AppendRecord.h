@@ -17,7 +17,7 @@ namespace detail {
 bool AppendFreshRecord(TJGdata &jg, int32_t yn);
 } // namespace detail
 
-// Appends a record of kind `Yn` (kYnLine .. kYnSldG) to the kind's array, growing it by the
+// Appends a record of kind `Yn` (1 .. kEntityKindCount) to the kind's array, growing it by the
 // model's rule, and the entry (Yn, its index) to the end of EntNo, and returns the record for
 // the caller to fill. The record holds the defaults written at its declaration: nothing comes
 // from the running state, and nothing is checked, so a record the host cannot draw is stored

@@ -1,4 +1,4 @@
-// The fifteen entity kinds as one table: kind number, the names of the kind's members, where
+// The entity kinds as one table: kind number, the names of the kind's members, where
 // TJGdata keeps its count and its records, and the record type. Everything that goes from a
 // kind number to the kind's array (the drawing-order walk, re-emission, appending, the JSON
 // bridge) goes through it.
@@ -52,7 +52,7 @@ inline constexpr std::tuple kEntityKinds{
 
 inline constexpr std::size_t kEntityKindCount = std::tuple_size_v<decltype(kEntityKinds)>;
 
-// The kind of number `Yn` (1..15) as a type.
+// The kind of number `Yn` (1 .. kEntityKindCount) as a type.
 template <int32_t Yn>
 using EntityKindOf =
     std::remove_cv_t<std::tuple_element_t<static_cast<std::size_t>(Yn - 1),
@@ -63,9 +63,12 @@ namespace detail {
 template <std::size_t... I> constexpr bool KindsNumberedInOrder(std::index_sequence<I...>) {
     return ((std::get<I>(kEntityKinds).yn == static_cast<int32_t>(I) + 1) && ...);
 }
+// The last kind's constant names the count: a kind added to the kYn... enum and to the table
+// is added here too.
 static_assert(kEntityKindCount == kYnSldG &&
                   KindsNumberedInOrder(std::make_index_sequence<kEntityKindCount>{}),
-              "the table lists the kinds 1..15 in order");
+              "kEntityKinds lists every kind, numbered 1, 2, ... in order, and its count is the "
+              "last kind's number: add a new kind's row and compare with its constant here");
 
 } // namespace detail
 
@@ -75,7 +78,7 @@ template <class F> constexpr void ForEachEntityKind(F &&f) {
 }
 
 // Calls f(kind) with the kind numbered `yn` and returns true; false, without calling f, for a
-// number outside 1..15.
+// number outside 1 .. kEntityKindCount.
 template <class F> constexpr bool WithEntityKind(int32_t yn, F &&f) {
     return std::apply(
         [yn, &f](auto... kind) { return ((kind.yn == yn && (f(kind), true)) || ...); },

@@ -47,13 +47,13 @@ struct ErasedRecords {
 } // namespace detail
 
 // Removes every entity for which erase(entry, record) returns true, `record` being the typed
-// record (read-only) that the entry names, as ForEachEntity hands it: TJwwEntLine ...
-// TJwwEntSldD, kinds 12/13 and 14/15 told apart by entry.yn. The others keep their drawing
-// order; each kind's remaining records keep their order and move down over the gaps, with
+// record (read-only) that the entry names, as ForEachEntity hands it: its kind's record type
+// in the table of kinds, kinds 12/13 and 14/15 told apart by entry.yn. The others keep their
+// drawing order; each kind's remaining records keep their order and move down over the gaps, with
 // every entry's `no` following them, and EntN and the kinds' counts (EntLineN ...) drop by
 // what was removed. The arrays keep their length. An entry that names no record (a kind
-// outside 1..15, an index outside its kind's count) is kept, unless the predicate also takes
-// erase(entry) and returns true for it. A record that several entries name (only a model put
+// outside the table of kinds, an index outside its kind's count) is kept, unless the predicate also
+// takes erase(entry) and returns true for it. A record that several entries name (only a model put
 // together by hand has one) goes when one of them is erased, and those entries with it.
 // Returns the number of entries removed; with none, nothing changes. Records must not be
 // added or removed by the predicate. Afterwards the model reads, walks, writes and appends

@@ -56,10 +56,10 @@ template <class Model, class Visitor> int32_t ForEachEntityIn(Model &g, Visitor 
 } // namespace detail
 
 // Calls visit(entry, record) for EntNo[0 .. EntN-1] in order, `record` being the typed record
-// the entry names (TJwwEntLine ... TJwwEntSldD; kinds 12/13 and 14/15 share a type, told
-// apart by entry.yn). An entry of a kind outside 1..15, or whose index lies outside its
-// kind's count or array, is never read: it goes to visit(entry) when the visitor takes that
-// call, else it is skipped. Returns the number of such entries.
+// the entry names (its kind's record type in the table of kinds; kinds 12/13 and 14/15 share
+// a type, told apart by entry.yn). An entry of a kind outside the table of kinds, or whose index
+// lies outside its kind's count or array, is never read: it goes to visit(entry) when the visitor
+// takes that call, else it is skipped. Returns the number of such entries.
 template <class Visitor> int32_t ForEachEntity(const TJGdata &jg, Visitor &&visit) {
     return detail::ForEachEntityIn(jg, visit);
 }

@@ -31,7 +31,7 @@ struct TJwwIndPoint {
 
 // One entry of the drawing-order list.
 struct TJwwEntNo {
-    int32_t yn = 0; // kind number 1..15
+    int32_t yn = 0; // kind number, one of the kYn... constants below
     int32_t no = 0; // zero-based index in that kind's array
 };
 
@@ -664,8 +664,10 @@ class TJGdata : public TJGdataModel {
     // to the end; each walk sets it anew. The list cannot tell it: a stopped walk still
     // queues the closing layer commands.
     bool StoppedByEsc() const { return stoppedByEsc_; }
-    // Empties the command list (everything queued so far, by anyone); the running state and
-    // the force flags keep their values. StoppedByEsc is not changed.
+    // Only empties the command list (everything queued so far, by anyone): it stops no walk
+    // itself, the walks call it when Esc stops them. The running state and the force flags
+    // keep their values, so the next commands are compared with what was queued before it.
+    // StoppedByEsc is not changed.
     void StopJwwGaibu();
 
     // ==== Appending entities in memory ====
@@ -818,7 +820,9 @@ class TJGdata : public TJGdataModel {
         int32_t w_SlCol = 0;                                     // solid colour value
     };
     // What the reader (and the appenders) keep for the next entity and the open blocks;
-    // DataInit puts back a fresh one.
+    // DataInit puts back a fresh one. Not the writer's: the w_ prefix is that of the whole
+    // running state, of which WriterMemory is the other part (the reader fills both, and
+    // the appenders stamp records from both).
     struct ReaderState {
         int32_t w_IPNo = 0;      // indexed point for the next entity
         int32_t w_Attr = 0;      // attribute bits for the next entity

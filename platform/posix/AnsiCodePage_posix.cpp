@@ -53,7 +53,9 @@ void InvertDecoding(DbcsTables &t) {
     }
 }
 
-DbcsTables BuildTables() {
+} // namespace
+
+DbcsTables ReadAnsiTables() {
     DbcsTables t;
     for (unsigned b = 0; b < 0x80; ++b) {
         t.single[b] = static_cast<char16_t>(b);
@@ -80,15 +82,7 @@ DbcsTables BuildTables() {
     t.single[0x80] = u'\u0080';
     InvertDecoding(t);
     AddCp932PrivateUseBytes(t);
-    FinishDbcsTables(t);
     return t;
-}
-
-} // namespace
-
-const DbcsTables &AnsiTables() {
-    static const DbcsTables tables = BuildTables();
-    return tables;
 }
 
 } // namespace detail

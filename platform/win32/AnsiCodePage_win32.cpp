@@ -7,9 +7,8 @@
 
 namespace k207::platform {
 namespace detail {
-namespace {
 
-DbcsTables BuildTables() {
+DbcsTables ReadAnsiTables() {
     DbcsTables t;
     CPINFO info{};
     if (GetCPInfo(CP_ACP, &info)) {
@@ -55,15 +54,7 @@ DbcsTables BuildTables() {
     if (GetACP() == 932) {
         AddCp932PrivateUseBytes(t); // already there on Windows; Wine's table lacks them
     }
-    FinishDbcsTables(t);
     return t;
-}
-
-} // namespace
-
-const DbcsTables &AnsiTables() {
-    static const DbcsTables tables = BuildTables();
-    return tables;
 }
 
 } // namespace detail

@@ -8,8 +8,10 @@
 
 #include "app/Pass.h"
 #include "exchange/Growth.h"
+#include "support/EveryKind.h"
 #include "support/TempDir.h"
 
+#include <k207/EntityKinds.h>
 #include <k207/Keyboard.h>
 
 namespace k207 {
@@ -205,6 +207,111 @@ TEST(Pass, WriteBackTellsWhetherEscStoppedIt) {
     }
 }
 
+// Every option of kPassOptions changes what the pass does, both what it writes and what its
+// dry run (the status line) counts, on a model of texts of every sort the pass tells apart.
+// An option added to the table with no effect in PlanText (app/Pass.cpp) fails here; one
+// whose effect these texts do not show needs a text here that does.
+TEST(Pass, EveryOptionChangesWhatThePassDoes) {
+    const auto fill = [](TJGdata &jg) {
+        FillTexts(jg, {FreeText(0, 2.5, 2.5, -0.5), FreeText(0, 2.5, 2.5, 0.5),
+                       FreeText(0, 2.5, 2.5, 0.0), FreeText(0, -1.0, 0.0, kNaN),
+                       FreeText(3, 2.5, 2.5, -0.5), FreeText(0, 2.5, 2.5, 1.0, Text(255, u'語'))});
+        jg.S_Init();
+    };
+    const auto counts = [](const PassCounts &c) {
+        return std::vector<int32_t>{c.texts, c.freeSize, c.changed, c.spacing, c.size, c.cut};
+    };
+    TJGdata plain;
+    fill(plain);
+    const std::vector<int32_t> plainCounts = counts(CountTextCorrections(plain, {}));
+    QueueWriteBack(plain, {}, nullptr);
+    for (const PassOption &option : kPassOptions) {
+        SCOPED_TRACE(std::string(option.batchFlag));
+        PassOptions on;
+        on.*option.member = true;
+        TJGdata jg;
+        fill(jg);
+        EXPECT_NE(counts(CountTextCorrections(jg, on)), plainCounts)
+            << "the option changes nothing the status line counts: its effect belongs in "
+               "PlanText (app/Pass.cpp), or a text here must show it";
+        QueueWriteBack(jg, {.pass = on, .groupPolylines = false}, nullptr);
+        EXPECT_TRUE(Commands(jg) != Commands(plain))
+            << "the option changes nothing the pass writes: its effect belongs in PlanText "
+               "(app/Pass.cpp), or a text here must show it";
+    }
+}
+
+// Esc as the keyboard poll numbered gEscFrom (1-based) and every later one sees it; 0 never.
+int gEscPolls = 0;
+int gEscFrom = 0;
+bool EscFromPoll() {
+    ++gEscPolls;
+    return gEscFrom > 0 && gEscPolls >= gEscFrom;
+}
+
+// The write-back's closing S_LGrp(CurLGrp) and S_Lay(CurLay) follow a walk that has just
+// ended on the same two (S_EntAll and S_EntAllp end with them, after an Esc too), so they
+// queue nothing: the list is "hd" and the walk's own, to the end or after an abort. After an
+// abort it holds only the walk's closing layer commands, or nothing at all when what had gone
+// out before the abort already named the host's layer group and layer (and the file then
+// holds "hq" alone).
+TEST(Pass, TheClosingLayerCommandsFollowTheWalksOwn) {
+    struct Case {
+        const char *name;
+        int escFrom;                   // the keyboard poll that first sees Esc; 0 never
+        int32_t layerGroup, layer;     // of the entities; the host's are 3 and 4
+        std::vector<Text> abortedList; // the list after an abort
+    };
+    const Case cases[] = {
+        {"to the end", 0, 1, 2, {}},
+        {"Esc at the start", 1, 1, 2, {u"lg3", u"ly4"}},
+        {"Esc before entity 100", 2, 1, 2, {u"lg3", u"ly4"}},
+        {"Esc before entity 100, entities on the host's layer", 2, 3, 4, {}},
+    };
+    for (const Case &c : cases) {
+        for (const bool groupPolylines : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (groupPolylines ? ", polylines grouped" : ""));
+            const auto model = [&](TJGdata &jg) {
+                jg.CurLGrp = 3;
+                jg.CurLay = 4;
+                for (int i = 0; i < 150; ++i) {
+                    jg.A_Ten(TJwwEntAttr{0, c.layerGroup, c.layer, 1, 1, 0, 0}, i, 0);
+                }
+                jg.S_Init();
+            };
+            TJGdata written;
+            model(written);
+            gEscPolls = 0;
+            gEscFrom = c.escFrom;
+            platform::SetEscapeKeyHook(EscFromPoll);
+            const WriteBackResult r =
+                QueueWriteBack(written, {.pass = {}, .groupPolylines = groupPolylines}, nullptr);
+
+            TJGdata walked; // the same steps without the closing two
+            model(walked);
+            gEscPolls = 0;
+            ZeroTextSpacing(walked, {});
+            walked.SendMem(u"hd");
+            if (groupPolylines) {
+                walked.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+            } else {
+                walked.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+            }
+            platform::SetEscapeKeyHook(nullptr);
+
+            EXPECT_EQ(Commands(written), Commands(walked));
+            EXPECT_EQ(r.complete, c.escFrom == 0);
+            if (c.escFrom != 0) {
+                EXPECT_EQ(Commands(written), c.abortedList);
+            } else {
+                ASSERT_EQ(written.t_MemN, 1 + 3 + 150 + 2); // hd, lg1 ly2 pn1, the points, lg3 ly4
+                EXPECT_EQ(written.t_Mem[written.t_MemN - 2], u"lg3");
+                EXPECT_EQ(written.t_Mem[written.t_MemN - 1], u"ly4");
+            }
+        }
+    }
+}
+
 TEST(Pass, ModelWithoutTextsStillDeletesAndRedraws) {
     for (bool groupPolylines : {false, true}) {
         SCOPED_TRACE(groupPolylines);
@@ -288,15 +395,45 @@ TEST(Pass, CountsWhatTheHostCannotDrawByKind) {
     }
 }
 
+// The group of UndrawnCounts that kind `yn` counts in, written apart from the pass's own;
+// null for the kinds never counted. A case for every kind and no default (-Wswitch).
+int32_t *Group(UndrawnCounts &u, int32_t yn) {
+    switch (static_cast<test::KindNumber>(yn)) {
+    case kYnLine:
+        return &u.lines;
+    case kYnCirc:
+        return &u.circles;
+    case kYnArc:
+        return &u.arcs;
+    case kYnText:
+        return &u.texts;
+    case kYnDim:
+        return &u.dimensions;
+    case kYnSld2:
+    case kYnSld3:
+    case kYnSld4:
+    case kYnSldC:
+    case kYnSldE:
+    case kYnSldO:
+    case kYnSldG:
+        return &u.solids;
+    case kYnPnt:
+    case kYnMark:
+    case kYnBlk:
+        return nullptr;
+    }
+    return nullptr;
+}
+
 // Each kind's count in `jg`, by the groups of UndrawnCounts.
 UndrawnCounts Stored(const TJGdata &jg) {
-    return {.lines = jg.EntLineN,
-            .circles = jg.EntCircN,
-            .arcs = jg.EntArcN,
-            .texts = jg.EntTextN,
-            .dimensions = jg.EntDimN,
-            .solids = jg.EntSld2N + jg.EntSld3N + jg.EntSld4N + jg.EntSldCN + jg.EntSldEN +
-                      jg.EntSldON + jg.EntSldGN};
+    UndrawnCounts u;
+    ForEachEntityKind([&](auto kind) {
+        if (int32_t *group = Group(u, kind.yn)) {
+            *group += jg.*kind.count;
+        }
+    });
+    return u;
 }
 
 // The count is what the written file lacks: read back, the command file holds every entity
@@ -308,7 +445,7 @@ TEST(Pass, CountsExactlyWhatTheWrittenFileLacks) {
         "ci 0 0 0\r\nci 0 0 1\r\nci 0 0 5 0 90 0 0\r\nci 0 0 5 0 90 1 0\r\n"
         "ch 0 0 1 0 \" \x81\x40\r\nch 0 0 0 0 \"a\r\nch 0 0 1 0 \"a\r\n"
         "msg\r\n0 0 0 0\r\ncs 0 0 1 0 \"5\r\nmsg\r\n0 0 3 4\r\ncs 0 0 1 0 \" \r\n"
-        "sl 0 0 0 0\r\nsl 0 0 1 0 5e-11 0 1 1\r\nsl 0 0 1 0 1 1 5e-11 0\r\n"
+        "sl 0 0 0 0\r\nsl 0 0 1 0 1 1\r\nsl 0 0 1 0 5e-11 0 1 1\r\nsl 0 0 1 0 1 1 5e-11 0\r\n"
         "sc 0 0 5 1 0 0 360 1\r\nse 0 0 5 1 0 0 360 0\r\n"
         "so 0 0 5 1 0 0 360 5\r\nsg 0 0 5 1 0 0 360 4\r\n"
         "pt 0 0\r\nBL 0 0 \"x\r\n" +
@@ -317,6 +454,8 @@ TEST(Pass, CountsExactlyWhatTheWrittenFileLacks) {
         SCOPED_TRACE(grouped);
         TJGdata jg;
         ReadModel(jg, exchange);
+        // Every kind the pass may leave out; a mark is never refused, as a point.
+        test::ExpectEveryKind(test::KindsOf(jg), "the selection of this test", {kYnMark});
         const UndrawnCounts before = CountUndrawn(jg);
         EXPECT_EQ(before.Total(), 12);
         const WriteBackResult r =

@@ -12,6 +12,7 @@
 #include "cli/JsonRead.h"
 #include "cli/Schema.h"
 #include "exchange/Growth.h"
+#include "support/EveryKind.h"
 
 namespace k207 {
 namespace {
@@ -194,6 +195,7 @@ TEST(JsonDump, EveryKindUnderItsFieldNames) {
     Add(jg, kYnSldE, jg.EntSldEN, jg.EntSldE);
     Add(jg, kYnSldO, jg.EntSldON, jg.EntSldO).ri = 1;
     Add(jg, kYnSldG, jg.EntSldGN, jg.EntSldG);
+    test::ExpectEveryKind(test::KindsOf(jg), "the model of JsonDump.EveryKindUnderItsFieldNames");
     const JsonValue v = Dump(jg);
     using Keys = std::vector<std::string>;
     // The keys as the published schema lists them.
@@ -203,8 +205,8 @@ TEST(JsonDump, EveryKindUnderItsFieldNames) {
     ASSERT_FALSE(line.empty());
     ASSERT_FALSE(textKeys.empty());
     const JsonValue &entities = v["entities"];
-    ASSERT_EQ(entities.items.size(), 15u);
-    for (std::size_t i = 0; i < 15; ++i) {
+    ASSERT_EQ(entities.items.size(), kEntityKindCount);
+    for (std::size_t i = 0; i < kEntityKindCount; ++i) {
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(entities[i].Keys(), (Keys{"yn", "no", "record"}));
         EXPECT_EQ(entities[i]["yn"].number, static_cast<double>(i + 1));
@@ -224,7 +226,7 @@ TEST(JsonDump, EveryKindUnderItsFieldNames) {
     EXPECT_EQ(entities[6]["record"]["txt"]["st"].string, u"100");
     EXPECT_EQ(entities[7]["record"]["nam"].string, u"door");
     EXPECT_EQ(entities[11]["record"]["fl"].number, 5);
-    EXPECT_EQ(v["EntN"].number, 15);
+    EXPECT_EQ(v["EntN"].number, static_cast<double>(kEntityKindCount));
     EXPECT_EQ(v["EntSunLine"].Keys(), line);
 }
 

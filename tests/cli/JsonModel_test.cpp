@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "cli/JsonModel.h"
 #include "exchange/Growth.h"
 #include "platform/TextFile.h"
+#include "support/EveryKind.h"
 #include "support/Fixture.h"
 #include "support/TempDir.h"
+#include <k207/EntityKinds.h>
 
 namespace k207 {
 namespace {
@@ -102,6 +105,7 @@ void FillEverything(TJGdata &jg) {
 TEST(JsonModel, EveryFieldOfTheDumpComesBack) {
     TJGdata source;
     FillEverything(source);
+    test::ExpectEveryKind(test::KindsOf(source), "FillEverything");
     const std::string json = Dump(source);
     TJGdata back;
     std::string error;
@@ -109,10 +113,11 @@ TEST(JsonModel, EveryFieldOfTheDumpComesBack) {
     EXPECT_EQ(error, "");
     EXPECT_EQ(Dump(back), json);
     // A few fields looked at directly, beyond the dump.
-    EXPECT_EQ(back.EntN, 16);
+    const auto last = kEntityKindCount; // one record of each kind, then a second line
+    EXPECT_EQ(back.EntN, static_cast<int32_t>(last + 1));
     EXPECT_EQ(back.EntLineN, 2);
-    EXPECT_EQ(back.EntNo[15].yn, kYnLine);
-    EXPECT_EQ(back.EntNo[15].no, 1);
+    EXPECT_EQ(back.EntNo[last].yn, kYnLine);
+    EXPECT_EQ(back.EntNo[last].no, 1);
     EXPECT_EQ(back.EntText[0].st, source.EntText[0].st); // lone surrogate, DEL and C1 included
     EXPECT_TRUE(std::signbit(back.Jikukaku));
     EXPECT_EQ(back.ZumenYsize, 5e-324);
@@ -155,6 +160,16 @@ TEST(JsonModel, FieldsLeftOutKeepTheDefaults) {
     EXPECT_EQ(jg.EntNo[2].no, 0);
 }
 
+// The JSON fuzzer's seed of every kind reads, and holds every kind: the fuzzer starts from
+// each kind's record.
+TEST(JsonModel, TheJsonFuzzersSeedHoldsEveryKind) {
+    const std::string seed = "fuzz/corpus/json/every_kind.json";
+    TJGdata jg;
+    std::string error;
+    ASSERT_TRUE(ReadJsonModel(FixtureBytes("../../" + seed), jg, error)) << error;
+    test::ExpectEveryKind(test::KindsOf(jg), seed);
+}
+
 // The error without its place in the text.
 std::string Reason(const std::string &error) {
     return error.substr(0, error.rfind(" (line "));
@@ -166,6 +181,8 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
         rgbItems += ",0";
     }
     rgbItems += "]";
+    const std::string noKind =
+        "$.entities[0].yn: expected a kind number from 1 to " + std::to_string(kEntityKindCount);
     struct Case {
         std::string json;
         std::string error;
@@ -197,8 +214,8 @@ TEST(JsonModel, BadValuesAreRefusedWithTheirPath) {
         {R"({"entities": {}})", "$.entities: expected an array"},
         {R"({"entities": [1]})", "$.entities[0]: expected an object"},
         {R"({"entities": [{"no": 0}]})", "$.entities[0]: the entity has no \"yn\""},
-        {R"({"entities": [{"yn": 16}]})", "$.entities[0].yn: expected a kind number from 1 to 15"},
-        {R"({"entities": [{"yn": 0}]})", "$.entities[0].yn: expected a kind number from 1 to 15"},
+        {R"({"entities": [{"yn": )" + std::to_string(kEntityKindCount + 1) + "}]}", noKind},
+        {R"({"entities": [{"yn": 0}]})", noKind},
         // An entity's "no" and the counts follow from "entities"; only their kind is checked.
         {R"({"entities": [{"yn": 1, "no": 0.5}]})", "$.entities[0].no: expected an integer"},
         {R"({"entities": [{"no": null, "yn": 1}]})", "$.entities[0].no: expected an integer"},
@@ -399,10 +416,15 @@ std::string CommandBytes(TJGdata &jg) {
 }
 
 // Reads the exchange file, dumps the model, reads the dump back; both models must write the
-// same commands, and the second must dump the same JSON.
-void ExpectSameCommandsThroughJson(const Text &exchangeFile) {
+// same commands, and the second must dump the same JSON. Adds the kinds read to `kindsRead`
+// when given.
+void ExpectSameCommandsThroughJson(const Text &exchangeFile,
+                                   std::set<int32_t> *kindsRead = nullptr) {
     TJGdata read;
     ASSERT_TRUE(read.OpenTempFile(exchangeFile));
+    if (kindsRead) {
+        kindsRead->merge(test::KindsOf(read));
+    }
     const std::string json = Dump(read);
     TJGdata back;
     std::string error;
@@ -540,7 +562,7 @@ class ExchangeGen {
         case 35:
             return Str() + Nums(Int(0, 5));
         case 36: // a dimension: its line, then its text
-            return "msg\r\n" + Num() + Nums(3) + "\r\nch" + Nums(4) + " \"" + Str();
+            return "msg\r\n" + Num() + Nums(3) + "\r\ncs" + Nums(4) + " \"" + Str();
         default:
             return Num() + Nums(3); // a line
         }
@@ -570,6 +592,7 @@ class ExchangeGen {
 TEST(JsonModel, RandomExchangeFilesWriteTheSameCommandsThroughJson) {
     TempDir dir;
     ExchangeGen gen(20261216);
+    std::set<int32_t> kindsRead;
     for (int i = 0; i < 300; ++i) {
         SCOPED_TRACE(i);
         const std::string bytes = gen.File();
@@ -578,12 +601,13 @@ TEST(JsonModel, RandomExchangeFilesWriteTheSameCommandsThroughJson) {
             std::ofstream out(std::filesystem::path(file), std::ios::binary | std::ios::trunc);
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
-        ExpectSameCommandsThroughJson(file);
+        ExpectSameCommandsThroughJson(file, &kindsRead);
         if (HasFatalFailure()) {
             ADD_FAILURE() << bytes;
             return;
         }
     }
+    test::ExpectEveryKind(kindsRead, "the lines of ExchangeGen::Line");
 }
 
 // ---- Entities added, removed and moved in a dump ----
@@ -631,7 +655,7 @@ void ReplaceNumberAfter(std::string &text, const std::string &key, int64_t value
 // What the dump of the edited list must be: each entity's "no" its index within its kind
 // and the counts ("EntN", then one per kind in kind order) what the list holds.
 std::string WithDerivedIndexes(DumpParts p) {
-    std::vector<int64_t> counts(16, 0);
+    std::vector<int64_t> counts(kEntityKindCount + 1, 0); // EntN, then one per kind
     for (std::string &e : p.entities) {
         const int yn = std::stoi(e.substr(std::string("{\"yn\":").size()));
         ReplaceNumberAfter(e, "\"no\":", counts[static_cast<std::size_t>(yn)]++);

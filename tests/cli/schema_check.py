@@ -3,8 +3,9 @@
 
 The schema describes what --from-json accepts, and the dump always writes every property it
 lists, in the order listed. Checked here:
-- every dump (of each exchange file given, and of one that holds every kind of entity) is
-  valid, in the strict sense that no listed property is missing or out of order;
+- every dump (of each exchange file given, and of one that holds every kind of entity that
+  the schema lists) is valid, in the strict sense that no listed property is missing or out
+  of order;
 - models an author writes (fields left out, entities added, removed or moved with their old
   "no" values and counts) are valid, and --from-json accepts them;
 - instances the schema refuses are refused by --from-json as well.
@@ -115,6 +116,7 @@ class Validator:
         return found
 
 
+# An exchange file with a line of every kind (main() names a kind it lacks).
 EVERY_KIND = "\r\n".join([
     "\ufeffhk 90", "hzs 420 297", "hp5ln 10 20", "lgn0 基本", "lg1 2", "ly3 1", "lyn3 壁",
     "lc2", "lt1", "lw3", "hhp5", "0 0 100 0", "pl", "0 0 10 0", "10 0 10 10", "#",
@@ -123,6 +125,13 @@ EVERY_KIND = "\r\n".join([
     "cs 50 0 1 0 \"100", "BL 0 0 \"扉", "lc10 255", "sl 0 0 1 1", "sl 0 0 1 0 1 1",
     "sl 0 0 1 0 1 1 0 1", "sc 0 0 5 1 0 0 360 0", "se 0 0 5 1 0 0 360 0",
     "so 0 0 5 1 0 0 360 2", "sg 0 0 5 1 0 0 360 2", ""])
+
+
+def schema_kinds(schema):
+    """The kind numbers of the schema's entity, one per branch of its oneOf (the test
+    JsonLayout.EveryKindsRecordIsTheSchemasDefinition holds them to the library's table)."""
+    return sorted(branch["properties"]["yn"]["const"]
+                  for branch in schema["$defs"]["entity"]["oneOf"])
 
 
 def dump(batch, exchange_bytes, folder):
@@ -248,8 +257,9 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         every_kind = dump(batch, EVERY_KIND.encode("utf-8"), folder)
         kinds = sorted({e["yn"] for e in every_kind["entities"]})
-        if kinds != list(range(1, 16)):
-            sys.exit(f"schema_check: the sample holds the kinds {kinds}, not 1 to 15")
+        if kinds != schema_kinds(schema):
+            sys.exit(f"schema_check: the sample EVERY_KIND holds the kinds {kinds}, the schema's "
+                     f"entity {schema_kinds(schema)}: add a line of each kind it lacks")
         self_test(validator, schema, every_kind)
         samples = [("every kind", every_kind)]
         for path in fixtures:

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -218,14 +220,17 @@ TEST(ApiGuide, TheTableOfKindsGivesEachCount) {
     jg.A_Circle(0, 0, 6);
 #include "api/walking-the-entities-in-drawing-order-2.inc"
     EXPECT_EQ(counts.substr(0, 32), "EntLineN 1\nEntCircN 2\nEntArcN 0\n");
-    EXPECT_EQ(std::count(counts.begin(), counts.end(), '\n'), 15);
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), '\n'),
+              static_cast<std::ptrdiff_t>(kEntityKindCount));
 }
 
 // The guide's table of the kinds lists each kind of kEntityKinds as it is: number, constant,
-// array, count and record.
+// array, count and record. A new kind needs its constant here and its record's RecordName.
 constexpr const char *kConstants[] = {"kYnLine", "kYnCirc", "kYnArc",  "kYnText", "kYnPnt",
                                       "kYnMark", "kYnDim",  "kYnBlk",  "kYnSld2", "kYnSld3",
                                       "kYnSld4", "kYnSldC", "kYnSldE", "kYnSldO", "kYnSldG"};
+static_assert(std::size(kConstants) == kEntityKindCount,
+              "a kind of kEntityKinds has no name here: add its kYn... constant to kConstants");
 static_assert(kYnLine == 1 && kYnCirc == 2 && kYnArc == 3 && kYnText == 4 && kYnPnt == 5 &&
               kYnMark == 6 && kYnDim == 7 && kYnBlk == 8 && kYnSld2 == 9 && kYnSld3 == 10 &&
               kYnSld4 == 11 && kYnSldC == 12 && kYnSldE == 13 && kYnSldO == 14 && kYnSldG == 15);
@@ -280,7 +285,7 @@ TEST(ApiGuide, TheGuidesTableOfKindsIsTheLibrarys) {
             rows.push_back(line);
         }
     }
-    EXPECT_EQ(rows.size(), kEntityKindCount);
+    EXPECT_EQ(rows.size(), kEntityKindCount) << "docs/API.md's table of the kinds: a row a kind";
     ForEachEntityKind([&](auto kind) {
         const std::string row =
             "| " + std::to_string(kind.yn) + " | `" + kConstants[kind.yn - 1] + "` | ";
@@ -291,7 +296,8 @@ TEST(ApiGuide, TheGuidesTableOfKindsIsTheLibrarys) {
         const auto found = std::find_if(rows.begin(), rows.end(), [&](const std::string &r) {
             return r.rfind(row, 0) == 0 && r.find(members) != std::string::npos;
         });
-        EXPECT_NE(found, rows.end());
+        EXPECT_NE(found, rows.end())
+            << "docs/API.md's table of the kinds has no row " << row << "... " << members;
     });
 }
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
+#include "support/EveryKind.h"
 #include "support/Peek.h"
 #include <k207/AppendRecord.h>
 #include <k207/EntityKinds.h>
@@ -151,6 +153,7 @@ TEST(Appenders, RefuseWhatTheHostCouldNotDraw) {
         {"dim null text direction", [](TJGdata &g) { g.A_Dim(0, 0, 1, 0, 0, 0, 0, 0, u"x"); }, 0},
         {"dim", [](TJGdata &g) { g.A_Dim(0, 0, 1, 0, 0, 0, 1, 0, u""); }, kYnDim},
         {"solid2 coincident", [](TJGdata &g) { g.A_Solid2(1, 1, 1, 1); }, 0},
+        {"solid2 2e-10 apart", [](TJGdata &g) { g.A_Solid2(0, 0, 0, 2e-10); }, kYnSld2},
         {"solid3 p3 = p1", [](TJGdata &g) { g.A_Solid3(0, 0, 1, 0, 0, 0); }, 0},
         {"solid3", [](TJGdata &g) { g.A_Solid3(0, 0, 1, 0, 0, 1); }, kYnSld3},
         {"solidC code 5", [](TJGdata &g) { g.A_SolidC(0, 0, 1, 1, 0, 0, 90, 5); }, kYnSldC},
@@ -165,10 +168,12 @@ TEST(Appenders, RefuseWhatTheHostCouldNotDraw) {
         {"ring G inner above outer", [](TJGdata &g) { g.A_SolidG(0, 0, 2, 1, 0, 0, 90, 3); }, 0},
         {"ring G", [](TJGdata &g) { g.A_SolidG(0, 0, 2, 1, 0, 0, 90, 1.5); }, kYnSldG},
     };
+    std::set<int32_t> kinds;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TJGdata g;
         c.append(g);
+        kinds.insert(c.yn);
         if (c.yn == 0) {
             EXPECT_EQ(g.EntN, 0);
         } else {
@@ -177,6 +182,9 @@ TEST(Appenders, RefuseWhatTheHostCouldNotDraw) {
             EXPECT_EQ(g.EntNo[0].no, 0);
         }
     }
+    // Block references have no appender; the four-point solid has its own test below.
+    test::ExpectEveryKind(kinds, "the cases of Appenders.RefuseWhatTheHostCouldNotDraw",
+                          {kYnBlk, kYnSld4});
 }
 
 TEST(Appenders, FourPointSolidsAreReducedBeforeStoring) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/JsonDump.h"
+#include "support/EveryKind.h"
 #include "support/Queued.h"
 #include "support/TempDir.h"
 #include <k207/EraseEntities.h>
@@ -108,6 +109,7 @@ TEST(EraseEntities, LeavesTheModelThatNeverHadThem) {
     TempDir dir;
     TJGdata erased;
     ASSERT_TRUE(erased.OpenTempFile(dir.Write(u"all.txt", Selection(true))));
+    test::ExpectEveryKind(test::KindsOf(erased), "kSelection (EraseEntities_test.cpp)");
     TJGdata never;
     ASSERT_TRUE(never.OpenTempFile(dir.Write(u"some.txt", Selection(false))));
     ASSERT_EQ(erased.EntN, never.EntN + 5);
@@ -158,22 +160,23 @@ struct WithUnnamed : LineOne {
 };
 
 TEST(EraseEntities, EntriesThatNameNoRecordOrOneTwice) {
+    constexpr int32_t kNoKind = static_cast<int32_t>(kEntityKindCount) + 1; // after the last
     struct Case {
         const char *name;
         std::vector<TJwwEntNo> order; // after three lines x1 = 0, 1, 2
         bool eraseUnnamed;            // the predicate takes erase(entry) and says yes
         int32_t removed;
-        const char *after;
+        std::string after;
     };
     const Case cases[] = {
         {"nothing erased, nothing changes", {{1, 0}, {1, 2}}, false, 0, "1:0 1:2 | 0 1 2"},
         {"line 1 goes, line 2 moves down", {{1, 0}, {1, 1}, {1, 2}}, false, 1, "1:0 1:1 | 0 2"},
         // An entry whose kind or index names nothing is kept, and stays naming nothing.
         {"unnamed entries kept",
-         {{1, 1}, {0, 0}, {1, 7}, {16, 1}, {1, -1}},
+         {{1, 1}, {0, 0}, {1, 7}, {kNoKind, 1}, {1, -1}},
          false,
          1,
-         "0:0 1:6 16:1 1:-1 | 0 2"},
+         "0:0 1:6 " + std::to_string(kNoKind) + ":1 1:-1 | 0 2"},
         {"unnamed entries erased by erase(entry)",
          {{1, 1}, {0, 0}, {1, 7}, {1, 2}},
          true,

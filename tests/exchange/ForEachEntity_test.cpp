@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/EveryKind.h"
+#include <k207/EntityKinds.h>
 #include <k207/ForEachEntity.h>
 #include <k207/JwwGaibu.h>
 
@@ -83,6 +85,7 @@ void AddEveryKind(TJGdata &jg) {
 TEST(ForEachEntity, VisitsEveryKindInDrawingOrderWithItsRecord) {
     TJGdata jg;
     AddEveryKind(jg);
+    test::ExpectEveryKind(test::KindsOf(jg), "AddEveryKind");
     Add(jg, kYnLine, jg.EntLineN, jg.EntLine).CrvNo = 21; // a second record of a kind
     std::vector<std::string> seen;
     std::vector<const void *> records;
@@ -117,6 +120,9 @@ TEST(ForEachEntity, VisitsEveryKindInDrawingOrderWithItsRecord) {
     EXPECT_EQ(records[15], &jg.EntLine[1]);
 }
 
+// The number after the last kind's: a kind that does not exist.
+constexpr int32_t kNoKind = static_cast<int32_t>(kEntityKindCount) + 1;
+
 // Counts the records and keeps the entries that name none.
 struct CountAndReport {
     int &visited;
@@ -132,7 +138,7 @@ TEST(ForEachEntity, EntriesThatNameNoRecordAreNeverRead) {
     };
     const Case cases[] = {
         {"kind 0", {0, 0}},
-        {"kind 16", {16, 0}},
+        {"the kind after the last", {kNoKind, 0}},
         {"negative kind", {-1, 0}},
         {"negative index", {kYnText, -1}},
         {"index at the count", {kYnText, 1}},

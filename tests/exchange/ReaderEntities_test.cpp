@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
 
+#include "support/EveryKind.h"
 #include "support/Peek.h"
 #include <k207/JwwGaibu.h>
 
@@ -324,6 +326,7 @@ const Case kCases[] = {
 };
 
 TEST(ReaderEntities, RulesApplyInOrder) {
+    std::set<int32_t> kinds;
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
         TJGdata g;
@@ -331,7 +334,9 @@ TEST(ReaderEntities, RulesApplyInOrder) {
             P::ReadTempLine(g, line);
         }
         c.check(g);
+        kinds.merge(test::KindsOf(g));
     }
+    test::ExpectEveryKind(kinds, "kCases (ReaderEntities_test.cpp)");
 }
 
 } // namespace

@@ -2,12 +2,16 @@
 // table in order picks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "exchange/EntityLines.h"
 #include "exchange/Tokenizer.h"
 #include "support/Peek.h"
+#include <k207/EntityKinds.h>
 
 namespace k207 {
 namespace {
@@ -18,12 +22,19 @@ using P = TJGdataPeek;
 
 TEST(ReaderRules, IndexPicksWhatTheTableOrderPicks) {
     // Every rule key and its near misses: longer, shorter, with a digit, an equals sign or a
-    // byte beyond ASCII around it; then random keys from the keys' own letters.
-    const std::vector<std::string> keys = {
-        "file=", "hk", "hs",  "hzs", "hcw", "hch", "hcd", "hcc", "bz", "hn", "hrgb", "lgn", "lyn",
-        "lg",    "ly", "lc",  "lt",  "lw",  "cn$", "cn",  "cc",  "z1", "z2", "z3",   "z4",  "z5",
-        "pn",    "pl", "msg", "#",   "hp",  "hhp", "ci",  "ch",  "cv", "cs", "cr",   "co",  "cp",
-        "ct",    "ck", "cz",  "c2",  "pt",  "BL",  "sl",  "sc",  "se", "so", "sg",   "12.5"};
+    // byte beyond ASCII around it; then random keys from the keys' own letters. The header's
+    // and attributes' keys, a number, then each kind's keys from its line's description.
+    std::vector<std::string> keys = {
+        "file=", "hk",  "hs", "hzs", "hcw", "hch", "hcd", "hcc", "bz", "hn",  "hrgb",
+        "lgn",   "lyn", "lg", "ly",  "lc",  "lt",  "lw",  "cn$", "cn", "cc",  "z1",
+        "z2",    "z3",  "z4", "z5",  "pn",  "pl",  "msg", "#",   "hp", "hhp", "12.5"};
+    ForEachEntityKind([&](auto kind) {
+        for (const std::string_view key : detail::KeysOf<decltype(kind)::yn>()) {
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                keys.emplace_back(key);
+            }
+        }
+    });
     std::vector<std::string> variants;
     for (const std::string &k : keys) {
         for (const std::string &v :

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "support/EveryKind.h"
 #include "support/Queued.h"
 #include <k207/JwwGaibu.h>
 #include <k207/Keyboard.h>
@@ -53,20 +55,24 @@ struct Case {
     std::vector<std::string> lines; // after S_Init and S_EntAll(-1, ..., -1, 0)
 };
 
-void RunCases(const std::vector<Case> &cases) {
+// Runs the cases; returns the kinds of the models they built.
+std::set<int32_t> RunCases(const std::vector<Case> &cases) {
+    std::set<int32_t> kinds;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TJGdata g;
         g.WidF = true;
         c.build(g);
+        kinds.merge(test::KindsOf(g));
         g.S_Init();
         g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
         EXPECT_EQ(Queued(g), c.lines);
     }
+    return kinds;
 }
 
 TEST(Reemit, EachKind) {
-    RunCases({
+    const std::set<int32_t> kinds = RunCases({
         {"empty model", [](TJGdata &) {}, {"lg0", "ly0"}},
         {"empty model with bz", [](TJGdata &g) { g.Zusun = true; }, {"bz", "lg0", "ly0"}},
         {"line",
@@ -174,12 +180,13 @@ TEST(Reemit, EachKind) {
              g.SetEntNo(kYnPnt, 1);   // beyond the count
              g.SetEntNo(kYnLine, -1); // negative
              g.SetEntNo(0, 0);        // unknown kinds
-             g.SetEntNo(16, 0);
+             g.SetEntNo(static_cast<int32_t>(kEntityKindCount) + 1, 0);
              g.EntLine.resize(5); // records beyond the count do not count
              g.SetEntNo(kYnLine, 3);
          },
          {"lg1", "ly2", "pn3", "lw5", "z1", "pt 1 2", "lg0", "ly0"}},
     });
+    test::ExpectEveryKind(kinds, "the cases of Reemit.EachKind");
 }
 
 // A model of a point, a text and a solid (colour 10, value 77), layer group 1, layer 2.

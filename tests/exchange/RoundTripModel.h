@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/EveryKind.h"
 #include <k207/JwwGaibu.h>
 
 namespace k207::test {
@@ -90,7 +91,7 @@ inline int32_t SolidColour(const TJwwEntAttr &a, int32_t color) {
 // Adds the expected form of src's entity `e` to `want` (nothing when it is not written).
 inline void AddExpected(TJGdata &want, const TJGdata &src, TJwwEntNo e, int32_t crvNo) {
     const auto i = static_cast<std::size_t>(e.no);
-    switch (e.yn) {
+    switch (static_cast<KindNumber>(e.yn)) { // every kind, no default (-Wswitch)
     case kYnLine: {
         TJwwEntLine l = src.EntLine[i];
         if (!Coincide(l.x1, l.y1, l.x2, l.y2)) {
@@ -243,7 +244,7 @@ inline void AddExpected(TJGdata &want, const TJGdata &src, TJwwEntNo e, int32_t 
         }
         break;
     }
-    default:
+    case kYnBlk:
         break; // block references are not written
     }
 }
@@ -271,7 +272,7 @@ inline bool SameEntity(const TJGdata &want, const TJGdata &got, const TJwwEntNo 
                        const TJwwEntNo &g) {
     const auto wi = static_cast<std::size_t>(w.no);
     const auto gi = static_cast<std::size_t>(g.no);
-    switch (w.yn) {
+    switch (static_cast<KindNumber>(w.yn)) { // every kind, no default (-Wswitch)
     case kYnLine: {
         const auto &a = want.EntLine[wi], &b = got.EntLine[gi];
         return SameAtt(a.att, b.att, true, true) && SAME(CrvNo) && SAME(x1) && SAME(y1) &&
@@ -333,9 +334,10 @@ inline bool SameEntity(const TJGdata &want, const TJGdata &got, const TJwwEntNo 
         return SameSolidBase(a, b, false) && SAME(cx) && SAME(cy) && SAME(cr) && SAME(he) &&
                SAME(ka) && SAME(sa) && SAME(da) && SAME(ri);
     }
-    default:
-        return false;
+    case kYnBlk:
+        return false; // never written, so never expected
     }
+    return false;
 }
 
 #undef SAME

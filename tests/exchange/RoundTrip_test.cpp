@@ -16,6 +16,7 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/TextFile.h"
 #include "support/TempDir.h"
+#include <k207/EntityKinds.h>
 #include <k207/JwwGaibu.h>
 
 namespace k207 {
@@ -140,10 +141,11 @@ TJwwEntText RandomText(Gen &r, bool wide) {
     return t;
 }
 
-// One random entity of every kind, appended in drawing order. Lines of one polyline
-// share their layer and line attributes, so that no attribute line splits their block.
+// One random entity of any kind (a case for each: a kind added to the table does not compile
+// here until it has its own), appended in drawing order. Lines of one polyline share their
+// layer and line attributes, so that no attribute line splits their block.
 void AddRandomEntity(Gen &r, TJGdata &g, bool wide, std::map<int32_t, TJwwEntAttr> &curves) {
-    switch (r.Int(1, 15)) {
+    switch (static_cast<test::KindNumber>(r.Int(1, static_cast<int32_t>(kEntityKindCount)))) {
     case kYnLine: {
         TJwwEntLine l;
         l.att = r.Att();
@@ -243,7 +245,8 @@ void AddRandomEntity(Gen &r, TJGdata &g, bool wide, std::map<int32_t, TJwwEntAtt
         }
         break;
     }
-    default: {
+    case kYnSldO:
+    case kYnSldG: {
         const bool o = r.Chance(50);
         const int32_t outer = r.Int(2, 2000000);
         TJwwEntSldD s{r.Att(),        r.Int(0, 0xFFFFFF),
@@ -290,7 +293,7 @@ void AppendRandomEntity(Gen &r, TJGdata &g, bool wide) {
     const TJwwEntAttr at = r.Att();
     double x1, y1, x2, y2;
     r.Points(x1, y1, x2, y2);
-    switch (r.Int(1, 15)) {
+    switch (static_cast<test::KindNumber>(r.Int(1, static_cast<int32_t>(kEntityKindCount)))) {
     case kYnLine:
         explicitAtt ? g.A_Line(at, x1, y1, x2, y2) : g.A_Line(x1, y1, x2, y2);
         break;
@@ -366,7 +369,8 @@ void AppendRandomEntity(Gen &r, TJGdata &g, bool wide) {
         }
         break;
     }
-    default: {
+    case kYnSldO:
+    case kYnSldG: {
         const int32_t outer = r.Int(2, 2000000);
         const double rad = outer / 1000.0, he = r.Num(), ka = r.Num(), sa = r.Num(), da = r.Num(),
                      ri = r.Chance(80) ? r.Int(1, outer - 1) / 1000.0 : r.Num();
@@ -533,7 +537,7 @@ std::vector<double> Floats(const TJGdata &g, int32_t yn) {
     const auto ring = [](const TJwwEntSldD &e) {
         return std::vector<double>{e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, e.ri};
     };
-    switch (yn) {
+    switch (static_cast<test::KindNumber>(yn)) { // every kind, no default (-Wswitch)
     case kYnLine:
         return {g.EntLine[0].x1, g.EntLine[0].y1, g.EntLine[0].x2, g.EntLine[0].y2};
     case kYnCirc:
@@ -575,9 +579,12 @@ std::vector<double> Floats(const TJGdata &g, int32_t yn) {
     }
     case kYnSldO:
         return ring(g.EntSldO[0]);
-    default:
+    case kYnSldG:
         return ring(g.EntSldG[0]);
+    case kYnBlk:
+        return {g.EntBlk[0].px, g.EntBlk[0].py};
     }
+    return {};
 }
 
 // Written with 15 digits, the values just below the largest double become
@@ -604,6 +611,7 @@ TEST_F(RoundTrip, ValuesNearTheLargestDouble) {
             TJGdata src;
             src.MojiCode = utf8;
             AddNearTop(src, c.value);
+            test::ExpectEveryKind(test::KindsOf(src), "AddNearTop", {kYnBlk});
             src.S_Init();
             src.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
             TJGdata got;

@@ -2,7 +2,9 @@
 """The layers of the code, checked from the includes of every tracked source file.
 
 What each folder may include ("folder/..." in quotes, the public <k207/...> in brackets, a
-file of its own folder by its bare name):
+file of its own folder by its bare name; a file of the repository's own folders named in
+brackets, <app/Options.h>, is held to the same table as in quotes, since the library's targets
+have the repository's root on their include path and would find it):
   include/k207  other public headers only: a tool author gets nothing else
   common        itself                      (text and numbers, no OS)
   platform      common                      (the OS layer)
@@ -41,7 +43,10 @@ def breaches(root: Path):
         for m in INCLUDE.finditer(text):
             bracket, target = m.group(1) == "<", m.group(2)
             line = text.count("\n", 0, m.start()) + 1
-            where = f"{name}:{line}: #include {m.group(1)}{target}"
+            closing = ">" if bracket else '"'
+            where = f"{name}:{line}: #include {m.group(1)}{target}{closing}"
+            if bracket and "/" in target and (root / target).is_file():
+                bracket = False  # a file of our own: the same rules as in quotes
             if bracket:
                 if OS_HEADER.fullmatch(target) and not os_folder:
                     yield f"{where}: an OS header outside a win32/ or posix/ folder"
