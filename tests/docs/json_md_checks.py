@@ -6,10 +6,21 @@ changed to do something else (a filter that keeps the points, a write without --
 fails. Each check gets a doc_blocks.Run and raises AssertionError.
 """
 import json
+import os
 from collections import Counter
 
 POINT, BLOCK_REFERENCE, LINE = 5, 8, 1
 WARNING = "k207-batch: warning: "
+SCHEMA = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "docs",
+                      "k207-model.schema.json")
+
+
+def every_kind():
+    """The kind numbers the schema lists, one per branch of its entity's oneOf (held to the
+    library's table by JsonLayout.EveryKindsRecordIsTheSchemasDefinition)."""
+    with open(SCHEMA, encoding="utf-8") as f:
+        schema = json.load(f)
+    return sorted(b["properties"]["yn"]["const"] for b in schema["$defs"]["entity"]["oneOf"])
 
 
 def kinds(model):
@@ -36,8 +47,11 @@ def dump_and_write_back(run):
     """The selection as JSON into model.json, and back over JWC_TEMP.TXT as the commands that
     delete the selection and draw it again: everything but the block reference."""
     before = run.model(selection=run.fixture)
-    expect(kinds(before)[POINT] == 2 and kinds(before)[BLOCK_REFERENCE] == 1 and
-           len(kinds(before)) == 15, f"the fixture holds {kinds(before)}")
+    expect(kinds(before)[POINT] == 2 and kinds(before)[BLOCK_REFERENCE] == 1,
+           f"the fixture holds {kinds(before)}")
+    expect(sorted(kinds(before)) == every_kind(),
+           f"tests/data/cli/every_kind.txt holds the kinds {sorted(kinds(before))}, the schema "
+           f"lists {every_kind()}: add a line of each kind it lacks")
     status, printed = run.run()
     expect(status == 0, f"exit status {status}: {printed}")
     expect(json.loads(run.read("model.json")) == before,
