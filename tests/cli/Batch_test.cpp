@@ -824,9 +824,11 @@ TEST(Batch, FromJsonReadsUtf16WithItsMark) {
 }
 
 // The dump of an exchange file, read back with --from-json --replace, writes what the tool
-// writes without its spacing pass.
+// writes without its spacing pass: every entity with its own attributes (the every-kind
+// selection's texts have "cc" codes other than 0).
 TEST(Batch, DumpThenFromJsonWritesTheSelectionBack) {
-    for (const char *fixture : {"app/JWC_TEMP_utf8.TXT", "app/JWC_TEMP_sjis.TXT"}) {
+    for (const char *fixture :
+         {"app/JWC_TEMP_utf8.TXT", "app/JWC_TEMP_sjis.TXT", "cli/every_kind.txt"}) {
         SCOPED_TRACE(fixture);
         TempDir dir;
         dir.Write(u"JWC_TEMP.TXT", FixtureBytes(fixture));

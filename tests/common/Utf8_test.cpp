@@ -71,6 +71,7 @@ TEST(Utf8, TellsTextThatIsUtf8BeyondAscii) {
         {"UTF-8 cut at the end", "\xE6\x96\x87\xE5\xAD", false},
         {"an overlong form", "\xC0\xAF", false},
         {"a surrogate's form", "\xED\xA0\x80", false},
+        {"a continuation byte with no lead", "\xE6\x96\x87\x80", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
