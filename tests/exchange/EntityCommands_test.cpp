@@ -250,6 +250,14 @@ TEST(EntityCommands, PolylineBuffer) {
              g.S_PLine();
          },
          {"pl", "0 0 1 0", "1 0 1 1", "#", "pl", "0 0 1 0", "1 0 1 1", "#"}},
+        {"a negative count left in the public member starts the buffer afresh",
+         [](TJGdata &g) {
+             g.t_PLineN = -3;
+             g.S_PLineSet(0, 0, 1, 0);
+             EXPECT_EQ(g.t_PLineN, 1);
+             g.S_PLine();
+         },
+         {"0 0 1 0"}},
         {"reset empties",
          [](TJGdata &g) {
              g.S_PLineSet(0, 0, 1, 0);

@@ -271,5 +271,19 @@ TEST(ReaderHeader, RulesApplyInOrder) {
     }
 }
 
+// Every attribute line ends an open polyline ("pl"): the lines after it are lines of their
+// own, not the polyline's.
+TEST(ReaderHeader, EveryAttributeLineEndsThePolyline) {
+    for (TextView line :
+         {u"lg1", u"ly2", u"lc3", u"lt1", u"lw2", u"cn1", u"cn\"$ゴシック", u"cc1", u"pn2"}) {
+        SCOPED_TRACE(testing::PrintToString(Text(line)));
+        TJGdata g;
+        P::ReadTempLine(g, u"pl");
+        ASSERT_TRUE(P::w_CrvFl(g));
+        P::ReadTempLine(g, line);
+        EXPECT_FALSE(P::w_CrvFl(g));
+    }
+}
+
 } // namespace
 } // namespace k207
