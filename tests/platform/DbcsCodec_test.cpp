@@ -263,6 +263,7 @@ TEST(DbcsCodec, EncodesCodePage932AsWindowsDoes) {
         {u"\u0080", "\x80"},                   //
         {u"\uF8F0\uF8F1\uF8F2\uF8F3", "\xA0\xFD\xFE\xFF"}, // single bytes, as Windows writes them
         {u"a\U00020BB7b", "a?b"},                          // a surrogate pair is one character
+        {u"\U00010000\U0010FFFF", "??"},                   // the first pair and the last
         {u"a\xD842"
          "b\xDFB7",
          "a?b?"}, // lone surrogates

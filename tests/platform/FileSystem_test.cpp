@@ -16,6 +16,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,11 +269,13 @@ TEST_F(FileSystemTest, DescriptorZeroServesLikeAnyOther) {
     std::string bytes;
     const bool read = ReadFileBytes(path, bytes);
     const bool written = WriteFileAtomic(path, {"new"});
+    const bool zeroLeftOpen = ::fcntl(0, F_GETFD) != -1; // no descriptor outlives the calls
     ASSERT_EQ(::dup2(input, 0), 0);
     ::close(input);
     EXPECT_TRUE(read);
     EXPECT_EQ(bytes, "old");
     EXPECT_TRUE(written);
+    EXPECT_FALSE(zeroLeftOpen);
     EXPECT_EQ(Read(path), "new");
     EXPECT_EQ(Listing(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
 }

@@ -239,6 +239,9 @@ TEST(TextFile, AnsiFormsAreUtf8WhereTheCodePageIsUtf8) {
     std::string bytes;
     EncodeAnsiAppend(u"漢\U00020BB7", bytes);
     EXPECT_EQ(bytes, "\xE6\xBC\xA2\xF0\xA0\xAE\xB7");
+    // Every character is written; only a lone surrogate is not.
+    EXPECT_TRUE(AnsiEncodesAll(u"漢\U00020BB7"));
+    EXPECT_FALSE(AnsiEncodesAll(u"a\xD800"));
 }
 
 } // namespace
