@@ -453,9 +453,12 @@ TEST(Session, MessagesBreakTheirLinesThemselvesAndWarningsFitTheStatusLine) {
         EXPECT_EQ(m.find(u"\n/\n"), Text::npos);
         EXPECT_EQ(m.find(u"\n\xDFB7"), Text::npos); // a pair is never cut
     }
-    // The path comes back whole when its lines are joined.
+    // The path comes back whole when its lines are joined, a name longer than a line cut
+    // where the line is full.
     const Text path = u"C:\\" + Text(25, u'図') + u"\\k207\\JWC_TEMP.TXT";
     Text joined = WriteFailureMessage(path, u"r");
+    EXPECT_NE(joined.find(u"\n" + Text(20, u'図') + u"\n" + Text(5, u'図') + u"\\k207"),
+              Text::npos);
     joined = joined.substr(joined.find(u"ファイル:") + 6);
     joined = joined.substr(0, joined.find(u"\n理由:"));
     joined.erase(std::remove(joined.begin(), joined.end(), u'\n'), joined.end());

@@ -185,6 +185,7 @@ TEST(JsonCursor, NumbersAtTheEdgesOfTheDoubleRange) {
         {"2.5e-324", true, kMin},
         {"4.9e-324", true, kMin},
         {"0." + zeros + "1e400", true, 0.1},
+        {"0." + zeros + "1e10", true, 0.0}, // 1e-391: below the range for all its exponent
         {"1.7976931348623157e308", true, std::numeric_limits<double>::max()},
         {"1e309", false, 0.0}, // beyond the range
         {"-1e309", false, 0.0},
