@@ -434,6 +434,14 @@ TEST(ReaderFile, ReportsAFileOfWhichNoLineCouldBeRead) {
     for (char &b : noise) {
         b = static_cast<char>(random());
     }
+    const auto utf16 = [](std::string_view ascii) {
+        std::string bytes = "\xFF\xFE";
+        for (const char c : ascii) {
+            bytes += c;
+            bytes += '\0';
+        }
+        return bytes;
+    };
     struct Case {
         const char *name;
         std::string bytes;
@@ -457,6 +465,7 @@ TEST(ReaderFile, ReportsAFileOfWhichNoLineCouldBeRead) {
                      8),
          true},
         {"a line of four numbers", "garbage\r\n0 0 10 0\r\n", false},
+        {"UTF-16, a line of four numbers before prose", utf16("0 0 10 0\r\nprose\r\n"), false},
         {"a line of four zeros", "-0 0.0 .0e5 +0\r\n", false},
         {"a header line", "hk 0\r\n", false},
         {"an attribute line", "lc2\r\n", false},

@@ -2,7 +2,9 @@
 // row: the lines fed in order, then what they must have left in the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "support/Peek.h"
 #include <k207/JwwGaibu.h>
@@ -268,6 +270,21 @@ TEST(ReaderHeader, RulesApplyInOrder) {
             P::ReadTempLine(g, line);
         }
         c.check(g);
+    }
+}
+
+// The names of a layer group or layer outside 0..15, which the unchecked setters allow, are
+// dropped: there is no such name to set.
+TEST(ReaderHeader, NamesOutsideTheSixteenGroupsAreDropped) {
+    for (const auto &[lgrp, lay] : {std::pair{16, 0}, std::pair{-1, 0}, std::pair{0, 16}}) {
+        SCOPED_TRACE(testing::Message() << lgrp << " " << lay);
+        TJGdata g;
+        g.A_LGrp(lgrp);
+        g.A_Lay(lay);
+        P::ReadTempLine(g, u"lgn 名前");
+        P::ReadTempLine(g, u"lyn 名前");
+        EXPECT_EQ(std::count(g.LGrpName.begin(), g.LGrpName.end(), Text()), lay == 16 ? 15 : 16);
+        EXPECT_EQ(std::count(g.LayName.begin(), g.LayName.end(), Text()), 256);
     }
 }
 
