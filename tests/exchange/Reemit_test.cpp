@@ -234,6 +234,11 @@ TEST(Reemit, Overrides) {
          {-1, -1, -1, -1, 7, 3, 4, 0},
          {"lg1", "ly2", "pn3", "lw7", "z1", "pt 1 2", "cn0 2.5 3 0.5 3", "cc4", "cn\"$<x>", "z1",
           "ch 1 2 1 0 \"A", "lc10 77", "sl 0 0 1 1", "lg0", "ly0"}},
+        // The text colour is written as given, not converted as a colour line's would be.
+        {"text colour 12",
+         {-1, -1, -1, -1, -1, 12, -1, 0},
+         {"lg1", "ly2", "pn3", "lw5", "z1", "pt 1 2", "cn0 2.5 3 0.5 12", "cc2", "cn\"$<x>", "z1",
+          "ch 1 2 1 0 \"A", "lc10 77", "sl 0 0 1 1", "lg0", "ly0"}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
