@@ -457,8 +457,9 @@ TEST(Session, MessagesBreakTheirLinesThemselvesAndWarningsFitTheStatusLine) {
     // where the line is full.
     const Text path = u"C:\\" + Text(25, u'図') + u"\\k207\\JWC_TEMP.TXT";
     Text joined = WriteFailureMessage(path, u"r");
-    EXPECT_NE(joined.find(u"\n" + Text(20, u'図') + u"\n" + Text(5, u'図') + u"\\k207"),
-              Text::npos);
+    Text cut(u"\n");
+    cut.append(20, u'図').append(u"\n").append(5, u'図').append(u"\\k207");
+    EXPECT_NE(joined.find(cut), Text::npos);
     joined = joined.substr(joined.find(u"ファイル:") + 6);
     joined = joined.substr(0, joined.find(u"\n理由:"));
     joined.erase(std::remove(joined.begin(), joined.end(), u'\n'), joined.end());
