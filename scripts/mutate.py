@@ -541,14 +541,14 @@ def sample(sites, seed, count):
     return sorted(mutants, key=lambda m: (m.path, m.start, m.op))
 
 
-def parse_fault(spec, sites):
-    parts = spec.split(":")
-    if len(parts) not in (3, 4) or not all(p.isdigit() for p in parts[1:-1]):
-        sys.exit(f"mutate: --fault {spec}: give FILE:LINE:OP or FILE:LINE:COL:OP")
-    if parts[-1] not in OPERATORS:
-        sys.exit(f"mutate: --fault {spec}: the operator is one of {', '.join(OPERATORS)}")
-    path, line, op = parts[0], int(parts[1]), parts[-1]
-    col = int(parts[2]) if len(parts) == 4 else None
+def parse_fault(given, sites):
+    fields = given.split(":")
+    if len(fields) not in (3, 4) or not all(p.isdigit() for p in fields[1:-1]):
+        sys.exit(f"mutate: --fault {given}: give FILE:LINE:OP or FILE:LINE:COL:OP")
+    if fields[-1] not in OPERATORS:
+        sys.exit(f"mutate: --fault {given}: the operator is one of {', '.join(OPERATORS)}")
+    path, line, op = fields[0], int(fields[1]), fields[-1]
+    col = int(fields[2]) if len(fields) == 4 else None
     matches = [m for site in sites for m in site
                if m.path == path and m.line == line and m.op == op and
                (col is None or m.col == col)]
@@ -556,7 +556,7 @@ def parse_fault(spec, sites):
         options = [m for site in sites for m in site if m.path == path and m.line == line]
         listing = "".join(f"\n  {m.ident}  {m.change()}" for m in options) or " none"
         what = "no such fault" if not matches else "more than one fault matches"
-        sys.exit(f"mutate: --fault {spec}: {what}; the faults of that line:{listing}")
+        sys.exit(f"mutate: --fault {given}: {what}; the faults of that line:{listing}")
     return matches[0]
 
 
@@ -1050,7 +1050,7 @@ def main():
     snap = snapshot()
     sites = all_sites(snap, args.files)
     if args.fault:
-        mutants = [parse_fault(spec, sites) for spec in args.fault]
+        mutants = [parse_fault(given, sites) for given in args.fault]
         what = f"{len(mutants)} given fault{'s' if len(mutants) != 1 else ''}"
     else:
         mutants = sample(sites, args.seed, args.count)

@@ -242,11 +242,8 @@ class Run:
 
 
 def load_checks(path):
-    import importlib.util
-    spec = importlib.util.spec_from_file_location("doc_checks", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.CHECKS
+    import runpy
+    return runpy.run_path(path)["CHECKS"]
 
 
 def cmd_run(args):
