@@ -1,10 +1,12 @@
 // The spacing-zeroing pass over the stored texts and the write-back that replaces the
 // host's selection with the corrected copy.
 #include <algorithm>
+#include <type_traits>
 
 #include "app/Pass.h"
 #include "exchange/EntityLines.h"
 #include <k207/EntityKinds.h>
+#include <k207/ForEachEntity.h>
 
 namespace k207 {
 namespace {
@@ -157,24 +159,21 @@ PassCounts CountTextCorrections(const TJGdata &jg, const PassOptions &options) {
 
 UndrawnCounts CountUndrawn(const TJGdata &jg) {
     UndrawnCounts counts;
-    const std::size_t n =
-        jg.EntN > 0 ? std::min(static_cast<std::size_t>(jg.EntN), jg.EntNo.size()) : 0;
-    for (std::size_t p = 0; p < n; ++p) {
-        const TJwwEntNo e = jg.EntNo[p];
+    // As the re-emission does, an entry that names no record is skipped.
+    ForEachEntity(jg, [&](const TJwwEntNo &e, const auto &r) {
         int32_t *group = GroupOf(counts, e.yn);
         if (group == nullptr) {
-            continue;
+            return;
         }
-        // As the re-emission does: an entry that names no record is skipped.
+        // Kinds that share a record type (solids C and E, O and G) keep rules of their own.
         WithEntityKind(e.yn, [&](auto kind) {
-            const auto &records = jg.*kind.records;
-            if (e.no >= 0 && e.no < jg.*kind.count &&
-                static_cast<std::size_t>(e.no) < records.size() &&
-                Undrawn<decltype(kind)::yn>(records[static_cast<std::size_t>(e.no)])) {
-                ++*group;
+            constexpr int32_t yn = decltype(kind)::yn;
+            if constexpr (std::is_same_v<std::decay_t<decltype(r)>,
+                                         typename EntityKindOf<yn>::RecordType>) {
+                *group += Undrawn<yn>(r) ? 1 : 0;
             }
         });
-    }
+    });
     return counts;
 }
 
